@@ -1,0 +1,75 @@
+// vx800: the headless tool for measurement file sets.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/ConsoleUi.h"
+#include "cli/InfoCommand.h"
+#include "data/FileNames.h"
+#include "data/FileSet.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vx800 [-v] COMMAND ...\n"
+    "\n"
+    "commands:\n"
+    "  info FILE     header, model, channels, measurement count and series table\n"
+    "                of a measurement file set (FILE.VX8 or its base name)\n"
+    "\n"
+    "options:\n"
+    "  -v            trace lines on standard error\n"
+    "  --help        this text\n"
+    "  --version     program version\n";
+
+int Info(const std::vector<std::string>& args, bool verbose) {
+    if (args.size() != 1) {
+        std::fputs("vx800 info: expected one FILE\n", stderr);
+        return 2;
+    }
+    vx::SystemClock clock;
+    vx::cli::ConsolePrompter prompter;
+    vx::cli::ConsoleTrace trace(verbose, clock);
+    vx::Session session(prompter, trace, clock);
+    session.Store.FileBase = vx::BaseOfFileName(args[0]);
+    const vx::FileResult r = vx::OpenFileSet(session);
+    if (!r) {
+        std::fprintf(stderr, "vx800 info: %s\n", r.error.c_str());
+        return 1;
+    }
+    std::fputs(vx::cli::DescribeFileSet(session).c_str(), stdout);
+    if (!session.Store.Loaded) std::fputs("The file holds no measurements.\n", stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool verbose = false;
+    while (!args.empty() && args[0].size() > 1 && args[0][0] == '-') {
+        if (args[0] == "-v") {
+            verbose = true;
+        } else if (args[0] == "--help" || args[0] == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (args[0] == "--version") {
+            std::puts("vx800 " VX800_VERSION);
+            return 0;
+        } else {
+            std::fprintf(stderr, "vx800: unknown option %s\n%s", args[0].c_str(), kUsage);
+            return 2;
+        }
+        args.erase(args.begin());
+    }
+    if (args.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string command = args[0];
+    args.erase(args.begin());
+    if (command == "info") return Info(args, verbose);
+    std::fprintf(stderr, "vx800: unknown command %s\n%s", command.c_str(), kUsage);
+    return 2;
+}

@@ -1,0 +1,375 @@
+#include "FileSet.h"
+
+#include <cstring>
+#include <vector>
+
+#include "FileIo.h"
+#include "FileNames.h"
+#include "FileSetConvert.h"
+#include "IniFile.h"
+#include "LittleEndian.h"
+#include "StoreOps.h"
+
+namespace vx {
+namespace {
+
+std::string MissingCompanionText(const char* what, const std::string& base, const char* ext) {
+    return std::string("File with ") + what + " (" + FileNameOnly(base) + ext + ") not found.";
+}
+
+// Reads `n` little-endian floats; returns how many could be read.
+std::size_t ReadFloats(std::FILE* f, float* out, std::size_t n) {
+    uint8_t buf[4 * kBlockSize];
+    const std::size_t got = std::fread(buf, 4, n, f);
+    for (std::size_t k = 0; k < got; ++k) out[k] = le::Load<float>(buf + 4 * k);
+    return got;
+}
+
+std::size_t ReadPositions(std::FILE* f, Position* out, std::size_t n) {
+    uint8_t buf[16 * 256];
+    std::size_t done = 0;
+    while (done < n) {
+        const std::size_t want = std::min<std::size_t>(256, n - done);
+        const std::size_t got = std::fread(buf, 16, want, f);
+        for (std::size_t k = 0; k < got; ++k)
+            out[done + k] = {le::Load<double>(buf + 16 * k), le::Load<double>(buf + 16 * k + 8)};
+        done += got;
+        if (got < want) break;
+    }
+    return done;
+}
+
+struct HeaderRead {
+    FileResult result;
+    FilePtr file;
+};
+
+// Opens the main file and reads its header record into the store.
+HeaderRead ReadMainHeader(Session& s) {
+    const std::string path = s.Store.FileBase + ".VX8";
+    HeaderRead out;
+    out.file = OpenRead(path);
+    if (!out.file) {
+        out.result = FileResult::Fail(ErrnoText(path));
+        return out;
+    }
+    uint8_t buf[kHeaderSize] = {};
+    const std::size_t got = std::fread(buf, 1, kHeaderSize, out.file.get());
+    if (got < 2) {
+        out.result = FileResult::Fail(path + ": the file is empty; it holds no file header.");
+        return out;
+    }
+    s.Store.Header = DecodeHeader(buf);
+    const int type = s.Store.Header.FileType;
+    // Older versions have shorter header records; the header fields all lie
+    // within their first 14 bytes.
+    const int needed = type >= 1 && type < kCurrentFileType ? MainRecordSize(type) : int(kHeaderSize);
+    if (type >= 1 && type <= kCurrentFileType && got < static_cast<std::size_t>(needed))
+        out.result = FileResult::Fail(path + ": the file is truncated (" + std::to_string(got) +
+                                      " bytes, shorter than its header record).");
+    return out;
+}
+
+FileResult ReadRecords(Session& s, std::FILE* mainFile) {
+    MeasStore& st = s.Store;
+    const std::string& base = st.FileBase;
+    const DerivedFlags& flags = st.Flags();
+
+    FilePtr oxy, pos;
+    if (flags.HasOxygen) {
+        oxy = OpenRead(base + ".OX2");
+        if (!oxy && !s.Silent()) s.Ui().Warning(MissingCompanionText("Oxygen data", base, ".OX2"), true);
+    }
+    if (flags.HasOptionalFile) {
+        if (OpenRead(base + ".OP2"))
+            s.Optional.LoadOptional(base + ".OP2");
+        else if (!s.Silent())
+            s.Ui().Warning(MissingCompanionText("optional data", base, ".OP2"), true);
+    }
+    if (flags.HasPositions) {
+        pos = OpenRead(base + ".GP2");
+        if (!pos && !s.Silent())
+            s.Ui().Warning(MissingCompanionText("position data", base, ".GP2"), true);
+    }
+
+    std::fseek(mainFile, static_cast<long>(kHeaderSize), SEEK_SET);
+    std::vector<uint8_t> buf(kMeasRecordSize * kBlockSize);
+    bool mainEnded = false;
+    while (st.Count() < kMaxRecords && !mainEnded) {
+        const int first = st.Count();
+        const std::size_t got = std::fread(buf.data(), kMeasRecordSize, kBlockSize, mainFile);
+        if (got < kBlockSize) mainEnded = true;
+        if (got == 0) break;
+        MeasRecord* block = st.BlockForIndex(first);
+        for (std::size_t k = 0; k < got; ++k) block[k] = DecodeMeasRecord(buf.data() + k * kMeasRecordSize);
+        if (flags.HasOxygen) {
+            float* oxyBlock = st.OxygenBlockForIndex(first);
+            if (oxy && ReadFloats(oxy.get(), oxyBlock, got) < got) {
+                return FileResult::Fail(base + ".OX2: the oxygen file ends before " + base +
+                                        ".VX8 (it holds fewer than " +
+                                        std::to_string(first + got) + " values).");
+            }
+        }
+        if (flags.HasPositions) {
+            Position* posBlock = st.PositionBlockForIndex(first);
+            if (pos) ReadPositions(pos.get(), posBlock, got);  // short file: the rest stay -9999
+        }
+        for (int done = first + 1; done <= first + static_cast<int>(got); ++done)
+            if (done % 1000 == 0) s.Log().Line(std::to_string(done) + " lines read.");
+        st.GrowTo(first + static_cast<int>(got));
+    }
+    if (std::ferror(mainFile)) return FileResult::Fail(ErrnoText(base + ".VX8"));
+    if (!mainEnded) {
+        s.Log().Line(FileNameOnly(base) + ".VX8: more than " + std::to_string(kMaxRecords) +
+                     " measurements; the rest are ignored.");
+    } else if (auto size = FileSizeOf(base + ".VX8"); size && *size > kHeaderSize) {
+        if (const auto tail = (*size - kHeaderSize) % kMeasRecordSize; tail != 0)
+            s.Log().Line(FileNameOnly(base) + ".VX8: " + std::to_string(tail) +
+                         " bytes of an incomplete last record ignored.");
+    }
+    CompleteSalCond(s);
+    return {};
+}
+
+}  // namespace
+
+int MainRecordSize(int fileType) {
+    switch (fileType) {
+        case 1: return 28;
+        case 2: return 34;
+        case 11: return 44;
+        case 12: return 52;
+        default: return fileType >= 3 && fileType <= 10 ? 28 : 0;
+    }
+}
+
+int RefLineSizeOf(int fileType) {
+    switch (fileType) {
+        case 3: return 16;
+        case 4: return 20;
+        case 5:
+        case 6: return 36;
+        case 7: return 52;
+        case 8: return 56;
+        case 9: return 64;
+        default: return fileType >= 10 && fileType <= 12 ? 72 : 0;
+    }
+}
+
+void LoadChannelOptions(Session& s, const std::string& base) {
+    MeasStore& st = s.Store;
+    if (st.Header.FileType >= 7 && !base.empty()) {
+        if (auto ini = IniFile::Load(base + ".INI")) {
+            auto apply = [&](int32_t osBit, int32_t rinkoBit, const char* section) {
+                if (!(st.Header.ChannelFlags & osBit)) return;
+                const bool isOx = ini->ReadBool(section, "IsOx", (st.Header.ChannelFlags & rinkoBit) != 0);
+                st.Header.ChannelFlags = isOx ? (st.Header.ChannelFlags | rinkoBit)
+                                              : (st.Header.ChannelFlags & ~rinkoBit);
+            };
+            apply(ch::Opt1OS, ch::Opt1Rinko, "Optional");
+            apply(ch::Opt2OS, ch::Opt2Rinko, "Optional2");
+        }
+    }
+    st.MutableFlags().HasPositions = !st.FileBase.empty() && FileExists(st.FileBase + ".GP2");
+    s.DeriveFlags();
+}
+
+void MarkOSAsOxygen(Session& s) {
+    MeasStore& st = s.Store;
+    const DerivedFlags& f = st.Flags();
+    if (!f.Opt1IsOS && !f.Opt2IsOS) return;
+    const std::string path = st.FileBase + ".INI";
+    IniFile ini = IniFile::Load(path).value_or(IniFile{});
+    if (f.Opt1IsOS) ini.WriteBool("Optional", "IsOx", true);
+    if (f.Opt2IsOS) ini.WriteBool("Optional2", "IsOx", true);
+    if (!ini.Save(path)) s.Log().Line(ErrnoText(path));
+    LoadChannelOptions(s, st.FileBase);
+}
+
+FileResult OpenFileSet(Session& s) {
+    MeasStore& st = s.Store;
+    st.Clear();
+    s.Optional.ResetValues();
+    st.Loaded = false;
+    st.RefLinesLoaded = false;
+    st.RefCount = 0;
+    s.DepthProfileValid = false;
+
+    HeaderRead main = ReadMainHeader(s);
+    if (!main.result) {
+        st.Header = FileHeader{};
+        s.DeriveFlags();
+        return main.result;
+    }
+    LoadChannelOptions(s, st.FileBase);
+
+    const int type = st.Header.FileType;
+    if (type > kCurrentFileType || type < 1) {
+        s.Ui().Error(kFileTypeNotCompatible);
+        st.Header = FileHeader{};
+        s.DeriveFlags();
+        return FileResult::Fail(st.FileBase + ".VX8: " + kFileTypeNotCompatible);
+    }
+
+    bool inMemory = false;
+    if (type < kCurrentFileType) {
+        main.file.reset();
+        FileResult converted = ConvertOldFileSet(s, inMemory);
+        if (!converted) {
+            CloseFile(s);
+            return converted;
+        }
+        if (inMemory) {
+            BuildRefLines(s);
+            if (!s.Silent() && s.ShowSeriesSelection) s.ShowSeriesSelection(s);
+        } else {
+            main = ReadMainHeader(s);
+            if (!main.result) return main.result;
+        }
+    }
+
+    if (!inMemory) {
+        LoadChannelOptions(s, st.FileBase);
+        FileResult read = ReadRecords(s, main.file.get());
+        if (!read) {
+            const std::string base = st.FileBase;
+            CloseFile(s);
+            st.FileBase = base;
+            return read;
+        }
+    }
+
+    if (st.Count() > 0) {
+        st.Loaded = true;
+        if (FileExists(st.FileBase + ".RF2")) ReadRefFile(s, st.FileBase);
+        // An empty series-line file is as good as none.
+        if (!st.RefLinesLoaded) BuildRefLines(s);
+    }
+    LoadChannelOptions(s, st.FileBase);
+    s.DepthProfileValid = false;
+    return {};
+}
+
+void ReadRefFile(Session& s, const std::string& base) {
+    MeasStore& st = s.Store;
+    st.RefCount = 0;
+    const std::string path = base + ".RF2";
+    if (FilePtr f = OpenRead(path)) {
+        uint8_t buf[kRefLineSize];
+        long long ignored = 0;
+        while (std::fread(buf, kRefLineSize, 1, f.get()) == 1) {
+            if (st.RefCount < kMaxRefLines)
+                st.Ref(++st.RefCount) = DecodeRefLine(buf);
+            else
+                ++ignored;
+        }
+        if (ignored > 0)
+            s.Log().Line(FileNameOnly(path) + ": " + std::to_string(ignored) + " series lines beyond " +
+                         std::to_string(kMaxRefLines) + " ignored.");
+    }
+    st.RefLinesLoaded = st.RefCount > 0;
+    st.CurrentSeries = 1;
+}
+
+bool WriteRefFile(Session& s, const std::string& base) {
+    MeasStore& st = s.Store;
+    Replacement file(base + ".RF2");
+    if (!file.Open()) return false;
+    uint8_t buf[kRefLineSize];
+    for (int k = 1; k <= st.RefCount; ++k) {
+        EncodeRefLine(st.Ref(k), buf);
+        file.Write(buf, sizeof buf);
+    }
+    if (!file.Close() || !file.Commit()) {
+        s.Log().Line(file.Error());
+        return false;
+    }
+    return true;
+}
+
+bool RewriteHeader(Session& s) {
+    const std::string path = s.Store.FileBase + ".VX8";
+    FilePtr f(std::fopen(path.c_str(), "r+b"));
+    if (!f) return false;
+    uint8_t buf[kHeaderSize];
+    EncodeHeader(s.Store.Header, buf);
+    const bool written = std::fwrite(buf, 1, sizeof buf, f.get()) == sizeof buf;
+    return written && std::fclose(f.release()) == 0;
+}
+
+FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute) {
+    MeasStore& st = s.Store;
+    const DerivedFlags& f = st.Flags();
+    const int count = st.Count();
+    if (count <= 0) return FileResult::Fail(st.FileBase + ".VX8: there are no measurements to save.");
+
+    if (recompute && !(f.HasSalinity && f.HasConductivity)) {
+        // Salinity is only derived from a recorded conductivity: a file with
+        // neither keeps its missing-value marks.
+        if (f.HasSalinity || f.HasConductivity) CompleteSalCond(s);
+    }
+
+    FileHeader header = st.Header;
+    header.FileType = kCurrentFileType;
+    if (header.FirstFileType == 0) header.FirstFileType = kCurrentFileType;
+
+    std::vector<Replacement> files;
+    files.reserve(4);  // the pointers below stay valid
+    files.emplace_back(st.FileBase + ".VX8");
+    const bool withOxygen = !mainOnly && f.HasOxygen;
+    const bool withPositions = !mainOnly && f.HasPositions;
+    if (withOxygen) files.emplace_back(st.FileBase + ".OX2");
+    if (withPositions) files.emplace_back(st.FileBase + ".GP2");
+    Replacement* mainFile = &files.front();
+    Replacement* oxyFile = withOxygen ? &files[1] : nullptr;
+    Replacement* posFile = withPositions ? &files.back() : nullptr;
+    for (Replacement& r : files)
+        if (!r.Open()) return FileResult::Fail(r.Error());
+
+    uint8_t headerBytes[kHeaderSize];
+    EncodeHeader(header, headerBytes);
+    mainFile->Write(headerBytes, sizeof headerBytes);
+
+    std::vector<uint8_t> buf(kMeasRecordSize * kBlockSize);
+    int written = 0;
+    for (int first = 0; first < count; first += kBlockSize) {
+        const int n = std::min(kBlockSize, count - first);
+        for (int k = 0; k < n; ++k) EncodeMeasRecord(st.RecordAt(first + k), buf.data() + k * kMeasRecordSize);
+        if (!mainFile->Write(buf.data(), static_cast<std::size_t>(n) * kMeasRecordSize)) break;
+        if (oxyFile) {
+            for (int k = 0; k < n; ++k) le::Store(buf.data() + 4 * k, st.Oxygen(first + k));
+            oxyFile->Write(buf.data(), static_cast<std::size_t>(n) * 4);
+        }
+        if (posFile) {
+            for (int k = 0; k < n; ++k) {
+                const Position p = st.PositionAt(first + k);
+                le::Store(buf.data() + 16 * k, p.Lat);
+                le::Store(buf.data() + 16 * k + 8, p.Lon);
+            }
+            posFile->Write(buf.data(), static_cast<std::size_t>(n) * 16);
+        }
+        written += n;
+    }
+    if (!mainOnly && f.HasOptionalFile) {
+        files.emplace_back(st.FileBase + ".OP2");
+        Replacement& op = files.back();
+        const std::string bytes = s.Optional.EncodeRange(0, count);
+        if (op.Open()) op.Write(bytes.data(), bytes.size());
+    }
+
+    bool ok = written == count;
+    std::string error = ok ? "" : mainFile->Error();
+    for (Replacement& r : files) {
+        if (!r.Close() && ok) {
+            ok = false;
+            error = r.Error();
+        }
+    }
+    if (!ok) return FileResult::Fail(error.empty() ? st.FileBase + ".VX8: write failed" : error);
+    if (!CommitReplacements(files, error)) return FileResult::Fail(error);
+    st.Header = header;
+    s.DeriveFlags();
+    return {};
+}
+
+}  // namespace vx

@@ -1,0 +1,15 @@
+// Conversion of measurement file sets of versions 1..11 to the current one.
+#pragma once
+
+#include "FileSet.h"
+
+namespace vx {
+
+// The main file has been renamed to its backup name and rewritten in the
+// current layout. For versions 1 and 2 the records stay in the store
+// (`inMemory` true) and the whole set has been saved; for the others only the
+// main, series-line and optional-channel files were rewritten and the caller
+// reads the set anew. On failure the original main file is back in place.
+FileResult ConvertOldFileSet(Session& s, bool& inMemory);
+
+}  // namespace vx

@@ -1,0 +1,79 @@
+// Side effects of the core go through these small interfaces so that the
+// desktop program, the command-line tool and the tests each supply their own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "DateTime.h"
+
+namespace vx {
+
+// Message boxes and questions. A silent prompter shows nothing and answers
+// with the defaults the callers document.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // `beep`: the system's exclamation sound comes first (missing files).
+    virtual void Warning(std::string_view text, bool beep = false) = 0;
+    virtual void Error(std::string_view text) = 0;
+    virtual void Information(std::string_view text) = 0;
+    virtual bool AskYesNo(std::string_view text) = 0;
+    virtual bool AskOkCancel(std::string_view text) = 0;
+    // True for a prompter that never shows anything (the process-wide silent flag).
+    virtual bool IsSilent() const { return false; }
+};
+
+// Shows nothing; questions get the answer given at construction.
+class SilentPrompter final : public Prompter {
+public:
+    explicit SilentPrompter(bool answer = false) : answer_(answer) {}
+    void Warning(std::string_view, bool) override {}
+    void Error(std::string_view) override {}
+    void Information(std::string_view) override {}
+    bool AskYesNo(std::string_view) override { return answer_; }
+    bool AskOkCancel(std::string_view) override { return answer_; }
+    bool IsSilent() const override { return true; }
+
+private:
+    bool answer_;
+};
+
+// Diagnostic lines; the sink adds the time prefix.
+class Trace {
+public:
+    virtual ~Trace() = default;
+    virtual void Line(std::string_view text) = 0;
+};
+
+class NullTrace final : public Trace {
+public:
+    void Line(std::string_view) override {}
+};
+
+// Local wall-clock time.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual TDateTime Now() const = 0;
+};
+
+class SystemClock final : public Clock {
+public:
+    TDateTime Now() const override;
+};
+
+// The prefix of every trace line: "yyyy.mm.dd-hh:nn:ss.zzz: ".
+std::string TracePrefix(TDateTime localTime);
+
+// Long loops report how far they are and may be cancelled.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    virtual void Start(std::string_view caption, long long total) = 0;
+    // Returns false when the user asked to cancel.
+    virtual bool Step(long long done) = 0;
+    virtual void Finish() = 0;
+};
+
+}  // namespace vx

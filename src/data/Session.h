@@ -1,0 +1,61 @@
+// The state of one open measurement file and everything the operations on it
+// consult: the store, the optional-channel values, the settings values that
+// steer them, and the interfaces through which they talk to the user.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Interfaces.h"
+#include "MeasStore.h"
+#include "TMeasObj.h"
+
+namespace vx {
+
+// Positions a download took from GPS, handed to the series lines it creates.
+struct DownloadPositions {
+    bool Asked = false;  // the download was asked to log positions
+    double StartLat = kMissing, StartLon = kMissing;
+    double EndLat = kMissing, EndLon = kMissing;
+};
+
+struct SessionSettings {
+    bool ShowCalcdensity = false;  // density also for files without S and C
+    bool GpsDisplay = false;       // positions shown in lists and exports
+};
+
+class Session {
+public:
+    // The interfaces default to a silent prompter, no trace and the system clock.
+    Session();
+    Session(Prompter& prompter, Trace& trace, const Clock& clock);
+
+    MeasStore Store;
+    TMeasObj Optional;
+    SessionSettings Settings;
+    DownloadPositions Download;
+    // Set whenever a file is opened or changed; depth views rebuild their cache.
+    bool DepthProfileValid = false;
+    // Shown after an old file was converted in memory (without Cancel).
+    std::function<void(Session&)> ShowSeriesSelection;
+
+    Prompter& Ui() const { return *prompter_; }
+    Trace& Log() const { return *trace_; }
+    const Clock& Time() const { return *clock_; }
+    void SetPrompter(Prompter& p) { prompter_ = &p; }
+    void SetTrace(Trace& t) { trace_ = &t; }
+    void SetClock(const Clock& c) { clock_ = &c; }
+    bool Silent() const { return prompter_->IsSilent(); }
+
+    void DeriveFlags() { Store.DeriveFlags(Settings.ShowCalcdensity); }
+
+private:
+    std::unique_ptr<Prompter> ownedPrompter_;
+    std::unique_ptr<Trace> ownedTrace_;
+    std::unique_ptr<Clock> ownedClock_;
+    Prompter* prompter_;
+    Trace* trace_;
+    const Clock* clock_;
+};
+
+}  // namespace vx

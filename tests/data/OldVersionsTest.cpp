@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/FileNames.h"
+#include "data/FileSet.h"
+#include "seawater/Pss78.h"
+#include "support/OldVersions.h"
+#include "support/Recording.h"
+#include "support/TempDir.h"
+
+namespace vx {
+namespace {
+
+struct VersionCase {
+    int type;
+    int32_t channels;  // configuration code up to version 6, flags after
+    int32_t wantFlags;
+    uint8_t wantModel;
+    const char* legend;
+};
+
+const VersionCase kCases[] = {
+    {1, 7, 0xD, 0, "version 1 is always code 1 (S T P)"},
+    {2, 6, 0xD | 0x10 | 0x20, 0, "code 6: S, sound velocity, oxygen"},
+    {2, 18, 0xE | 0x10 | 0x20 | 0x40, 0, "code 18: C, sound velocity, oxygen, optional"},
+    {3, 5, 0xD | 0x20, 0, "code 5: S and oxygen"},
+    {4, 13, 0xE | 0x40, 0, "code 13: C and optional"},
+    {5, 20, 0xC | 0x20 | 0x40, 2, "code 20: oxygen and optional, no S or C"},
+    {6, 9, 0xC, 1, "code 9: temperature and pressure only"},
+    {7, 0xF | 0x20 | 0x80, 0xF | 0x20 | 0x80, 0, "flags from version 7 on"},
+    {8, 0xE | 0x10, 0xE | 0x10, 5, "version 8 keeps its model"},
+    {9, 0xC | 0x100, 0xC | 0x100, 5, "fluorescence"},
+    {10, 0xD | 0x20, 0xD | 0x20, 5, ""},
+    {11, 0xD | 0x10, 0xD | 0x10, 5, "binary64 records"},
+    {12, 0xF | 0x20 | 0x80, 0xF | 0x20 | 0x80, 5, "current version"},
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << "version " << c.type << ": " << c.legend; }
+
+class OldVersionsTest : public ::testing::TestWithParam<VersionCase> {
+protected:
+    test::TempDir dir;
+    std::string base = dir / "old";
+    test::RecordingPrompter prompter;
+    test::RecordingTrace trace;
+    test::FixedClock clock{46000.5};
+    Session s{prompter, trace, clock};
+};
+
+TEST_P(OldVersionsTest, OpensWithTheValuesOfTheOldFile) {
+    const VersionCase& c = GetParam();
+    sim::SampleSpec spec;
+    spec.casts = 2;
+    spec.recordsPerCast = 30;
+    spec.modelIndex = 5;
+    const sim::SampleData data = sim::SynthesizeCasts(spec);
+    test::WriteVersionedFileSet(base, c.type, data, c.channels, true);
+    const std::string oldMain = test::ReadBytes(base + ".VX8");
+    int selections = 0;
+    s.ShowSeriesSelection = [&](Session&) { ++selections; };
+
+    s.Store.FileBase = base;
+    const FileResult r = OpenFileSet(s);
+    ASSERT_TRUE(r) << r.error;
+    const MeasStore& st = s.Store;
+    ASSERT_TRUE(st.Loaded);
+    ASSERT_EQ(st.Count(), 60);
+    EXPECT_EQ(st.Header.FileType, 12);
+    EXPECT_EQ(st.Header.FirstFileType, c.type == 12 ? 0 : c.type);  // as stored when current
+    EXPECT_EQ(st.Header.ChannelFlags, c.wantFlags);
+    EXPECT_EQ(st.Header.ModelIndex, c.wantModel);
+    EXPECT_EQ(st.Header.InstrumentNo, 1234);
+    EXPECT_EQ(selections, c.type <= 2 ? 1 : 0);
+    EXPECT_TRUE(prompter.said.empty());
+
+    if (c.type < 12) {
+        EXPECT_EQ(test::ReadBytes(dir / "old.~VX8"), oldMain) << "backup keeps the old records";
+        // What is on disk now opens as the current version without conversion.
+        Session again;
+        again.Store.FileBase = base;
+        ASSERT_TRUE(OpenFileSet(again));
+        EXPECT_EQ(again.Store.Header.FileType, 12);
+        EXPECT_FALSE(FileExists(dir / "old.~VX8~1"));
+    }
+
+    const bool f32 = c.type >= 3 && c.type <= 10;
+    const double tolerance = f32 ? 1e-4 : 1e-9;
+    const ChannelPresence has = PresenceFromFlags(c.wantFlags);
+    for (int i : {0, 17, 30, 59}) {
+        const MeasRecord& want = data.records[i];
+        const MeasRecord& got = st.RecordAt(i);
+        EXPECT_EQ(got.MeasNo, want.MeasNo);
+        EXPECT_EQ(got.Interval, want.Interval);
+        EXPECT_EQ(got.Date, want.Date);
+        EXPECT_NEAR(got.Temperature, want.Temperature, tolerance);
+        EXPECT_NEAR(got.Pressure, want.Pressure, tolerance * 100);
+        EXPECT_NEAR(got.SoundVel, c.type == 1 ? 0.0 : want.SoundVel, tolerance * 1000);
+        if (has.HasSalinity) {
+            EXPECT_NEAR(got.Salinity, want.Salinity, tolerance);
+            EXPECT_NEAR(got.Conductivity,
+                        ConductivityFromSalinity(got.Salinity, got.Temperature, got.Pressure), 1e-9);
+        } else if (has.HasConductivity) {
+            EXPECT_NEAR(got.Conductivity, want.Conductivity, tolerance);
+            EXPECT_NEAR(got.Salinity,
+                        SalinityFromConductivity(got.Conductivity, got.Temperature, got.Pressure), 1e-9);
+        } else {
+            EXPECT_EQ(got.Salinity, kMissing);
+        }
+        if (has.HasOxygen) {
+            EXPECT_EQ(st.Oxygen(i), data.oxygen[i]);
+        }
+        if (has.HasOptionalFile) {
+            EXPECT_EQ(s.Optional.RawPair(i)[0], data.optional[i][0]);
+            EXPECT_EQ(s.Optional.RawPair(i)[1], c.type <= 6 ? -999.0f : data.optional[i][1]);
+        }
+        EXPECT_EQ(st.PositionAt(i).Lat, data.positions[i].Lat);
+    }
+
+    ASSERT_EQ(st.RefCount, 2);
+    const RefLine& l = st.Ref(2);
+    EXPECT_EQ(l.RecordPos, 31);
+    EXPECT_EQ(l.StartMeasNo, data.series[1].StartMeasNo);
+    EXPECT_EQ(l.Start, data.series[1].Start);
+    const int lineSize = RefLineSizeOf(c.type);
+    EXPECT_EQ(l.AirPressure, lineSize >= 20 ? data.series[1].AirPressure : 760.0f);
+    EXPECT_EQ(l.StartLat, lineSize >= 36 ? data.series[1].StartLat : kMissing);
+    EXPECT_EQ(l.TimeZone, lineSize >= 56 ? data.series[1].TimeZone : -999);
+    EXPECT_EQ(FileSizeOf(base + ".RF2"), 2u * kRefLineSize);
+    if (has.HasOptionalFile) {
+        EXPECT_EQ(FileSizeOf(base + ".OP2"), 60u * 8);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVersion, OldVersionsTest, ::testing::ValuesIn(kCases),
+                         [](const auto& p) {
+                             return "v" + std::to_string(p.param.type) + "_" +
+                                    std::to_string(p.index);
+                         });
+
+TEST(OldVersions, Version1RecordsGetTimesFromTheirSeriesStart) {
+    test::TempDir dir;
+    const std::string base = dir / "v1";
+    sim::SampleSpec spec;
+    spec.casts = 2;
+    spec.recordsPerCast = 10;
+    sim::SampleData data = sim::SynthesizeCasts(spec);
+    const sim::SampleData original = data;
+    for (MeasRecord& r : data.records)
+        if (r.Interval == 0) r.Date = {};  // only series starts carry a time
+    test::WriteVersionedFileSet(base, 1, data, 1, false);
+    Session s;
+    s.Store.FileBase = base;
+    ASSERT_TRUE(OpenFileSet(s));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(s.Store.RecordAt(i).Date, original.records[i].Date) << i;
+
+    // Version 2 keeps the times its records hold.
+    test::WriteVersionedFileSet(dir / "v2", 2, data, 2, false);
+    s.Store.FileBase = dir / "v2";
+    ASSERT_TRUE(OpenFileSet(s));
+    EXPECT_EQ(s.Store.RecordAt(3).Date, DateBytes{});
+}
+
+TEST(OldVersions, MissingOldMainFileFailsWithoutTouchingAnything) {
+    test::TempDir dir;
+    Session s;
+    s.Store.FileBase = dir / "none";
+    const FileResult r = OpenFileSet(s);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("none.VX8"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx
