@@ -101,7 +101,7 @@ FileResult ReadRecords(Session& s, std::FILE* mainFile) {
         if (got < kBlockSize) mainEnded = true;
         if (got == 0) break;
         MeasRecord* block = st.BlockForIndex(first);
-        for (std::size_t k = 0; k < got; ++k) block[k] = DecodeMeasRecord(buf.data() + k * kMeasRecordSize);
+        for (std::size_t k = 0; k < got; ++k) DecodeMeasRecord(buf.data() + k * kMeasRecordSize, block[k]);
         if (flags.HasOxygen) {
             float* oxyBlock = st.OxygenBlockForIndex(first);
             if (oxy && ReadFloats(oxy.get(), oxyBlock, got) < got) {
@@ -114,9 +114,9 @@ FileResult ReadRecords(Session& s, std::FILE* mainFile) {
             Position* posBlock = st.PositionBlockForIndex(first);
             if (pos) ReadPositions(pos.get(), posBlock, got);  // short file: the rest stay -9999
         }
-        for (int done = first + 1; done <= first + static_cast<int>(got); ++done)
-            if (done % 1000 == 0) s.Log().Line(std::to_string(done) + " lines read.");
-        st.GrowTo(first + static_cast<int>(got));
+        for (int done = (first / 1000 + 1) * 1000; done <= first + static_cast<int>(got); done += 1000)
+            s.Log().Line(std::to_string(done) + " lines read.");
+        st.CommitBulk(first + static_cast<int>(got));
     }
     if (std::ferror(mainFile)) return FileResult::Fail(ErrnoText(base + ".VX8"));
     if (!mainEnded) {
@@ -337,14 +337,15 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute) {
         for (int k = 0; k < n; ++k) EncodeMeasRecord(st.RecordAt(first + k), buf.data() + k * kMeasRecordSize);
         if (!mainFile->Write(buf.data(), static_cast<std::size_t>(n) * kMeasRecordSize)) break;
         if (oxyFile) {
-            for (int k = 0; k < n; ++k) le::Store(buf.data() + 4 * k, st.Oxygen(first + k));
+            const float* oxy = st.OxygenBlockIfAny(first);
+            for (int k = 0; k < n; ++k) le::Store(buf.data() + 4 * k, oxy ? oxy[k] : 0.0f);
             oxyFile->Write(buf.data(), static_cast<std::size_t>(n) * 4);
         }
         if (posFile) {
+            const Position* pos = st.PositionBlockIfAny(first);
             for (int k = 0; k < n; ++k) {
-                const Position p = st.PositionAt(first + k);
-                le::Store(buf.data() + 16 * k, p.Lat);
-                le::Store(buf.data() + 16 * k + 8, p.Lon);
+                le::Store(buf.data() + 16 * k, pos ? pos[k].Lat : kMissingPosition);
+                le::Store(buf.data() + 16 * k + 8, pos ? pos[k].Lon : kMissingPosition);
             }
             posFile->Write(buf.data(), static_cast<std::size_t>(n) * 16);
         }

@@ -1,42 +1,48 @@
 #include "MeasStore.h"
 
+#include <algorithm>
+
 namespace vx {
 
 MeasStore::MeasStore() : refLines_(kMaxRefLines + 1) {}
 
 void MeasStore::Clear() {
+    count_ = 0;
+    oxyLive_.fill(false);
+    posLive_.fill(false);
+}
+
+void MeasStore::ReleaseMemory() {
+    Clear();
     for (auto& b : blocks_) b.reset();
     for (auto& b : oxyBlocks_) b.reset();
     for (auto& b : posBlocks_) b.reset();
-    count_ = 0;
 }
 
 MeasRecord* MeasStore::BlockForIndex(int i) {
     if (i < 0 || i >= kMaxRecords) return nullptr;
     auto& block = blocks_[i / kBlockSize];
-    if (!block) block = std::make_unique<MeasRecord[]>(kBlockSize);
+    if (!block) block = std::make_unique_for_overwrite<MeasRecord[]>(kBlockSize);
     return block.get();
 }
 
-void MeasStore::GrowTo(int count) {
-    if (count <= count_ || count > kMaxRecords) return;
-    for (int b = count_ / kBlockSize; b <= (count - 1) / kBlockSize; ++b) BlockForIndex(b * kBlockSize);
-    count_ = count;
+void MeasStore::CommitBulk(int count) {
+    if (count > count_ && count <= kMaxRecords) count_ = count;
 }
 
 bool MeasStore::Append(const MeasRecord& r) { return Put(count_, r); }
 
 bool MeasStore::Put(int i, const MeasRecord& r) {
     if (i < 0 || i >= kMaxRecords) return false;
-    GrowTo(i + 1);
-    blocks_[i / kBlockSize][i % kBlockSize] = r;
+    for (int k = count_; k < i; ++k) BlockForIndex(k)[k % kBlockSize] = MeasRecord{};
+    BlockForIndex(i)[i % kBlockSize] = r;
+    if (i >= count_) count_ = i + 1;
     return true;
 }
 
 float MeasStore::Oxygen(int i) const {
-    if (i < 0 || i >= kMaxRecords) return 0.0f;
-    const auto& block = oxyBlocks_[i / kBlockSize];
-    return block ? block[i % kBlockSize] : 0.0f;
+    if (i < 0 || i >= kMaxRecords || !oxyLive_[i / kBlockSize]) return 0.0f;
+    return oxyBlocks_[i / kBlockSize][i % kBlockSize];
 }
 
 void MeasStore::SetOxygen(int i, float v) {
@@ -45,21 +51,28 @@ void MeasStore::SetOxygen(int i, float v) {
 
 float* MeasStore::OxygenBlockForIndex(int i) {
     if (i < 0 || i >= kMaxRecords) return nullptr;
-    auto& block = oxyBlocks_[i / kBlockSize];
-    if (!block) block = std::make_unique<float[]>(kBlockSize);  // zero-filled
-    return block.get();
+    const int b = i / kBlockSize;
+    if (!oxyBlocks_[b]) oxyBlocks_[b] = std::make_unique_for_overwrite<float[]>(kBlockSize);
+    if (!oxyLive_[b]) {
+        std::fill_n(oxyBlocks_[b].get(), kBlockSize, 0.0f);
+        oxyLive_[b] = true;
+    }
+    return oxyBlocks_[b].get();
 }
 
-bool MeasStore::HasOxygenValues() const {
-    for (const auto& b : oxyBlocks_)
-        if (b) return true;
-    return false;
+const float* MeasStore::OxygenBlockIfAny(int i) const {
+    if (i < 0 || i >= kMaxRecords || !oxyLive_[i / kBlockSize]) return nullptr;
+    return oxyBlocks_[i / kBlockSize].get();
+}
+
+const Position* MeasStore::PositionBlockIfAny(int i) const {
+    if (i < 0 || i >= kMaxRecords || !posLive_[i / kBlockSize]) return nullptr;
+    return posBlocks_[i / kBlockSize].get();
 }
 
 Position MeasStore::PositionAt(int i) const {
-    if (i < 0 || i >= kMaxRecords) return {};
-    const auto& block = posBlocks_[i / kBlockSize];
-    return block ? block[i % kBlockSize] : Position{};
+    if (i < 0 || i >= kMaxRecords || !posLive_[i / kBlockSize]) return {};
+    return posBlocks_[i / kBlockSize][i % kBlockSize];
 }
 
 void MeasStore::SetPosition(int i, Position p) {
@@ -68,9 +81,13 @@ void MeasStore::SetPosition(int i, Position p) {
 
 Position* MeasStore::PositionBlockForIndex(int i) {
     if (i < 0 || i >= kMaxRecords) return nullptr;
-    auto& block = posBlocks_[i / kBlockSize];
-    if (!block) block = std::make_unique<Position[]>(kBlockSize);  // -9999 each
-    return block.get();
+    const int b = i / kBlockSize;
+    if (!posBlocks_[b]) posBlocks_[b] = std::make_unique_for_overwrite<Position[]>(kBlockSize);
+    if (!posLive_[b]) {
+        std::fill_n(posBlocks_[b].get(), kBlockSize, Position{});
+        posLive_[b] = true;
+    }
+    return posBlocks_[b].get();
 }
 
 std::optional<TDateTime> MeasStore::DateTimeOf(int i) const {

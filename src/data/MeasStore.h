@@ -35,8 +35,11 @@ class MeasStore {
 public:
     MeasStore();
 
-    // Frees every block; afterwards the store holds no records.
+    // Afterwards the store holds no records. The blocks' memory is kept for
+    // the next file (opening many files in a row then costs no fresh
+    // memory); ReleaseMemory gives it back.
     void Clear();
+    void ReleaseMemory();
 
     int Count() const { return count_; }
     MeasRecord& RecordAt(int i) { return blocks_[i / kBlockSize][i % kBlockSize]; }
@@ -45,21 +48,23 @@ public:
     bool Append(const MeasRecord& r);
     // Writes record i (0..99999), growing Count to i + 1 when needed.
     bool Put(int i, const MeasRecord& r);
-    // Direct access to a block of records for bulk reading: fill the block,
-    // then GrowTo the new count.
+    // Direct access to a block of records for bulk reading: fill the
+    // block's records from i on, then CommitBulk the new count.
     MeasRecord* BlockForIndex(int i);
-    void GrowTo(int count);
+    void CommitBulk(int count);
 
     // Oxygen saturation (%); 0 where none was read.
     float Oxygen(int i) const;
     void SetOxygen(int i, float v);
     float* OxygenBlockForIndex(int i);
-    bool HasOxygenValues() const;
+    // The block holding value i, or nullptr when that block holds none.
+    const float* OxygenBlockIfAny(int i) const;
 
     // Positions; -9999 where none was read.
     Position PositionAt(int i) const;
     void SetPosition(int i, Position p);
     Position* PositionBlockForIndex(int i);
+    const Position* PositionBlockIfAny(int i) const;
 
     // The record's time stamp: 1899-01-01 for i outside the store, 0 for a
     // record without time stamp, nothing when its date bytes are invalid.
@@ -92,6 +97,8 @@ private:
     std::array<std::unique_ptr<MeasRecord[]>, kBlockCount> blocks_;
     std::array<std::unique_ptr<float[]>, kBlockCount> oxyBlocks_;
     std::array<std::unique_ptr<Position[]>, kBlockCount> posBlocks_;
+    // Whether a kept oxygen or position block holds values of the open file.
+    std::array<bool, kBlockCount> oxyLive_{}, posLive_{};
     std::vector<RefLine> refLines_;  // index 0 unused
     DerivedFlags flags_;
 };

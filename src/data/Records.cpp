@@ -18,6 +18,8 @@ namespace rec {
 constexpr std::size_t Date = 0, Interval = 6, MeasNo = 8, Salinity = 12, Conductivity = 20,
                       Temperature = 28, Pressure = 36, SoundVel = 44;
 static_assert(SoundVel + 8 == kMeasRecordSize);
+// DecodeMeasRecord (inline in the header) reads these same offsets.
+static_assert(Date == 0 && Interval == 6 && MeasNo == 8 && Salinity == 12 && SoundVel == 44);
 }  // namespace rec
 
 namespace ref {
@@ -60,30 +62,6 @@ FileHeader DecodeHeader(const uint8_t* in) {
     h.FirstFileType = le::Load<int16_t>(in + hdr::FirstFileType);
     std::memcpy(h.Reserved.data(), in + hdr::Reserved, h.Reserved.size());
     return h;
-}
-
-void EncodeMeasRecord(const MeasRecord& r, uint8_t* out) {
-    PutDate(out + rec::Date, r.Date);
-    le::Store(out + rec::Interval, r.Interval);
-    le::Store(out + rec::MeasNo, r.MeasNo);
-    le::Store(out + rec::Salinity, r.Salinity);
-    le::Store(out + rec::Conductivity, r.Conductivity);
-    le::Store(out + rec::Temperature, r.Temperature);
-    le::Store(out + rec::Pressure, r.Pressure);
-    le::Store(out + rec::SoundVel, r.SoundVel);
-}
-
-MeasRecord DecodeMeasRecord(const uint8_t* in) {
-    MeasRecord r;
-    r.Date = GetDate(in + rec::Date);
-    r.Interval = le::Load<int16_t>(in + rec::Interval);
-    r.MeasNo = le::Load<int32_t>(in + rec::MeasNo);
-    r.Salinity = le::Load<double>(in + rec::Salinity);
-    r.Conductivity = le::Load<double>(in + rec::Conductivity);
-    r.Temperature = le::Load<double>(in + rec::Temperature);
-    r.Pressure = le::Load<double>(in + rec::Pressure);
-    r.SoundVel = le::Load<double>(in + rec::SoundVel);
-    return r;
 }
 
 void EncodeRefLine(const RefLine& l, uint8_t* out) {

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "LittleEndian.h"
 
 namespace vx {
 
@@ -24,6 +27,7 @@ struct FileHeader {
 };
 
 // The six date bytes shared by measurement records and series lines.
+// Six bytes, no padding: decoded with one copy.
 struct DateBytes {
     uint8_t Year = 0;  // two-digit year; 0x50 in a record means "no time stamp"
     uint8_t Month = 0;
@@ -33,6 +37,7 @@ struct DateBytes {
     uint8_t Second = 0;
     bool operator==(const DateBytes&) const = default;
 };
+static_assert(sizeof(DateBytes) == 6);
 
 struct MeasRecord {
     DateBytes Date;
@@ -69,8 +74,35 @@ inline constexpr std::size_t kRefLineSize = 72;
 
 void EncodeHeader(const FileHeader& h, uint8_t* out);      // writes kHeaderSize bytes
 FileHeader DecodeHeader(const uint8_t* in);                 // reads kHeaderSize bytes
-void EncodeMeasRecord(const MeasRecord& r, uint8_t* out);  // writes kMeasRecordSize bytes
-MeasRecord DecodeMeasRecord(const uint8_t* in);
+// Writes kMeasRecordSize bytes; inline for the same reason as the decoder below.
+inline void EncodeMeasRecord(const MeasRecord& r, uint8_t* out) {
+    std::memcpy(out, &r.Date, 6);
+    le::Store(out + 6, r.Interval);
+    le::Store(out + 8, r.MeasNo);
+    le::Store(out + 12, r.Salinity);
+    le::Store(out + 20, r.Conductivity);
+    le::Store(out + 28, r.Temperature);
+    le::Store(out + 36, r.Pressure);
+    le::Store(out + 44, r.SoundVel);
+}
+// Decodes straight into `out`: the bulk reader decodes 100 000 records into
+// their blocks, and a returned temporary would be copied once more. Inline
+// so that loop compiles to plain moves.
+inline void DecodeMeasRecord(const uint8_t* in, MeasRecord& r) {
+    std::memcpy(&r.Date, in, 6);
+    r.Interval = le::Load<int16_t>(in + 6);
+    r.MeasNo = le::Load<int32_t>(in + 8);
+    r.Salinity = le::Load<double>(in + 12);
+    r.Conductivity = le::Load<double>(in + 20);
+    r.Temperature = le::Load<double>(in + 28);
+    r.Pressure = le::Load<double>(in + 36);
+    r.SoundVel = le::Load<double>(in + 44);
+}
+inline MeasRecord DecodeMeasRecord(const uint8_t* in) {
+    MeasRecord r;
+    DecodeMeasRecord(in, r);
+    return r;
+}
 void EncodeRefLine(const RefLine& l, uint8_t* out);  // writes kRefLineSize bytes
 // Decodes the first `size` bytes of a series line (older file versions store
 // shorter lines); fields beyond `size` keep their defaults.
