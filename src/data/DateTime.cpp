@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace vx {
 namespace {
@@ -105,8 +106,8 @@ std::string FormatDateTime(TDateTime t, const char* pattern) {
     char buf[16];
     for (const char* p = pattern; *p;) {
         auto field = [&](const char* token, int value, const char* fmt) {
+            if (!std::string_view(p).starts_with(token)) return false;
             const std::size_t n = std::char_traits<char>::length(token);
-            if (std::char_traits<char>::compare(p, token, n) != 0) return false;
             std::snprintf(buf, sizeof buf, fmt, value);
             out += buf;
             p += n;

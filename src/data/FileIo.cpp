@@ -62,25 +62,36 @@ bool Replacement::Close() {
 
 bool Replacement::Commit() {
     if (failed_ || file_) return false;
+    backup_.clear();
     if (FileExists(final_)) {
         const std::string backup = BackupName(final_);
         if (std::rename(final_.c_str(), backup.c_str()) != 0) {
             error_ = ErrnoText(final_) + " (renaming it to " + backup + ")";
             return false;
         }
+        backup_ = backup;
     }
     if (std::rename(temp_.c_str(), final_.c_str()) != 0) {
         error_ = ErrnoText(final_);
+        if (!backup_.empty()) std::rename(backup_.c_str(), final_.c_str());
         return false;
     }
     committed_ = true;
     return true;
 }
 
+void Replacement::Rollback() {
+    if (!committed_) return;
+    std::remove(final_.c_str());
+    if (!backup_.empty()) std::rename(backup_.c_str(), final_.c_str());
+}
+
 bool CommitReplacements(std::vector<Replacement>& files, std::string& error) {
-    for (Replacement& r : files) {
-        if (!r.Commit()) {
-            error = r.Error();
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        if (!files[k].Commit()) {
+            error = files[k].Error();
+            // Put the set back as it was: no new main file beside old companions.
+            while (k-- > 0) files[k].Rollback();
             return false;
         }
     }

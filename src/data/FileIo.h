@@ -34,16 +34,20 @@ public:
     const std::string& Error() const { return error_; }
 
     // Renames an existing file at the final path to its backup name, then
-    // the temporary file to the final path.
+    // the temporary file to the final path. When the second rename fails the
+    // old file is put back.
     bool Commit();
+    // Undoes a successful Commit: the backup goes back to the final path.
+    void Rollback();
 
 private:
-    std::string final_, temp_, error_;
+    std::string final_, temp_, error_, backup_;
     std::FILE* file_ = nullptr;
     bool failed_ = false, committed_ = false;
 };
 
-// Commits each replacement in turn; false (with `error`) at the first failure.
+// Commits each replacement in turn; at the first failure the ones already
+// committed are rolled back and the result is false (with `error`).
 bool CommitReplacements(std::vector<Replacement>& files, std::string& error);
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #include "FileSet.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "FileIo.h"
@@ -119,11 +120,13 @@ FileResult ReadRecords(Session& s, std::FILE* mainFile) {
         st.CommitBulk(first + static_cast<int>(got));
     }
     if (std::ferror(mainFile)) return FileResult::Fail(ErrnoText(base + ".VX8"));
-    if (!mainEnded) {
+    const std::uint64_t size = FileSizeOf(base + ".VX8").value_or(0);
+    const std::uint64_t held = (size > kHeaderSize ? size - kHeaderSize : 0) / kMeasRecordSize;
+    if (held > static_cast<std::uint64_t>(kMaxRecords)) {
         s.Log().Line(FileNameOnly(base) + ".VX8: more than " + std::to_string(kMaxRecords) +
                      " measurements; the rest are ignored.");
-    } else if (auto size = FileSizeOf(base + ".VX8"); size && *size > kHeaderSize) {
-        if (const auto tail = (*size - kHeaderSize) % kMeasRecordSize; tail != 0)
+    } else if (size > kHeaderSize) {
+        if (const auto tail = (size - kHeaderSize) % kMeasRecordSize; tail != 0)
             s.Log().Line(FileNameOnly(base) + ".VX8: " + std::to_string(tail) +
                          " bytes of an incomplete last record ignored.");
     }
@@ -177,9 +180,15 @@ void LoadChannelOptions(Session& s, const std::string& base) {
 void MarkOSAsOxygen(Session& s) {
     MeasStore& st = s.Store;
     const DerivedFlags& f = st.Flags();
-    if (!f.Opt1IsOS && !f.Opt2IsOS) return;
+    if ((!f.Opt1IsOS && !f.Opt2IsOS) || st.FileBase.empty()) return;
     const std::string path = st.FileBase + ".INI";
-    IniFile ini = IniFile::Load(path).value_or(IniFile{});
+    std::optional<IniFile> loaded = IniFile::Load(path);
+    if (!loaded && FileExists(path)) {
+        // Unreadable: rewriting it would lose the user's headings.
+        s.Log().Line(ErrnoText(path));
+        return;
+    }
+    IniFile ini = loaded.value_or(IniFile{});
     if (f.Opt1IsOS) ini.WriteBool("Optional", "IsOx", true);
     if (f.Opt2IsOS) ini.WriteBool("Optional2", "IsOx", true);
     if (!ini.Save(path)) s.Log().Line(ErrnoText(path));
@@ -195,6 +204,7 @@ FileResult OpenFileSet(Session& s) {
     st.RefCount = 0;
     s.DepthProfileValid = false;
 
+    if (st.FileBase.empty()) return FileResult::Fail("No measurement file named.");
     HeaderRead main = ReadMainHeader(s);
     if (!main.result) {
         st.Header = FileHeader{};
@@ -224,7 +234,10 @@ FileResult OpenFileSet(Session& s) {
             if (!s.Silent() && s.ShowSeriesSelection) s.ShowSeriesSelection(s);
         } else {
             main = ReadMainHeader(s);
-            if (!main.result) return main.result;
+            if (!main.result) {
+                CloseFile(s);
+                return main.result;
+            }
         }
     }
 
@@ -273,6 +286,7 @@ void ReadRefFile(Session& s, const std::string& base) {
 
 bool WriteRefFile(Session& s, const std::string& base) {
     MeasStore& st = s.Store;
+    if (base.empty()) return false;
     Replacement file(base + ".RF2");
     if (!file.Open()) return false;
     uint8_t buf[kRefLineSize];
@@ -288,6 +302,7 @@ bool WriteRefFile(Session& s, const std::string& base) {
 }
 
 bool RewriteHeader(Session& s) {
+    if (s.Store.FileBase.empty()) return false;
     const std::string path = s.Store.FileBase + ".VX8";
     FilePtr f(std::fopen(path.c_str(), "r+b"));
     if (!f) return false;
@@ -301,6 +316,7 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute) {
     MeasStore& st = s.Store;
     const DerivedFlags& f = st.Flags();
     const int count = st.Count();
+    if (st.FileBase.empty()) return FileResult::Fail("No measurement file named.");
     if (count <= 0) return FileResult::Fail(st.FileBase + ".VX8: there are no measurements to save.");
 
     if (recompute && !(f.HasSalinity && f.HasConductivity)) {

@@ -1,6 +1,7 @@
 #include "FileSetConvert.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "FileIo.h"
@@ -98,38 +99,43 @@ void ReadOldCompanions(Session& s) {
     }
 }
 
-// Series lines of versions 3..9 are prefixes of the current line.
-bool WidenRefFile(Session& s, int type) {
-    const int oldSize = RefLineSizeOf(type);
-    const std::string path = s.Store.FileBase + ".RF2";
-    if (oldSize >= static_cast<int>(kRefLineSize) || !FileExists(path)) return true;
-    std::vector<RefLine> lines;
-    if (FilePtr f = OpenRead(path)) {
-        std::vector<uint8_t> buf(static_cast<std::size_t>(oldSize));
-        while (lines.size() < kMaxRefLines && std::fread(buf.data(), buf.size(), 1, f.get()) == 1)
-            lines.push_back(DecodeRefLine(buf.data(), buf.size()));
-    }
+// Rewrites a file of fixed-size records record by record through `widen`,
+// keeping the old file as its backup. Nothing is written when the old file
+// cannot be read.
+template <typename Widen>
+bool RewriteRecords(const std::string& path, std::size_t oldSize, std::size_t newSize, Widen widen) {
+    FilePtr in = OpenRead(path);
+    if (!in) return false;
     Replacement out(path);
     if (!out.Open()) return false;
-    uint8_t buf[kRefLineSize];
-    for (const RefLine& l : lines) {
-        EncodeRefLine(l, buf);
-        out.Write(buf, sizeof buf);
+    std::vector<uint8_t> oldRec(oldSize), newRec(newSize);
+    while (std::fread(oldRec.data(), oldSize, 1, in.get()) == 1) {
+        widen(oldRec.data(), newRec.data());
+        out.Write(newRec.data(), newSize);
     }
+    if (std::ferror(in.get())) return false;
+    in.reset();
     return out.Close() && out.Commit();
 }
 
+// Series lines of versions 3..9 are prefixes of the current line.
+bool WidenRefFile(Session& s, int type) {
+    const std::size_t oldSize = static_cast<std::size_t>(RefLineSizeOf(type));
+    const std::string path = s.Store.FileBase + ".RF2";
+    if (oldSize >= kRefLineSize || !FileExists(path)) return true;
+    return RewriteRecords(path, oldSize, kRefLineSize, [&](const uint8_t* in, uint8_t* out) {
+        EncodeRefLine(DecodeRefLine(in, oldSize), out);
+    });
+}
+
+// Versions up to 6 keep one f32 per measurement; the second channel is -999.
 bool WidenOptionalFile(Session& s) {
     const std::string path = s.Store.FileBase + ".OP2";
     if (!FileExists(path)) return true;
-    TMeasObj& opt = s.Optional;
-    const int n = opt.LoadOptionalNarrow(path);
-    const std::string bytes = opt.EncodeRange(0, n);
-    opt.ResetValues();
-    Replacement out(path);
-    if (!out.Open()) return false;
-    out.Write(bytes.data(), bytes.size());
-    return out.Close() && out.Commit();
+    return RewriteRecords(path, 4, 8, [](const uint8_t* in, uint8_t* out) {
+        std::memcpy(out, in, 4);
+        le::Store(out + 4, -999.0f);
+    });
 }
 
 }  // namespace
@@ -182,6 +188,7 @@ FileResult ConvertOldFileSet(Session& s, bool& inMemory) {
     if (!WidenRefFile(s, type)) s.Log().Line(st.FileBase + ".RF2: could not be rewritten.");
     if (type <= 6 && !WidenOptionalFile(s)) s.Log().Line(st.FileBase + ".OP2: could not be rewritten.");
     st.Clear();
+    s.Optional.ResetValues();
     return {};
 }
 

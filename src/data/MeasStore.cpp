@@ -137,11 +137,13 @@ bool MeasStore::SeriesHasEndPos() const {
 }
 
 void MeasStore::DeriveFlags(bool showCalcDensity) {
-    const int32_t bits = Header.FileType <= 6 ? FlagsFromConfigCode(Header.ChannelFlags & 0xFF)
-                                              : Header.ChannelFlags;
+    // Versions 1..6 keep a configuration code, for which density counts as
+    // computable only with salinity.
+    const bool configCode = Header.FileType >= 1 && Header.FileType <= 6;
+    const int32_t bits = configCode ? FlagsFromConfigCode(Header.ChannelFlags & 0xFF) : Header.ChannelFlags;
     const bool hasPositions = flags_.HasPositions;
     static_cast<ChannelPresence&>(flags_) = PresenceFromFlags(bits);
-    flags_.DensityComputable = flags_.HasSalOrCond || showCalcDensity;
+    flags_.DensityComputable = (configCode ? flags_.HasSalinity : flags_.HasSalOrCond) || showCalcDensity;
     flags_.HasPositions = hasPositions;
 }
 

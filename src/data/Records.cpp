@@ -14,13 +14,6 @@ constexpr std::size_t FileType = 0, InstrumentNo = 2, ChannelFlags = 6, ModelInd
 static_assert(Reserved + 38 == kHeaderSize);
 }  // namespace hdr
 
-namespace rec {
-constexpr std::size_t Date = 0, Interval = 6, MeasNo = 8, Salinity = 12, Conductivity = 20,
-                      Temperature = 28, Pressure = 36, SoundVel = 44;
-static_assert(SoundVel + 8 == kMeasRecordSize);
-// DecodeMeasRecord (inline in the header) reads these same offsets.
-static_assert(Date == 0 && Interval == 6 && MeasNo == 8 && Salinity == 12 && SoundVel == 44);
-}  // namespace rec
 
 namespace ref {
 constexpr std::size_t RecordPos = 0, StartMeasNo = 4, Start = 8, Interval = 14, AirPressure = 16,

@@ -74,29 +74,36 @@ inline constexpr std::size_t kRefLineSize = 72;
 
 void EncodeHeader(const FileHeader& h, uint8_t* out);      // writes kHeaderSize bytes
 FileHeader DecodeHeader(const uint8_t* in);                 // reads kHeaderSize bytes
+// Field offsets of a measurement record on disk.
+namespace rec {
+inline constexpr std::size_t Date = 0, Interval = 6, MeasNo = 8, Salinity = 12, Conductivity = 20,
+                             Temperature = 28, Pressure = 36, SoundVel = 44;
+static_assert(SoundVel + 8 == kMeasRecordSize);
+}  // namespace rec
+
 // Writes kMeasRecordSize bytes; inline for the same reason as the decoder below.
 inline void EncodeMeasRecord(const MeasRecord& r, uint8_t* out) {
-    std::memcpy(out, &r.Date, 6);
-    le::Store(out + 6, r.Interval);
-    le::Store(out + 8, r.MeasNo);
-    le::Store(out + 12, r.Salinity);
-    le::Store(out + 20, r.Conductivity);
-    le::Store(out + 28, r.Temperature);
-    le::Store(out + 36, r.Pressure);
-    le::Store(out + 44, r.SoundVel);
+    std::memcpy(out + rec::Date, &r.Date, sizeof r.Date);
+    le::Store(out + rec::Interval, r.Interval);
+    le::Store(out + rec::MeasNo, r.MeasNo);
+    le::Store(out + rec::Salinity, r.Salinity);
+    le::Store(out + rec::Conductivity, r.Conductivity);
+    le::Store(out + rec::Temperature, r.Temperature);
+    le::Store(out + rec::Pressure, r.Pressure);
+    le::Store(out + rec::SoundVel, r.SoundVel);
 }
 // Decodes straight into `out`: the bulk reader decodes 100 000 records into
 // their blocks, and a returned temporary would be copied once more. Inline
 // so that loop compiles to plain moves.
 inline void DecodeMeasRecord(const uint8_t* in, MeasRecord& r) {
-    std::memcpy(&r.Date, in, 6);
-    r.Interval = le::Load<int16_t>(in + 6);
-    r.MeasNo = le::Load<int32_t>(in + 8);
-    r.Salinity = le::Load<double>(in + 12);
-    r.Conductivity = le::Load<double>(in + 20);
-    r.Temperature = le::Load<double>(in + 28);
-    r.Pressure = le::Load<double>(in + 36);
-    r.SoundVel = le::Load<double>(in + 44);
+    std::memcpy(&r.Date, in + rec::Date, sizeof r.Date);
+    r.Interval = le::Load<int16_t>(in + rec::Interval);
+    r.MeasNo = le::Load<int32_t>(in + rec::MeasNo);
+    r.Salinity = le::Load<double>(in + rec::Salinity);
+    r.Conductivity = le::Load<double>(in + rec::Conductivity);
+    r.Temperature = le::Load<double>(in + rec::Temperature);
+    r.Pressure = le::Load<double>(in + rec::Pressure);
+    r.SoundVel = le::Load<double>(in + rec::SoundVel);
 }
 inline MeasRecord DecodeMeasRecord(const uint8_t* in) {
     MeasRecord r;

@@ -43,6 +43,7 @@ void BuildRefLines(Session& s) {
         st.Ref(st.RefCount).EndLat = s.Download.EndLat;
         st.Ref(st.RefCount).EndLon = s.Download.EndLon;
     }
+    s.Download = DownloadPositions{};  // they belong to this data only
     st.RefLinesLoaded = st.RefCount > 0;
     if (st.RefCount > 0 && !st.FileBase.empty()) WriteRefFile(s, st.FileBase);
     st.CurrentSeries = 1;
@@ -112,7 +113,8 @@ void CompleteSalCond(Session& s) {
 void CloseFile(Session& s) {
     MeasStore& st = s.Store;
     st.Loaded = false;
-    st.Clear();
+    st.ReleaseMemory();
+    s.Download = DownloadPositions{};
     s.Optional.ResetValues();
     st.RefLinesLoaded = false;
     st.RefCount = 0;

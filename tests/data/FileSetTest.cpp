@@ -275,6 +275,43 @@ TEST_F(FileSetTest, SaveOfAnEmptyStoreFailsAndWritesNothing) {
     EXPECT_FALSE(FileExists(base + ".VX8"));
 }
 
+TEST_F(FileSetTest, NothingIsReadOrWrittenWithoutAFileName) {
+    WriteSample(Spec(1, 5));
+    ASSERT_TRUE(Open());
+    s.Store.FileBase.clear();
+    EXPECT_FALSE(SaveFileSet(s, false, false));
+    EXPECT_FALSE(WriteRefFile(s, ""));
+    EXPECT_FALSE(RewriteHeader(s));
+    EXPECT_FALSE(OpenFileSet(s));
+    EXPECT_FALSE(FileExists(".VX8"));
+    EXPECT_FALSE(FileExists(".RF2"));
+}
+
+TEST_F(FileSetTest, ExactlyFullFileIsNotReportedAsCut) {
+    sim::SampleSpec spec = Spec(1, 100000);
+    spec.positions = false;
+    spec.channelFlags = 0xF;
+    WriteSample(spec);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(s.Store.Count(), 100000);
+    for (const auto& l : trace.lines) EXPECT_EQ(l.find("ignored"), std::string::npos) << l;
+}
+
+TEST_F(FileSetTest, ClosingForgetsTheFileAndItsDownloadPositions) {
+    WriteSample(Spec(1, 5));
+    ASSERT_TRUE(Open());
+    s.Download = {true, 1, 2, 3, 4};
+    CloseFile(s);
+    EXPECT_FALSE(s.Store.Loaded);
+    EXPECT_EQ(s.Store.Count(), 0);
+    EXPECT_EQ(s.Store.RefCount, 0);
+    EXPECT_TRUE(s.Store.FileBase.empty());
+    EXPECT_FALSE(s.Download.Asked);
+    EXPECT_FALSE(s.Store.Flags().HasTemperature);
+    EXPECT_FALSE(s.Store.Flags().HasPositions);
+    EXPECT_EQ(s.Optional.RawPair(0)[0], -999.0f);
+}
+
 // A save that runs out of room part-way (the file-size limit stands in for a
 // full disk) must report failure and leave every file as it was.
 TEST_F(FileSetTest, FailedSaveLeavesThePreviousFilesInPlace) {

@@ -161,6 +161,22 @@ TEST(OldVersions, Version1RecordsGetTimesFromTheirSeriesStart) {
     EXPECT_EQ(s.Store.RecordAt(3).Date, DateBytes{});
 }
 
+TEST(OldVersions, WideningKeepsEverySeriesLineOnDisk) {
+    test::TempDir dir;
+    const std::string base = dir / "v9";
+    sim::SampleSpec spec;
+    spec.casts = 1002;
+    spec.recordsPerCast = 2;
+    spec.positions = false;
+    test::WriteVersionedFileSet(base, 9, sim::SynthesizeCasts(spec), 0xD, false);
+    Session s;
+    s.Store.FileBase = base;
+    ASSERT_TRUE(OpenFileSet(s));
+    EXPECT_EQ(s.Store.RefCount, 1000);  // the table holds 1000
+    EXPECT_EQ(FileSizeOf(base + ".RF2"), 1002u * kRefLineSize);
+    EXPECT_EQ(FileSizeOf(dir / "v9.~RF2"), 1002u * 64);
+}
+
 TEST(OldVersions, MissingOldMainFileFailsWithoutTouchingAnything) {
     test::TempDir dir;
     Session s;
