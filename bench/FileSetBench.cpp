@@ -38,7 +38,8 @@ const std::string& BenchBase() {
         }
         int status = 0;
         waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::abort();
         return b;
     }();
     return base;
@@ -46,7 +47,8 @@ const std::string& BenchBase() {
 
 std::size_t SetBytes(const std::string& base) {
     std::size_t total = 0;
-    for (const auto& ext : kExtensions) total += vx::FileSizeOf(base + ext).value_or(0);
+    for (const auto& ext : kExtensions)
+        total += vx::FileSizeOf(base + ext).value_or(0);
     return total;
 }
 
@@ -57,7 +59,8 @@ void BM_OpenFileSet(benchmark::State& state) {
     vx::Session s;
     for (auto _ : state) {
         s.Store.FileBase = base;
-        if (!vx::OpenFileSet(s) || s.Store.Count() != 100000) state.SkipWithError("open failed");
+        if (!vx::OpenFileSet(s) || s.Store.Count() != 100000)
+            state.SkipWithError("open failed");
         benchmark::DoNotOptimize(s.Store.RecordAt(99999));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SetBytes(base)));
@@ -69,7 +72,8 @@ void BM_OpenFileSetFreshSession(benchmark::State& state) {
     for (auto _ : state) {
         vx::Session s;
         s.Store.FileBase = base;
-        if (!vx::OpenFileSet(s) || s.Store.Count() != 100000) state.SkipWithError("open failed");
+        if (!vx::OpenFileSet(s) || s.Store.Count() != 100000)
+            state.SkipWithError("open failed");
         benchmark::DoNotOptimize(s.Store.RecordAt(99999));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SetBytes(base)));
@@ -86,13 +90,15 @@ void BM_FreadBaseline(benchmark::State& state) {
             std::fclose(f);
         }
         benchmark::DoNotOptimize(buffer.data());
-        if (at != buffer.size()) state.SkipWithError("short read");
+        if (at != buffer.size())
+            state.SkipWithError("short read");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
 }
 
 void RemoveBackups(const std::string& base) {
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(base).parent_path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(base).parent_path()))
         if (entry.path().filename().string().find('~') != std::string::npos)
             std::filesystem::remove(entry.path());
 }
@@ -101,9 +107,11 @@ void BM_SaveFileSet(benchmark::State& state) {
     const std::string& base = BenchBase();
     vx::Session s;
     s.Store.FileBase = base;
-    if (!vx::OpenFileSet(s)) state.SkipWithError("open failed");
+    if (!vx::OpenFileSet(s))
+        state.SkipWithError("open failed");
     for (auto _ : state) {
-        if (!vx::SaveFileSet(s, false, false)) state.SkipWithError("save failed");
+        if (!vx::SaveFileSet(s, false, false))
+            state.SkipWithError("save failed");
         state.PauseTiming();
         RemoveBackups(base);
         state.ResumeTiming();
@@ -131,7 +139,8 @@ void BM_FwriteBaseline(benchmark::State& state) {
             at += sizes[k];
         }
         state.PauseTiming();
-        for (int k = 0; k < 4; ++k) std::remove((plain + kExtensions[k] + "~").c_str());
+        for (int k = 0; k < 4; ++k)
+            std::remove((plain + kExtensions[k] + "~").c_str());
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));

@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
     struct Seed {
         int type;
         int32_t channels;
-    } seeds[] = {{1, 1},     {2, 18},   {3, 5},     {4, 13},    {5, 20},    {6, 9},
-                 {7, 0xAF},  {8, 0x1E}, {9, 0x10C}, {10, 0x2D}, {11, 0x1D}, {12, 0xF | 0x4000 | 0x10000 | 0x2000}};
+    } seeds[] = {{1, 1},     {2, 18},    {3, 5},     {4, 13},
+                 {5, 20},    {6, 9},     {7, 0xAF},  {8, 0x1E},
+                 {9, 0x10C}, {10, 0x2D}, {11, 0x1D}, {12, 0xF | 0x4000 | 0x10000 | 0x2000}};
     int n = 0;
     for (const Seed& seed : seeds) {
         vx::test::TempDir dir;
@@ -31,12 +32,14 @@ int main(int argc, char** argv) {
         vx::test::WriteVersionedFileSet(base, seed.type, data, seed.channels, true);
         std::string input;
         for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2"}) {
-            if (!input.empty() || std::string(ext) != ".VX8") input += marker;
+            if (!input.empty() || std::string(ext) != ".VX8")
+                input += marker;
             input += vx::test::ReadBytes(base + ext);
         }
         input += marker + "[Optional]\r\nIsOx=0\r\n";
-        std::ofstream(std::string(argv[1]) + "/v" + std::to_string(seed.type) + "_" + std::to_string(n++),
-                      std::ios::binary)
+        std::ofstream(
+            std::string(argv[1]) + "/v" + std::to_string(seed.type) + "_" + std::to_string(n++),
+            std::ios::binary)
             << input;
     }
     return 0;

@@ -19,8 +19,10 @@ constexpr const char* kExtensions[] = {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", "
 
 const std::filesystem::path& WorkDir() {
     static const std::filesystem::path dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vx800fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vx800fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
         return std::filesystem::path(pattern);
     }();
     return dir;
@@ -30,15 +32,18 @@ const std::filesystem::path& WorkDir() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& dir = WorkDir();
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        std::filesystem::remove(entry.path());
     const std::string base = (dir / "F").string();
 
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     for (const char* ext : kExtensions) {
         const std::size_t cut = rest.find(kMarker);
         const std::string_view part = rest.substr(0, cut);
-        std::ofstream(base + ext, std::ios::binary).write(part.data(), static_cast<std::streamsize>(part.size()));
-        if (cut == std::string_view::npos) break;
+        std::ofstream(base + ext, std::ios::binary)
+            .write(part.data(), static_cast<std::streamsize>(part.size()));
+        if (cut == std::string_view::npos)
+            break;
         rest.remove_prefix(cut + kMarker.size());
     }
 

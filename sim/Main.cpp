@@ -25,9 +25,12 @@ int main(int argc, char** argv) {
     for (int i = 3; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         const int value = std::atoi(argv[i + 1]);
-        if (opt == "--casts" && value > 0) spec.casts = value;
-        else if (opt == "--records" && value > 0) spec.recordsPerCast = value;
-        else if (opt == "--seed") spec.seed = static_cast<unsigned>(value);
+        if (opt == "--casts" && value > 0)
+            spec.casts = value;
+        else if (opt == "--records" && value > 0)
+            spec.recordsPerCast = value;
+        else if (opt == "--seed")
+            spec.seed = static_cast<unsigned>(value);
         else {
             std::fprintf(stderr, "vx800sim: bad option %s %s\n%s", argv[i], argv[i + 1], kUsage);
             return 2;

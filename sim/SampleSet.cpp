@@ -10,14 +10,14 @@ namespace {
 
 // Small deterministic generator so samples are the same on every machine.
 class Noise {
-public:
+  public:
     explicit Noise(unsigned seed) : state_(seed * 2654435761u + 1) {}
     double Next() {  // uniform in [-1, 1)
         state_ = state_ * 1103515245u + 12345u;
         return static_cast<double>((state_ >> 8) & 0xFFFF) / 32768.0 - 1.0;
     }
 
-private:
+  private:
     unsigned state_;
 };
 
@@ -25,7 +25,9 @@ double TemperatureAt(double p, double surface) {
     return 4.0 + (surface - 4.0) * 0.5 * (1.0 - std::tanh((p - 30.0) / 12.0));
 }
 
-double SalinityAt(double p) { return 35.1 - 2.2 * std::exp(-p / 25.0); }
+double SalinityAt(double p) {
+    return 35.1 - 2.2 * std::exp(-p / 25.0);
+}
 
 }  // namespace
 
@@ -63,8 +65,8 @@ SampleData SynthesizeCasts(const SampleSpec& spec) {
         for (int i = 0; i < n; ++i) {
             // Down to maxP over the first half, back up over the second.
             const double phase = static_cast<double>(i) / (n > 1 ? n - 1 : 1);
-            const double p = std::max(0.3, maxP * (1.0 - std::fabs(2.0 * phase - 1.0)) +
-                                               0.05 * noise.Next());
+            const double p =
+                std::max(0.3, maxP * (1.0 - std::fabs(2.0 * phase - 1.0)) + 0.05 * noise.Next());
             MeasRecord r;
             r.Date = BytesFromDateTime(castStart + i / kSecondsPerDay);
             r.Interval = static_cast<int16_t>(i == 0 ? line.Interval : 0);
@@ -76,10 +78,11 @@ SampleData SynthesizeCasts(const SampleSpec& spec) {
             r.SoundVel = 1490.0 + 3.0 * r.Temperature + 0.016 * p;
             d.records.push_back(r);
             d.oxygen.push_back(static_cast<float>(98.0 - 25.0 * p / maxP + 0.2 * noise.Next()));
-            d.optional.push_back({static_cast<float>(0.4 + 2.0 * std::exp(-std::pow((p - 25.0) / 8.0, 2))),
-                                  static_cast<float>(5.0 * std::exp(-p / 20.0))});
-            d.positions.push_back(spec.positions ? Position{lat0 + 0.001 * phase, lon0 + 0.002 * phase}
-                                                 : Position{});
+            d.optional.push_back(
+                {static_cast<float>(0.4 + 2.0 * std::exp(-std::pow((p - 25.0) / 8.0, 2))),
+                 static_cast<float>(5.0 * std::exp(-p / 20.0))});
+            d.positions.push_back(
+                spec.positions ? Position{lat0 + 0.001 * phase, lon0 + 0.002 * phase} : Position{});
         }
     }
     return d;
@@ -99,7 +102,8 @@ void LoadIntoSession(const SampleData& data, Session& s) {
     }
     st.RefCount = 0;
     for (const RefLine& l : data.series)
-        if (st.RefCount < kMaxRefLines) st.Ref(++st.RefCount) = l;
+        if (st.RefCount < kMaxRefLines)
+            st.Ref(++st.RefCount) = l;
     st.RefLinesLoaded = st.RefCount > 0;
     st.CurrentSeries = 1;
     st.Loaded = st.Count() > 0;
@@ -112,8 +116,10 @@ FileResult WriteSampleFileSet(const std::string& base, const SampleSpec& spec) {
     s.Store.FileBase = base;
     LoadIntoSession(data, s);
     s.Store.MutableFlags().HasPositions = spec.positions;
-    if (FileResult r = SaveFileSet(s, false, false); !r) return r;
-    if (!WriteRefFile(s, base)) return FileResult::Fail(base + ".RF2: could not be written.");
+    if (FileResult r = SaveFileSet(s, false, false); !r)
+        return r;
+    if (!WriteRefFile(s, base))
+        return FileResult::Fail(base + ".RF2: could not be written.");
     return {};
 }
 

@@ -10,7 +10,7 @@ namespace vx::sim {
 
 struct SampleSpec {
     int casts = 3;
-    int recordsPerCast = 400;  // half going down, half coming up
+    int recordsPerCast = 400;                        // half going down, half coming up
     int32_t channelFlags = 0x7 | 0x8 | 0x20 | 0x80;  // S C T D, oxygen, turbidity
     int instrumentNo = 1234;
     uint8_t modelIndex = 0;
@@ -24,7 +24,7 @@ struct SampleSpec {
 struct SampleData {
     FileHeader header;
     std::vector<MeasRecord> records;
-    std::vector<float> oxygen;                  // % saturation, one per record
+    std::vector<float> oxygen;                   // % saturation, one per record
     std::vector<std::array<float, 2>> optional;  // raw optional channels
     std::vector<Position> positions;
     std::vector<RefLine> series;

@@ -9,7 +9,7 @@
 namespace vx::cli {
 
 class ConsolePrompter final : public Prompter {
-public:
+  public:
     explicit ConsolePrompter(bool answerYes = false, std::FILE* out = stderr)
         : answerYes_(answerYes), out_(out) {}
     void Warning(std::string_view text, bool beep) override;
@@ -18,7 +18,7 @@ public:
     bool AskYesNo(std::string_view text) override;
     bool AskOkCancel(std::string_view text) override;
 
-private:
+  private:
     void Say(const char* kind, std::string_view text);
     bool answerYes_;
     std::FILE* out_;
@@ -26,11 +26,11 @@ private:
 
 // Trace lines with the time prefix on standard error, when enabled.
 class ConsoleTrace final : public Trace {
-public:
+  public:
     ConsoleTrace(bool enabled, const Clock& clock) : enabled_(enabled), clock_(clock) {}
     void Line(std::string_view text) override;
 
-private:
+  private:
     bool enabled_;
     const Clock& clock_;
 };

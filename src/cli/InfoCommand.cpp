@@ -15,15 +15,17 @@ std::string Format(const char* fmt, auto... args) {
 }
 
 std::string DateText(const DateBytes& d) {
-    if (auto t = DateTimeFromBytes(d)) return FormatDateTime(*t, "yyyy-mm-dd hh:nn:ss");
+    if (auto t = DateTimeFromBytes(d))
+        return FormatDateTime(*t, "yyyy-mm-dd hh:nn:ss");
     return Format("invalid (%02u.%02u.%02u %02u:%02u:%02u)", d.Year, d.Month, d.Day, d.Hour,
                   d.Minute, d.Second);
 }
 
 std::string PositionText(double lat, double lon) {
-    if (lat <= -998 || lon <= -998) return "-";
-    return Format("%.5f %c %.5f %c", lat < 0 ? -lat : lat, lat < 0 ? 'S' : 'N', lon < 0 ? -lon : lon,
-                  lon < 0 ? 'W' : 'E');
+    if (lat <= -998 || lon <= -998)
+        return "-";
+    return Format("%.5f %c %.5f %c", lat < 0 ? -lat : lat, lat < 0 ? 'S' : 'N',
+                  lon < 0 ? -lon : lon, lon < 0 ? 'W' : 'E');
 }
 
 }  // namespace
@@ -31,8 +33,10 @@ std::string PositionText(double lat, double lon) {
 std::string ChannelNames(const DerivedFlags& f, int32_t flags) {
     std::string out;
     auto add = [&](bool present, const char* name) {
-        if (!present) return;
-        if (!out.empty()) out += ", ";
+        if (!present)
+            return;
+        if (!out.empty())
+            out += ", ";
         out += name;
     };
     add(f.HasSalinity, "salinity");
@@ -71,7 +75,8 @@ std::string DescribeFileSet(const Session& s) {
     out += Format("Measurements:    %d\n", st.Count());
     std::string companions;
     auto companion = [&](const char* ext, const char* what) {
-        if (!FileExists(st.FileBase + ext)) return;
+        if (!FileExists(st.FileBase + ext))
+            return;
         companions += companions.empty() ? "" : ", ";
         companions += std::string(ext) + " " + what;
     };
@@ -87,10 +92,12 @@ std::string DescribeFileSet(const Session& s) {
         out += Format("Measurement nos: %d .. %d\n", first.MeasNo, last.MeasNo);
     }
     out += Format("Series:          %d\n", st.RefCount);
-    if (st.RefCount == 0) return out;
+    if (st.RefCount == 0)
+        return out;
 
-    out += "\n Ser  Record   First    Last  Count  Interval  Start                Air pressure  "
-           "Start position        End position\n";
+    out +=
+        "\n Ser  Record   First    Last  Count  Interval  Start                Air pressure  "
+        "Start position        End position\n";
     for (int k = 1; k <= st.RefCount; ++k) {
         const RefLine& l = st.Ref(k);
         const int nextPos = k < st.RefCount ? st.Ref(k + 1).RecordPos : st.Count() + 1;

@@ -39,7 +39,8 @@ int Info(const std::vector<std::string>& args, bool verbose) {
         return 1;
     }
     std::fputs(vx::cli::DescribeFileSet(session).c_str(), stdout);
-    if (!session.Store.Loaded) std::fputs("The file holds no measurements.\n", stdout);
+    if (!session.Store.Loaded)
+        std::fputs("The file holds no measurements.\n", stdout);
     return 0;
 }
 
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
-    if (command == "info") return Info(args, verbose);
+    if (command == "info")
+        return Info(args, verbose);
     std::fprintf(stderr, "vx800: unknown command %s\n%s", command.c_str(), kUsage);
     return 2;
 }

@@ -7,7 +7,8 @@ namespace {
 
 bool In(int code, std::initializer_list<int> set) {
     for (int c : set)
-        if (c == code) return true;
+        if (c == code)
+            return true;
     return false;
 }
 
@@ -23,8 +24,10 @@ ChannelPresence PresenceFromFlags(int32_t f) {
     p.HasSoundVel = f & ch::SoundVel;
     p.HasOxygen = f & ch::Oxygen;
     p.HasOptional1 = f & ch::Optional1;
-    p.HasOptional1Typed = f & (ch::Opt1Turbidity | ch::Opt1Fluorescence | ch::Opt1OpticalOx | ch::Opt1OS);
-    p.HasOptional2 = f & (ch::Opt2Turbidity | ch::Opt2Fluorescence | ch::Opt2OpticalOx | ch::Opt2OS);
+    p.HasOptional1Typed =
+        f & (ch::Opt1Turbidity | ch::Opt1Fluorescence | ch::Opt1OpticalOx | ch::Opt1OS);
+    p.HasOptional2 =
+        f & (ch::Opt2Turbidity | ch::Opt2Fluorescence | ch::Opt2OpticalOx | ch::Opt2OS);
     p.HasOptionalFile = p.HasOptional1 || p.HasOptional1Typed || p.HasOptional2;
     p.Opt1IsOptOx = f & ch::Opt1OpticalOx;
     p.Opt2IsOptOx = f & ch::Opt2OpticalOx;
@@ -38,18 +41,25 @@ ChannelPresence PresenceFromFlags(int32_t f) {
 
 int32_t FlagsFromConfigCode(int code) {
     int32_t flags = ch::Temperature | ch::Pressure;
-    if (In(code, {1, 2, 5, 6, 11, 12, 15, 16})) flags |= ch::Salinity;
-    if (In(code, {3, 4, 7, 8, 13, 14, 17, 18})) flags |= ch::Conductivity;
-    if (In(code, {2, 4, 6, 8, 12, 14, 16, 18})) flags |= ch::SoundVel;
-    if (In(code, {5, 6, 7, 8, 10, 15, 16, 17, 18, 20})) flags |= ch::Oxygen;
-    if (code >= 11 && code <= 20) flags |= ch::Optional1;
+    if (In(code, {1, 2, 5, 6, 11, 12, 15, 16}))
+        flags |= ch::Salinity;
+    if (In(code, {3, 4, 7, 8, 13, 14, 17, 18}))
+        flags |= ch::Conductivity;
+    if (In(code, {2, 4, 6, 8, 12, 14, 16, 18}))
+        flags |= ch::SoundVel;
+    if (In(code, {5, 6, 7, 8, 10, 15, 16, 17, 18, 20}))
+        flags |= ch::Oxygen;
+    if (code >= 11 && code <= 20)
+        flags |= ch::Optional1;
     return flags;
 }
 
 uint8_t ModelIndexForFlags(int32_t flags) {
-    if (flags & (ch::Salinity | ch::Conductivity)) return 0;
+    if (flags & (ch::Salinity | ch::Conductivity))
+        return 0;
     const ChannelPresence p = PresenceFromFlags(flags);
-    if (p.HasOxygen || p.HasOptionalFile) return 2;
+    if (p.HasOxygen || p.HasOptionalFile)
+        return 2;
     return 1;
 }
 

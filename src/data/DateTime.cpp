@@ -34,18 +34,24 @@ constexpr long long kEpochOffset = 25569;  // days from 1899-12-30 to 1970-01-01
 
 }  // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 0;
+    if (month < 1 || month > 12)
+        return 0;
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-int YearOf(uint8_t yearByte) { return yearByte >= 80 ? 1900 + yearByte : 2000 + yearByte; }
+int YearOf(uint8_t yearByte) {
+    return yearByte >= 80 ? 1900 + yearByte : 2000 + yearByte;
+}
 
 std::optional<TDateTime> EncodeDate(int year, int month, int day) {
-    if (year < 1 || year > 9999 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+    if (year < 1 || year > 9999 || day < 1 || day > DaysInMonth(year, month))
+        return std::nullopt;
     return static_cast<double>(
         DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
         kEpochOffset);
@@ -62,14 +68,16 @@ std::optional<TDateTime> EncodeTime(int hour, int minute, int second, int millis
 std::optional<TDateTime> EncodeDateTime(const CivilDateTime& c) {
     const auto date = EncodeDate(c.Year, c.Month, c.Day);
     const auto time = EncodeTime(c.Hour, c.Minute, c.Second, c.Millisecond);
-    if (!date || !time) return std::nullopt;
+    if (!date || !time)
+        return std::nullopt;
     // Before 1899-12-30 the fraction counts forward from the (negative) day.
     return *date >= 0 ? *date + *time : *date - *time;
 }
 
 CivilDateTime DecodeDateTime(TDateTime t) {
     CivilDateTime c;
-    if (!std::isfinite(t)) return c;
+    if (!std::isfinite(t))
+        return c;
     const double whole = std::trunc(t);
     long long days = static_cast<long long>(whole);
     long long ms = std::llround(std::fabs(t - whole) * kSecondsPerDay * 1000.0);
@@ -106,7 +114,8 @@ std::string FormatDateTime(TDateTime t, const char* pattern) {
     char buf[16];
     for (const char* p = pattern; *p;) {
         auto field = [&](const char* token, int value, const char* fmt) {
-            if (!std::string_view(p).starts_with(token)) return false;
+            if (!std::string_view(p).starts_with(token))
+                return false;
             const std::size_t n = std::char_traits<char>::length(token);
             std::snprintf(buf, sizeof buf, fmt, value);
             out += buf;

@@ -7,9 +7,13 @@
 
 namespace vx {
 
-FilePtr OpenRead(const std::string& path) { return FilePtr(std::fopen(path.c_str(), "rb")); }
+FilePtr OpenRead(const std::string& path) {
+    return FilePtr(std::fopen(path.c_str(), "rb"));
+}
 
-std::string ErrnoText(const std::string& path) { return path + ": " + std::strerror(errno); }
+std::string ErrnoText(const std::string& path) {
+    return path + ": " + std::strerror(errno);
+}
 
 Replacement::Replacement(std::string finalPath)
     : final_(std::move(finalPath)), temp_(final_ + ".new~") {}
@@ -26,8 +30,10 @@ Replacement::Replacement(Replacement&& o) noexcept
 }
 
 Replacement::~Replacement() {
-    if (file_) std::fclose(file_);
-    if (!committed_ && !temp_.empty()) std::remove(temp_.c_str());
+    if (file_)
+        std::fclose(file_);
+    if (!committed_ && !temp_.empty())
+        std::remove(temp_.c_str());
 }
 
 bool Replacement::Open() {
@@ -40,7 +46,8 @@ bool Replacement::Open() {
 }
 
 bool Replacement::Write(const void* data, std::size_t size) {
-    if (failed_ || !file_) return false;
+    if (failed_ || !file_)
+        return false;
     if (size > 0 && std::fwrite(data, 1, size, file_) != size) {
         failed_ = true;
         error_ = ErrnoText(final_);
@@ -51,9 +58,11 @@ bool Replacement::Write(const void* data, std::size_t size) {
 bool Replacement::Close() {
     if (file_) {
         const bool flushed = std::fflush(file_) == 0;
-        if (!flushed && !failed_) error_ = ErrnoText(final_);
+        if (!flushed && !failed_)
+            error_ = ErrnoText(final_);
         const bool closed = std::fclose(file_) == 0;
-        if (closed == false && !failed_ && flushed) error_ = ErrnoText(final_);
+        if (closed == false && !failed_ && flushed)
+            error_ = ErrnoText(final_);
         failed_ = failed_ || !flushed || !closed;
         file_ = nullptr;
     }
@@ -61,7 +70,8 @@ bool Replacement::Close() {
 }
 
 bool Replacement::Commit() {
-    if (failed_ || file_) return false;
+    if (failed_ || file_)
+        return false;
     backup_.clear();
     if (FileExists(final_)) {
         const std::string backup = BackupName(final_);
@@ -73,7 +83,8 @@ bool Replacement::Commit() {
     }
     if (std::rename(temp_.c_str(), final_.c_str()) != 0) {
         error_ = ErrnoText(final_);
-        if (!backup_.empty()) std::rename(backup_.c_str(), final_.c_str());
+        if (!backup_.empty())
+            std::rename(backup_.c_str(), final_.c_str());
         return false;
     }
     committed_ = true;
@@ -81,9 +92,11 @@ bool Replacement::Commit() {
 }
 
 void Replacement::Rollback() {
-    if (!committed_) return;
+    if (!committed_)
+        return;
     std::remove(final_.c_str());
-    if (!backup_.empty()) std::rename(backup_.c_str(), final_.c_str());
+    if (!backup_.empty())
+        std::rename(backup_.c_str(), final_.c_str());
 }
 
 bool CommitReplacements(std::vector<Replacement>& files, std::string& error) {
@@ -91,7 +104,8 @@ bool CommitReplacements(std::vector<Replacement>& files, std::string& error) {
         if (!files[k].Commit()) {
             error = files[k].Error();
             // Put the set back as it was: no new main file beside old companions.
-            while (k-- > 0) files[k].Rollback();
+            while (k-- > 0)
+                files[k].Rollback();
             return false;
         }
     }

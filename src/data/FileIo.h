@@ -20,7 +20,7 @@ std::string ErrnoText(const std::string& path);
 // A replacement for a file, written beside it under a temporary name and
 // put in place by CommitReplacements.
 class Replacement {
-public:
+  public:
     explicit Replacement(std::string finalPath);
     ~Replacement();  // removes the temporary file unless committed
     Replacement(const Replacement&) = delete;
@@ -40,7 +40,7 @@ public:
     // Undoes a successful Commit: the backup goes back to the final path.
     void Rollback();
 
-private:
+  private:
     std::string final_, temp_, error_, backup_;
     std::FILE* file_ = nullptr;
     bool failed_ = false, committed_ = false;

@@ -12,8 +12,10 @@ namespace {
 std::size_t ExtensionDot(std::string_view name) {
     const std::size_t dot = name.find_last_of('.');
     const std::size_t slash = name.find_last_of('/');
-    if (dot == std::string_view::npos) return std::string_view::npos;
-    if (slash != std::string_view::npos && dot < slash) return std::string_view::npos;
+    if (dot == std::string_view::npos)
+        return std::string_view::npos;
+    if (slash != std::string_view::npos && dot < slash)
+        return std::string_view::npos;
     return dot;
 }
 
@@ -21,19 +23,23 @@ std::size_t ExtensionDot(std::string_view name) {
 
 std::string BaseOfFileName(std::string_view fileName) {
     const std::size_t dot = ExtensionDot(fileName);
-    if (dot == std::string_view::npos || fileName.size() - dot > 4) return std::string(fileName);
+    if (dot == std::string_view::npos || fileName.size() - dot > 4)
+        return std::string(fileName);
     return std::string(fileName.substr(0, dot));
 }
 
 std::string BackupName(const std::string& fileName) {
     const std::size_t dot = ExtensionDot(fileName);
     const std::string letters = dot == std::string::npos ? "" : fileName.substr(dot + 1);
-    const std::string stem = dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
+    const std::string stem =
+        dot == std::string::npos ? fileName + "." : fileName.substr(0, dot + 1);
     std::string name = stem + "~" + letters;
-    if (!FileExists(name)) return name;
+    if (!FileExists(name))
+        return name;
     for (int n = 1; n <= 99; ++n) {
         name = stem + "~" + letters + "~" + std::to_string(n);
-        if (!FileExists(name)) return name;
+        if (!FileExists(name))
+            return name;
     }
     std::error_code ec;
     std::filesystem::remove(name, ec);
@@ -53,7 +59,8 @@ bool FileExists(const std::string& path) {
 std::optional<std::uint64_t> FileSizeOf(const std::string& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return std::nullopt;
+    if (ec)
+        return std::nullopt;
     return size;
 }
 
@@ -61,7 +68,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string tmp = path + ".tmp~";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
+        if (!out)
+            return false;
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {

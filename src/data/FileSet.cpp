@@ -22,7 +22,8 @@ std::string MissingCompanionText(const char* what, const std::string& base, cons
 std::size_t ReadFloats(std::FILE* f, float* out, std::size_t n) {
     uint8_t buf[4 * kBlockSize];
     const std::size_t got = std::fread(buf, 4, n, f);
-    for (std::size_t k = 0; k < got; ++k) out[k] = le::Load<float>(buf + 4 * k);
+    for (std::size_t k = 0; k < got; ++k)
+        out[k] = le::Load<float>(buf + 4 * k);
     return got;
 }
 
@@ -35,7 +36,8 @@ std::size_t ReadPositions(std::FILE* f, Position* out, std::size_t n) {
         for (std::size_t k = 0; k < got; ++k)
             out[done + k] = {le::Load<double>(buf + 16 * k), le::Load<double>(buf + 16 * k + 8)};
         done += got;
-        if (got < want) break;
+        if (got < want)
+            break;
     }
     return done;
 }
@@ -64,7 +66,8 @@ HeaderRead ReadMainHeader(Session& s) {
     const int type = s.Store.Header.FileType;
     // Older versions have shorter header records; the header fields all lie
     // within their first 14 bytes.
-    const int needed = type >= 1 && type < kCurrentFileType ? MainRecordSize(type) : int(kHeaderSize);
+    const int needed =
+        type >= 1 && type < kCurrentFileType ? MainRecordSize(type) : int(kHeaderSize);
     if (type >= 1 && type <= kCurrentFileType && got < static_cast<std::size_t>(needed))
         out.result = FileResult::Fail(path + ": the file is truncated (" + std::to_string(got) +
                                       " bytes, shorter than its header record).");
@@ -79,7 +82,8 @@ FileResult ReadRecords(Session& s, std::FILE* mainFile) {
     FilePtr oxy, pos;
     if (flags.HasOxygen) {
         oxy = OpenRead(base + ".OX2");
-        if (!oxy && !s.Silent()) s.Ui().Warning(MissingCompanionText("Oxygen data", base, ".OX2"), true);
+        if (!oxy && !s.Silent())
+            s.Ui().Warning(MissingCompanionText("Oxygen data", base, ".OX2"), true);
     }
     if (flags.HasOptionalFile) {
         if (OpenRead(base + ".OP2"))
@@ -99,27 +103,33 @@ FileResult ReadRecords(Session& s, std::FILE* mainFile) {
     while (st.Count() < kMaxRecords && !mainEnded) {
         const int first = st.Count();
         const std::size_t got = std::fread(buf.data(), kMeasRecordSize, kBlockSize, mainFile);
-        if (got < kBlockSize) mainEnded = true;
-        if (got == 0) break;
+        if (got < kBlockSize)
+            mainEnded = true;
+        if (got == 0)
+            break;
         MeasRecord* block = st.BlockForIndex(first);
-        for (std::size_t k = 0; k < got; ++k) DecodeMeasRecord(buf.data() + k * kMeasRecordSize, block[k]);
+        for (std::size_t k = 0; k < got; ++k)
+            DecodeMeasRecord(buf.data() + k * kMeasRecordSize, block[k]);
         if (flags.HasOxygen) {
             float* oxyBlock = st.OxygenBlockForIndex(first);
             if (oxy && ReadFloats(oxy.get(), oxyBlock, got) < got) {
                 return FileResult::Fail(base + ".OX2: the oxygen file ends before " + base +
-                                        ".VX8 (it holds fewer than " +
-                                        std::to_string(first + got) + " values).");
+                                        ".VX8 (it holds fewer than " + std::to_string(first + got) +
+                                        " values).");
             }
         }
         if (flags.HasPositions) {
             Position* posBlock = st.PositionBlockForIndex(first);
-            if (pos) ReadPositions(pos.get(), posBlock, got);  // short file: the rest stay -9999
+            if (pos)
+                ReadPositions(pos.get(), posBlock, got);  // short file: the rest stay -9999
         }
-        for (int done = (first / 1000 + 1) * 1000; done <= first + static_cast<int>(got); done += 1000)
+        for (int done = (first / 1000 + 1) * 1000; done <= first + static_cast<int>(got);
+             done += 1000)
             s.Log().Line(std::to_string(done) + " lines read.");
         st.CommitBulk(first + static_cast<int>(got));
     }
-    if (std::ferror(mainFile)) return FileResult::Fail(ErrnoText(base + ".VX8"));
+    if (std::ferror(mainFile))
+        return FileResult::Fail(ErrnoText(base + ".VX8"));
     const std::uint64_t size = FileSizeOf(base + ".VX8").value_or(0);
     const std::uint64_t held = (size > kHeaderSize ? size - kHeaderSize : 0) / kMeasRecordSize;
     if (held > static_cast<std::uint64_t>(kMaxRecords)) {
@@ -138,24 +148,36 @@ FileResult ReadRecords(Session& s, std::FILE* mainFile) {
 
 int MainRecordSize(int fileType) {
     switch (fileType) {
-        case 1: return 28;
-        case 2: return 34;
-        case 11: return 44;
-        case 12: return 52;
-        default: return fileType >= 3 && fileType <= 10 ? 28 : 0;
+        case 1:
+            return 28;
+        case 2:
+            return 34;
+        case 11:
+            return 44;
+        case 12:
+            return 52;
+        default:
+            return fileType >= 3 && fileType <= 10 ? 28 : 0;
     }
 }
 
 int RefLineSizeOf(int fileType) {
     switch (fileType) {
-        case 3: return 16;
-        case 4: return 20;
+        case 3:
+            return 16;
+        case 4:
+            return 20;
         case 5:
-        case 6: return 36;
-        case 7: return 52;
-        case 8: return 56;
-        case 9: return 64;
-        default: return fileType >= 10 && fileType <= 12 ? 72 : 0;
+        case 6:
+            return 36;
+        case 7:
+            return 52;
+        case 8:
+            return 56;
+        case 9:
+            return 64;
+        default:
+            return fileType >= 10 && fileType <= 12 ? 72 : 0;
     }
 }
 
@@ -164,8 +186,10 @@ void LoadChannelOptions(Session& s, const std::string& base) {
     if (st.Header.FileType >= 7 && !base.empty()) {
         if (auto ini = IniFile::Load(base + ".INI")) {
             auto apply = [&](int32_t osBit, int32_t rinkoBit, const char* section) {
-                if (!(st.Header.ChannelFlags & osBit)) return;
-                const bool isOx = ini->ReadBool(section, "IsOx", (st.Header.ChannelFlags & rinkoBit) != 0);
+                if (!(st.Header.ChannelFlags & osBit))
+                    return;
+                const bool isOx =
+                    ini->ReadBool(section, "IsOx", (st.Header.ChannelFlags & rinkoBit) != 0);
                 st.Header.ChannelFlags = isOx ? (st.Header.ChannelFlags | rinkoBit)
                                               : (st.Header.ChannelFlags & ~rinkoBit);
             };
@@ -180,7 +204,8 @@ void LoadChannelOptions(Session& s, const std::string& base) {
 void MarkOSAsOxygen(Session& s) {
     MeasStore& st = s.Store;
     const DerivedFlags& f = st.Flags();
-    if ((!f.Opt1IsOS && !f.Opt2IsOS) || st.FileBase.empty()) return;
+    if ((!f.Opt1IsOS && !f.Opt2IsOS) || st.FileBase.empty())
+        return;
     const std::string path = st.FileBase + ".INI";
     std::optional<IniFile> loaded = IniFile::Load(path);
     if (!loaded && FileExists(path)) {
@@ -189,9 +214,12 @@ void MarkOSAsOxygen(Session& s) {
         return;
     }
     IniFile ini = loaded.value_or(IniFile{});
-    if (f.Opt1IsOS) ini.WriteBool("Optional", "IsOx", true);
-    if (f.Opt2IsOS) ini.WriteBool("Optional2", "IsOx", true);
-    if (!ini.Save(path)) s.Log().Line(ErrnoText(path));
+    if (f.Opt1IsOS)
+        ini.WriteBool("Optional", "IsOx", true);
+    if (f.Opt2IsOS)
+        ini.WriteBool("Optional2", "IsOx", true);
+    if (!ini.Save(path))
+        s.Log().Line(ErrnoText(path));
     LoadChannelOptions(s, st.FileBase);
 }
 
@@ -204,7 +232,8 @@ FileResult OpenFileSet(Session& s) {
     st.RefCount = 0;
     s.DepthProfileValid = false;
 
-    if (st.FileBase.empty()) return FileResult::Fail("No measurement file named.");
+    if (st.FileBase.empty())
+        return FileResult::Fail("No measurement file named.");
     HeaderRead main = ReadMainHeader(s);
     if (!main.result) {
         st.Header = FileHeader{};
@@ -231,7 +260,8 @@ FileResult OpenFileSet(Session& s) {
         }
         if (inMemory) {
             BuildRefLines(s);
-            if (!s.Silent() && s.ShowSeriesSelection) s.ShowSeriesSelection(s);
+            if (!s.Silent() && s.ShowSeriesSelection)
+                s.ShowSeriesSelection(s);
         } else {
             main = ReadMainHeader(s);
             if (!main.result) {
@@ -254,9 +284,11 @@ FileResult OpenFileSet(Session& s) {
 
     if (st.Count() > 0) {
         st.Loaded = true;
-        if (FileExists(st.FileBase + ".RF2")) ReadRefFile(s, st.FileBase);
+        if (FileExists(st.FileBase + ".RF2"))
+            ReadRefFile(s, st.FileBase);
         // An empty series-line file is as good as none.
-        if (!st.RefLinesLoaded) BuildRefLines(s);
+        if (!st.RefLinesLoaded)
+            BuildRefLines(s);
     }
     LoadChannelOptions(s, st.FileBase);
     s.DepthProfileValid = false;
@@ -277,8 +309,8 @@ void ReadRefFile(Session& s, const std::string& base) {
                 ++ignored;
         }
         if (ignored > 0)
-            s.Log().Line(FileNameOnly(path) + ": " + std::to_string(ignored) + " series lines beyond " +
-                         std::to_string(kMaxRefLines) + " ignored.");
+            s.Log().Line(FileNameOnly(path) + ": " + std::to_string(ignored) +
+                         " series lines beyond " + std::to_string(kMaxRefLines) + " ignored.");
     }
     st.RefLinesLoaded = st.RefCount > 0;
     st.CurrentSeries = 1;
@@ -286,9 +318,11 @@ void ReadRefFile(Session& s, const std::string& base) {
 
 bool WriteRefFile(Session& s, const std::string& base) {
     MeasStore& st = s.Store;
-    if (base.empty()) return false;
+    if (base.empty())
+        return false;
     Replacement file(base + ".RF2");
-    if (!file.Open()) return false;
+    if (!file.Open())
+        return false;
     uint8_t buf[kRefLineSize];
     for (int k = 1; k <= st.RefCount; ++k) {
         EncodeRefLine(st.Ref(k), buf);
@@ -302,10 +336,12 @@ bool WriteRefFile(Session& s, const std::string& base) {
 }
 
 bool RewriteHeader(Session& s) {
-    if (s.Store.FileBase.empty()) return false;
+    if (s.Store.FileBase.empty())
+        return false;
     const std::string path = s.Store.FileBase + ".VX8";
     FilePtr f(std::fopen(path.c_str(), "r+b"));
-    if (!f) return false;
+    if (!f)
+        return false;
     uint8_t buf[kHeaderSize];
     EncodeHeader(s.Store.Header, buf);
     const bool written = std::fwrite(buf, 1, sizeof buf, f.get()) == sizeof buf;
@@ -316,31 +352,38 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute) {
     MeasStore& st = s.Store;
     const DerivedFlags& f = st.Flags();
     const int count = st.Count();
-    if (st.FileBase.empty()) return FileResult::Fail("No measurement file named.");
-    if (count <= 0) return FileResult::Fail(st.FileBase + ".VX8: there are no measurements to save.");
+    if (st.FileBase.empty())
+        return FileResult::Fail("No measurement file named.");
+    if (count <= 0)
+        return FileResult::Fail(st.FileBase + ".VX8: there are no measurements to save.");
 
     if (recompute && !(f.HasSalinity && f.HasConductivity)) {
         // Salinity is only derived from a recorded conductivity: a file with
         // neither keeps its missing-value marks.
-        if (f.HasSalinity || f.HasConductivity) CompleteSalCond(s);
+        if (f.HasSalinity || f.HasConductivity)
+            CompleteSalCond(s);
     }
 
     FileHeader header = st.Header;
     header.FileType = kCurrentFileType;
-    if (header.FirstFileType == 0) header.FirstFileType = kCurrentFileType;
+    if (header.FirstFileType == 0)
+        header.FirstFileType = kCurrentFileType;
 
     std::vector<Replacement> files;
     files.reserve(4);  // the pointers below stay valid
     files.emplace_back(st.FileBase + ".VX8");
     const bool withOxygen = !mainOnly && f.HasOxygen;
     const bool withPositions = !mainOnly && f.HasPositions;
-    if (withOxygen) files.emplace_back(st.FileBase + ".OX2");
-    if (withPositions) files.emplace_back(st.FileBase + ".GP2");
+    if (withOxygen)
+        files.emplace_back(st.FileBase + ".OX2");
+    if (withPositions)
+        files.emplace_back(st.FileBase + ".GP2");
     Replacement* mainFile = &files.front();
     Replacement* oxyFile = withOxygen ? &files[1] : nullptr;
     Replacement* posFile = withPositions ? &files.back() : nullptr;
     for (Replacement& r : files)
-        if (!r.Open()) return FileResult::Fail(r.Error());
+        if (!r.Open())
+            return FileResult::Fail(r.Error());
 
     uint8_t headerBytes[kHeaderSize];
     EncodeHeader(header, headerBytes);
@@ -350,11 +393,14 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute) {
     int written = 0;
     for (int first = 0; first < count; first += kBlockSize) {
         const int n = std::min(kBlockSize, count - first);
-        for (int k = 0; k < n; ++k) EncodeMeasRecord(st.RecordAt(first + k), buf.data() + k * kMeasRecordSize);
-        if (!mainFile->Write(buf.data(), static_cast<std::size_t>(n) * kMeasRecordSize)) break;
+        for (int k = 0; k < n; ++k)
+            EncodeMeasRecord(st.RecordAt(first + k), buf.data() + k * kMeasRecordSize);
+        if (!mainFile->Write(buf.data(), static_cast<std::size_t>(n) * kMeasRecordSize))
+            break;
         if (oxyFile) {
             const float* oxy = st.OxygenBlockIfAny(first);
-            for (int k = 0; k < n; ++k) le::Store(buf.data() + 4 * k, oxy ? oxy[k] : 0.0f);
+            for (int k = 0; k < n; ++k)
+                le::Store(buf.data() + 4 * k, oxy ? oxy[k] : 0.0f);
             oxyFile->Write(buf.data(), static_cast<std::size_t>(n) * 4);
         }
         if (posFile) {
@@ -371,7 +417,8 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute) {
         files.emplace_back(st.FileBase + ".OP2");
         Replacement& op = files.back();
         const std::string bytes = s.Optional.EncodeRange(0, count);
-        if (op.Open()) op.Write(bytes.data(), bytes.size());
+        if (op.Open())
+            op.Write(bytes.data(), bytes.size());
     }
 
     bool ok = written == count;
@@ -382,8 +429,10 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute) {
             error = r.Error();
         }
     }
-    if (!ok) return FileResult::Fail(error.empty() ? st.FileBase + ".VX8: write failed" : error);
-    if (!CommitReplacements(files, error)) return FileResult::Fail(error);
+    if (!ok)
+        return FileResult::Fail(error.empty() ? st.FileBase + ".VX8: write failed" : error);
+    if (!CommitReplacements(files, error))
+        return FileResult::Fail(error);
     st.Header = header;
     s.DeriveFlags();
     return {};

@@ -48,7 +48,8 @@ MeasRecord DecodeOldRecord(int type, const uint8_t* p, OldValues& v) {
 FileResult ReadOldRecords(Session& s, const std::string& path, int type) {
     MeasStore& st = s.Store;
     FilePtr f = OpenRead(path);
-    if (!f) return FileResult::Fail(ErrnoText(path));
+    if (!f)
+        return FileResult::Fail(ErrnoText(path));
     const std::size_t size = static_cast<std::size_t>(MainRecordSize(type));
     std::fseek(f.get(), static_cast<long>(size), SEEK_SET);  // the old header stays unread
     const bool salinity = st.Flags().HasSalinity;
@@ -65,12 +66,14 @@ FileResult ReadOldRecords(Session& s, const std::string& path, int type) {
             r.Conductivity = ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
         } else {
             r.Conductivity = v.sOrC;
-            r.Salinity = conductivity ? SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure)
-                                      : kMissing;
+            r.Salinity = conductivity
+                             ? SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure)
+                             : kMissing;
         }
         st.Append(r);
     }
-    if (std::ferror(f.get())) return FileResult::Fail(ErrnoText(path));
+    if (std::ferror(f.get()))
+        return FileResult::Fail(ErrnoText(path));
     return {};
 }
 
@@ -85,11 +88,13 @@ void ReadOldCompanions(Session& s) {
             for (int i = 0; i < st.Count() && std::fread(b, 4, 1, f.get()) == 1; ++i)
                 st.SetOxygen(i, le::Load<float>(b));
         } else if (!s.Silent()) {
-            s.Ui().Warning("File with Oxygen data (" + FileNameOnly(base) + ".OX2) not found.", true);
+            s.Ui().Warning("File with Oxygen data (" + FileNameOnly(base) + ".OX2) not found.",
+                           true);
         }
         st.OxygenBlockForIndex(0);
     }
-    if (st.Flags().HasOptionalFile) s.Optional.LoadOptionalNarrow(base + ".OP2");
+    if (st.Flags().HasOptionalFile)
+        s.Optional.LoadOptionalNarrow(base + ".OP2");
     if (st.Flags().HasPositions) {
         if (FilePtr f = OpenRead(base + ".GP2")) {
             uint8_t b[16];
@@ -103,17 +108,21 @@ void ReadOldCompanions(Session& s) {
 // keeping the old file as its backup. Nothing is written when the old file
 // cannot be read.
 template <typename Widen>
-bool RewriteRecords(const std::string& path, std::size_t oldSize, std::size_t newSize, Widen widen) {
+bool RewriteRecords(const std::string& path, std::size_t oldSize, std::size_t newSize,
+                    Widen widen) {
     FilePtr in = OpenRead(path);
-    if (!in) return false;
+    if (!in)
+        return false;
     Replacement out(path);
-    if (!out.Open()) return false;
+    if (!out.Open())
+        return false;
     std::vector<uint8_t> oldRec(oldSize), newRec(newSize);
     while (std::fread(oldRec.data(), oldSize, 1, in.get()) == 1) {
         widen(oldRec.data(), newRec.data());
         out.Write(newRec.data(), newSize);
     }
-    if (std::ferror(in.get())) return false;
+    if (std::ferror(in.get()))
+        return false;
     in.reset();
     return out.Close() && out.Commit();
 }
@@ -122,7 +131,8 @@ bool RewriteRecords(const std::string& path, std::size_t oldSize, std::size_t ne
 bool WidenRefFile(Session& s, int type) {
     const std::size_t oldSize = static_cast<std::size_t>(RefLineSizeOf(type));
     const std::string path = s.Store.FileBase + ".RF2";
-    if (oldSize >= kRefLineSize || !FileExists(path)) return true;
+    if (oldSize >= kRefLineSize || !FileExists(path))
+        return true;
     return RewriteRecords(path, oldSize, kRefLineSize, [&](const uint8_t* in, uint8_t* out) {
         EncodeRefLine(DecodeRefLine(in, oldSize), out);
     });
@@ -131,7 +141,8 @@ bool WidenRefFile(Session& s, int type) {
 // Versions up to 6 keep one f32 per measurement; the second channel is -999.
 bool WidenOptionalFile(Session& s) {
     const std::string path = s.Store.FileBase + ".OP2";
-    if (!FileExists(path)) return true;
+    if (!FileExists(path))
+        return true;
     return RewriteRecords(path, 4, 8, [](const uint8_t* in, uint8_t* out) {
         std::memcpy(out, in, 4);
         le::Store(out + 4, -999.0f);
@@ -169,8 +180,10 @@ FileResult ConvertOldFileSet(Session& s, bool& inMemory) {
     };
 
     FileResult read = ReadOldRecords(s, backup, type);
-    if (!read) return restore(read);
-    if (st.Count() == 0) return restore(FileResult::Fail(mainPath + ": the file holds no measurements."));
+    if (!read)
+        return restore(read);
+    if (st.Count() == 0)
+        return restore(FileResult::Fail(mainPath + ": the file holds no measurements."));
 
     if (inMemory) {
         ReadOldCompanions(s);
@@ -179,14 +192,18 @@ FileResult ConvertOldFileSet(Session& s, bool& inMemory) {
         else
             BuildRefLines(s);
         FileResult saved = SaveFileSet(s, false, false);
-        if (!saved) return restore(saved);
+        if (!saved)
+            return restore(saved);
         return {};
     }
 
     FileResult saved = SaveFileSet(s, true, false);
-    if (!saved) return restore(saved);
-    if (!WidenRefFile(s, type)) s.Log().Line(st.FileBase + ".RF2: could not be rewritten.");
-    if (type <= 6 && !WidenOptionalFile(s)) s.Log().Line(st.FileBase + ".OP2: could not be rewritten.");
+    if (!saved)
+        return restore(saved);
+    if (!WidenRefFile(s, type))
+        s.Log().Line(st.FileBase + ".RF2: could not be rewritten.");
+    if (type <= 6 && !WidenOptionalFile(s))
+        s.Log().Line(st.FileBase + ".OP2: could not be rewritten.");
     st.Clear();
     s.Optional.ResetValues();
     return {};

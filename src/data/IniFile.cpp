@@ -13,8 +13,10 @@ namespace {
 
 std::string Trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
     return std::string(s.substr(b, e - b));
 }
 
@@ -33,9 +35,11 @@ IniFile IniFile::Parse(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         std::string_view raw = text.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
         pos = end + 1;
         Line line;
         line.raw = std::string(raw);
@@ -57,7 +61,8 @@ IniFile IniFile::Parse(std::string_view text) {
 
 std::optional<IniFile> IniFile::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream ss;
     ss << in.rdbuf();
     return Parse(ss.str());
@@ -65,7 +70,8 @@ std::optional<IniFile> IniFile::Load(const std::string& path) {
 
 std::optional<std::string> IniFile::Read(std::string_view section, std::string_view key) const {
     for (const Line& l : lines_)
-        if (!l.key.empty() && SameName(l.section, section) && SameName(l.key, key)) return l.value;
+        if (!l.key.empty() && SameName(l.section, section) && SameName(l.key, key))
+            return l.value;
     return std::nullopt;
 }
 
@@ -78,26 +84,34 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 long long IniFile::ReadInteger(std::string_view section, std::string_view key,
                                long long fallback) const {
     auto v = Read(section, key);
-    if (!v || v->empty()) return fallback;
+    if (!v || v->empty())
+        return fallback;
     std::string s = *v;
     int base = 10;
     std::size_t start = 0;
     const bool negative = s[0] == '-';
-    if (negative || s[0] == '+') start = 1;
+    if (negative || s[0] == '+')
+        start = 1;
     if (s.compare(start, 1, "$") == 0) {
         base = 16;
         start += 1;
-    } else if (s.size() > start + 1 && s[start] == '0' && (s[start + 1] == 'x' || s[start + 1] == 'X')) {
+    } else if (s.size() > start + 1 && s[start] == '0' &&
+               (s[start + 1] == 'x' || s[start + 1] == 'X')) {
         base = 16;
         start += 2;
     }
-    if (start >= s.size()) return fallback;
+    if (start >= s.size())
+        return fallback;
     long long value = 0;
     for (std::size_t i = start; i < s.size(); ++i) {
         const int c = std::tolower(static_cast<unsigned char>(s[i]));
-        int digit = std::isdigit(c) ? c - '0' : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-        if (digit < 0 || digit >= base) return fallback;
-        if (value > (INT64_MAX - digit) / base) return fallback;
+        int digit = std::isdigit(c)                        ? c - '0'
+                    : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                                           : -1;
+        if (digit < 0 || digit >= base)
+            return fallback;
+        if (value > (INT64_MAX - digit) / base)
+            return fallback;
         value = value * base + digit;
     }
     return negative ? -value : value;
@@ -105,9 +119,12 @@ long long IniFile::ReadInteger(std::string_view section, std::string_view key,
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
     auto v = Read(section, key);
-    if (!v) return fallback;
-    if (SameName(*v, "true") || SameName(*v, "yes")) return true;
-    if (SameName(*v, "false") || SameName(*v, "no")) return false;
+    if (!v)
+        return fallback;
+    if (SameName(*v, "true") || SameName(*v, "yes"))
+        return true;
+    if (SameName(*v, "false") || SameName(*v, "no"))
+        return false;
     const long long sentinel = -0x7fffffffffffffffLL;
     const long long n = ReadInteger(section, key, sentinel);
     return n == sentinel ? fallback : n != 0;
@@ -116,16 +133,19 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fall
 std::vector<std::string> IniFile::Sections() const {
     std::vector<std::string> out;
     for (const Line& l : lines_)
-        if (l.isHeader &&
-            std::none_of(out.begin(), out.end(), [&](const std::string& s) { return SameName(s, l.section); }))
+        if (l.isHeader && std::none_of(out.begin(), out.end(), [&](const std::string& s) {
+                return SameName(s, l.section);
+            }))
             out.push_back(l.section);
     return out;
 }
 
-std::vector<std::pair<std::string, std::string>> IniFile::SectionValues(std::string_view section) const {
+std::vector<std::pair<std::string, std::string>> IniFile::SectionValues(
+    std::string_view section) const {
     std::vector<std::pair<std::string, std::string>> out;
     for (const Line& l : lines_)
-        if (!l.key.empty() && SameName(l.section, section)) out.emplace_back(l.key, l.value);
+        if (!l.key.empty() && SameName(l.section, section))
+            out.emplace_back(l.key, l.value);
     return out;
 }
 
@@ -145,7 +165,8 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
     bool found = false;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].isHeader) {
-            if (found) break;
+            if (found)
+                break;
             found = SameName(lines_[i].section, section);
             insertAt = i + 1;
         } else if (found && (!lines_[i].key.empty() || !Trim(lines_[i].raw).empty())) {
@@ -172,6 +193,8 @@ std::string IniFile::Text() const {
     return out;
 }
 
-bool IniFile::Save(const std::string& path) const { return WriteFileAtomically(path, Text()); }
+bool IniFile::Save(const std::string& path) const {
+    return WriteFileAtomically(path, Text());
+}
 
 }  // namespace vx

@@ -9,7 +9,7 @@
 namespace vx {
 
 class IniFile {
-public:
+  public:
     // Parses text; anything that is not a section header or key line is kept
     // as it stands.
     static IniFile Parse(std::string_view text);
@@ -35,7 +35,7 @@ public:
     // Writes the whole file through a temporary file and a rename.
     bool Save(const std::string& path) const;
 
-private:
+  private:
     struct Line {
         std::string raw;      // the line as it stands (for non-key lines)
         std::string section;  // section a key line belongs to

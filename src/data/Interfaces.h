@@ -12,7 +12,7 @@ namespace vx {
 // Message boxes and questions. A silent prompter shows nothing and answers
 // with the defaults the callers document.
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
     // `beep`: the system's exclamation sound comes first (missing files).
     virtual void Warning(std::string_view text, bool beep = false) = 0;
@@ -26,7 +26,7 @@ public:
 
 // Shows nothing; questions get the answer given at construction.
 class SilentPrompter final : public Prompter {
-public:
+  public:
     explicit SilentPrompter(bool answer = false) : answer_(answer) {}
     void Warning(std::string_view, bool) override {}
     void Error(std::string_view) override {}
@@ -35,31 +35,31 @@ public:
     bool AskOkCancel(std::string_view) override { return answer_; }
     bool IsSilent() const override { return true; }
 
-private:
+  private:
     bool answer_;
 };
 
 // Diagnostic lines; the sink adds the time prefix.
 class Trace {
-public:
+  public:
     virtual ~Trace() = default;
     virtual void Line(std::string_view text) = 0;
 };
 
 class NullTrace final : public Trace {
-public:
+  public:
     void Line(std::string_view) override {}
 };
 
 // Local wall-clock time.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual TDateTime Now() const = 0;
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     TDateTime Now() const override;
 };
 
@@ -68,7 +68,7 @@ std::string TracePrefix(TDateTime localTime);
 
 // Long loops report how far they are and may be cancelled.
 class Progress {
-public:
+  public:
     virtual ~Progress() = default;
     virtual void Start(std::string_view caption, long long total) = 0;
     // Returns false when the user asked to cancel.

@@ -17,7 +17,8 @@ inline T Load(const uint8_t* p) {
         return v;
     } else {
         uint8_t tmp[sizeof(T)];
-        for (std::size_t i = 0; i < sizeof(T); ++i) tmp[i] = p[sizeof(T) - 1 - i];
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            tmp[i] = p[sizeof(T) - 1 - i];
         T v;
         std::memcpy(&v, tmp, sizeof v);
         return v;
@@ -32,7 +33,8 @@ inline void Store(uint8_t* p, T v) {
     } else {
         uint8_t tmp[sizeof(T)];
         std::memcpy(tmp, &v, sizeof v);
-        for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = tmp[sizeof(T) - 1 - i];
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            p[i] = tmp[sizeof(T) - 1 - i];
     }
 }
 

@@ -32,7 +32,7 @@ struct DerivedFlags : ChannelPresence {
 };
 
 class MeasStore {
-public:
+  public:
     MeasStore();
 
     // Afterwards the store holds no records. The blocks' memory is kept for
@@ -92,7 +92,7 @@ public:
     std::string FileBase;
     bool Loaded = false;
 
-private:
+  private:
     int count_ = 0;
     std::array<std::unique_ptr<MeasRecord[]>, kBlockCount> blocks_;
     std::array<std::unique_ptr<float[]>, kBlockCount> oxyBlocks_;

@@ -6,9 +6,11 @@ namespace vx {
 
 double DecodeReal48(const uint8_t* in) {
     const int exponent = in[0];
-    if (exponent == 0) return 0.0;
+    if (exponent == 0)
+        return 0.0;
     uint64_t fraction = 0;
-    for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | in[i];
+    for (int i = 5; i >= 1; --i)
+        fraction = (fraction << 8) | in[i];
     const bool negative = (fraction >> 39) & 1;
     fraction &= (uint64_t{1} << 39) - 1;
     const double mantissa = 1.0 + std::ldexp(static_cast<double>(fraction), -39);
@@ -17,8 +19,10 @@ double DecodeReal48(const uint8_t* in) {
 }
 
 void EncodeReal48(double value, uint8_t* out) {
-    for (int i = 0; i < 6; ++i) out[i] = 0;
-    if (value == 0.0 || std::isnan(value)) return;
+    for (int i = 0; i < 6; ++i)
+        out[i] = 0;
+    if (value == 0.0 || std::isnan(value))
+        return;
     const bool negative = value < 0;
     int exp2 = 0;
     double m = std::frexp(std::fabs(value), &exp2);  // m in [0.5, 1)
@@ -30,12 +34,14 @@ void EncodeReal48(double value, uint8_t* out) {
         ++exp2;
     }
     int biased = exp2 + 129;
-    if (biased <= 0) return;  // underflow: 0
+    if (biased <= 0)
+        return;  // underflow: 0
     if (biased > 255 || std::isinf(value)) {
         biased = 255;
         fraction = (uint64_t{1} << 39) - 1;
     }
-    if (negative) fraction |= uint64_t{1} << 39;
+    if (negative)
+        fraction |= uint64_t{1} << 39;
     out[0] = static_cast<uint8_t>(biased);
     for (int i = 1; i <= 5; ++i) {
         out[i] = static_cast<uint8_t>(fraction & 0xFF);

@@ -14,7 +14,6 @@ constexpr std::size_t FileType = 0, InstrumentNo = 2, ChannelFlags = 6, ModelInd
 static_assert(Reserved + 38 == kHeaderSize);
 }  // namespace hdr
 
-
 namespace ref {
 constexpr std::size_t RecordPos = 0, StartMeasNo = 4, Start = 8, Interval = 14, AirPressure = 16,
                       StartLat = 20, StartLon = 28, EndLat = 36, EndLon = 44, Integration = 52,
@@ -31,7 +30,9 @@ void PutDate(uint8_t* p, const DateBytes& d) {
     p[5] = d.Second;
 }
 
-DateBytes GetDate(const uint8_t* p) { return DateBytes{p[0], p[1], p[2], p[3], p[4], p[5]}; }
+DateBytes GetDate(const uint8_t* p) {
+    return DateBytes{p[0], p[1], p[2], p[3], p[4], p[5]};
+}
 
 }  // namespace
 

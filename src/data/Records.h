@@ -12,7 +12,7 @@
 
 namespace vx {
 
-inline constexpr double kMissing = -999.0;         // measured, derived and series values
+inline constexpr double kMissing = -999.0;           // measured, derived and series values
 inline constexpr double kMissingPosition = -9999.0;  // positions in the position file
 inline constexpr int kCurrentFileType = 12;
 
@@ -72,8 +72,8 @@ inline constexpr std::size_t kHeaderSize = 52;
 inline constexpr std::size_t kMeasRecordSize = 52;
 inline constexpr std::size_t kRefLineSize = 72;
 
-void EncodeHeader(const FileHeader& h, uint8_t* out);      // writes kHeaderSize bytes
-FileHeader DecodeHeader(const uint8_t* in);                 // reads kHeaderSize bytes
+void EncodeHeader(const FileHeader& h, uint8_t* out);  // writes kHeaderSize bytes
+FileHeader DecodeHeader(const uint8_t* in);            // reads kHeaderSize bytes
 // Field offsets of a measurement record on disk.
 namespace rec {
 inline constexpr std::size_t Date = 0, Interval = 6, MeasNo = 8, Salinity = 12, Conductivity = 20,

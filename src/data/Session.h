@@ -25,7 +25,7 @@ struct SessionSettings {
 };
 
 class Session {
-public:
+  public:
     // The interfaces default to a silent prompter, no trace and the system clock.
     Session();
     Session(Prompter& prompter, Trace& trace, const Clock& clock);
@@ -49,7 +49,7 @@ public:
 
     void DeriveFlags() { Store.DeriveFlags(Settings.ShowCalcdensity); }
 
-private:
+  private:
     std::unique_ptr<Prompter> ownedPrompter_;
     std::unique_ptr<Trace> ownedTrace_;
     std::unique_ptr<Clock> ownedClock_;

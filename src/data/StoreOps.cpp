@@ -23,11 +23,13 @@ TDateTime AddSeconds(TDateTime t, long long seconds) {
 
 void BuildRefLines(Session& s) {
     MeasStore& st = s.Store;
-    if (st.RefLinesLoaded) return;
+    if (st.RefLinesLoaded)
+        return;
     st.RefCount = 0;
     for (int i = 0; i < st.Count() && st.RefCount < kMaxRefLines; ++i) {
         const MeasRecord& r = st.RecordAt(i);
-        if (r.Interval == 0) continue;
+        if (r.Interval == 0)
+            continue;
         RefLine line;
         line.RecordPos = i + 1;
         line.StartMeasNo = r.MeasNo;
@@ -45,13 +47,15 @@ void BuildRefLines(Session& s) {
     }
     s.Download = DownloadPositions{};  // they belong to this data only
     st.RefLinesLoaded = st.RefCount > 0;
-    if (st.RefCount > 0 && !st.FileBase.empty()) WriteRefFile(s, st.FileBase);
+    if (st.RefCount > 0 && !st.FileBase.empty())
+        WriteRefFile(s, st.FileBase);
     st.CurrentSeries = 1;
 }
 
 void StampRecordTimes(Session& s) {
     MeasStore& st = s.Store;
-    if (!st.RefLinesLoaded) BuildRefLines(s);
+    if (!st.RefLinesLoaded)
+        BuildRefLines(s);
     long long baseNo = 1, baseInterval = 5;
     TDateTime baseTime = 0.0;
     bool warned = false;
@@ -65,7 +69,8 @@ void StampRecordTimes(Session& s) {
             } else {
                 baseTime = WholeSecondsNow(s);
                 // One box per run: a damaged dump can hold many such series.
-                if (!s.Silent() && !warned) s.Ui().Warning(kInvalidDateMessage);
+                if (!s.Silent() && !warned)
+                    s.Ui().Warning(kInvalidDateMessage);
                 warned = true;
             }
         }
@@ -75,7 +80,8 @@ void StampRecordTimes(Session& s) {
 
 void RetimeRecords(Session& s) {
     MeasStore& st = s.Store;
-    if (st.RefCount < 1) return;
+    if (st.RefCount < 1)
+        return;
     auto startOf = [&](int k) {
         auto t = DateTimeFromBytes(st.Ref(k).Start);
         return t ? *t : WholeSecondsNow(s);

@@ -26,19 +26,22 @@ void TMeasObj::ResetValues() {
 }
 
 TMeasObj::Pair TMeasObj::RawPair(int i) const {
-    if (i < 0 || i >= kCapacity) return {kAbsent, kAbsent};
+    if (i < 0 || i >= kCapacity)
+        return {kAbsent, kAbsent};
     return raw_[i];
 }
 
 void TMeasObj::SetRawPair(int i, Pair p) {
-    if (i < 0 || i >= kCapacity) return;
+    if (i < 0 || i >= kCapacity)
+        return;
     raw_[i] = p;
     CorrectedValid = false;
 }
 
 int TMeasObj::LoadOptional(const std::string& file) {
     FilePtr f(std::fopen(file.c_str(), "rb"));
-    if (!f) return 0;
+    if (!f)
+        return 0;
     uint8_t buf[8 * 1024];
     int n = 0;
     while (n < kCapacity) {
@@ -46,26 +49,31 @@ int TMeasObj::LoadOptional(const std::string& file) {
         const std::size_t got = std::fread(buf, 8, want, f.get());
         for (std::size_t k = 0; k < got; ++k, ++n)
             raw_[n] = {le::Load<float>(buf + 8 * k), le::Load<float>(buf + 8 * k + 4)};
-        if (got < want) break;
+        if (got < want)
+            break;
     }
-    if (std::ferror(f.get())) return 0;
+    if (std::ferror(f.get()))
+        return 0;
     CorrectedValid = false;
     return n;
 }
 
 int TMeasObj::LoadOptionalNarrow(const std::string& file) {
     FilePtr f(std::fopen(file.c_str(), "rb"));
-    if (!f) return 0;
+    if (!f)
+        return 0;
     uint8_t buf[4];
     int n = 0;
-    while (n < kCapacity && std::fread(buf, 4, 1, f.get()) == 1) raw_[n++] = {le::Load<float>(buf), kAbsent};
+    while (n < kCapacity && std::fread(buf, 4, 1, f.get()) == 1)
+        raw_[n++] = {le::Load<float>(buf), kAbsent};
     CorrectedValid = false;
     return n;
 }
 
 std::string TMeasObj::EncodeRange(int first, int n) const {
     std::string out;
-    if (first < 0 || n <= 0) return out;
+    if (first < 0 || n <= 0)
+        return out;
     out.resize(static_cast<std::size_t>(n) * 8);
     auto* p = reinterpret_cast<uint8_t*>(out.data());
     for (int k = 0; k < n; ++k) {
@@ -81,7 +89,8 @@ bool TMeasObj::SaveOptional(const std::string& file, int count) const {
 }
 
 bool TMeasObj::SaveOptionalRange(const std::string& file, int first, int n) const {
-    if (first < 0 || n < 0 || first + n > kCapacity) return false;
+    if (first < 0 || n < 0 || first + n > kCapacity)
+        return false;
     return WriteFileAtomically(file, EncodeRange(first, n));
 }
 

@@ -9,7 +9,7 @@
 namespace vx {
 
 class TMeasObj {
-public:
+  public:
     using Pair = std::array<float, 2>;
     static constexpr int kCapacity = 100000;
 
@@ -34,7 +34,7 @@ public:
     float Raw2(int i) const { return RawPair(i)[1]; }
     bool CorrectedValid = false;
 
-private:
+  private:
     std::vector<Pair> raw_;
 };
 

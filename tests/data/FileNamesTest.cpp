@@ -18,7 +18,8 @@ TEST(FileNames, BaseStripsOnlyShortExtensions) {
         {"/d.dir/cast", "/d.dir/cast"},  // a dot in a folder name is no extension
         {"a.b.VX8", "a.b"},
     };
-    for (const auto& c : cases) EXPECT_EQ(BaseOfFileName(c.in), c.base) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(BaseOfFileName(c.in), c.base) << c.in;
 }
 
 TEST(FileNames, BackupNamesCountUpAndReuseTheLast) {
@@ -27,7 +28,8 @@ TEST(FileNames, BackupNamesCountUpAndReuseTheLast) {
     EXPECT_EQ(BackupName(file), dir / "a.~VX8");
     test::WriteBytes(dir / "a.~VX8", "0");
     EXPECT_EQ(BackupName(file), dir / "a.~VX8~1");
-    for (int n = 1; n <= 98; ++n) test::WriteBytes(dir / ("a.~VX8~" + std::to_string(n)), "n");
+    for (int n = 1; n <= 98; ++n)
+        test::WriteBytes(dir / ("a.~VX8~" + std::to_string(n)), "n");
     EXPECT_EQ(BackupName(file), dir / "a.~VX8~99");
     test::WriteBytes(dir / "a.~VX8~99", "oldest");
     // All taken: ~99 is deleted and handed out again.

@@ -20,7 +20,7 @@ namespace vx {
 namespace {
 
 class FileSetTest : public ::testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     std::string base = dir / "cast";
     test::RecordingPrompter prompter;
@@ -81,7 +81,8 @@ TEST_F(FileSetTest, SavingThreeTimesKeepsThreeBackups) {
     WriteSample(Spec());
     ASSERT_TRUE(Open());
     const std::string original = test::ReadBytes(base + ".VX8");
-    for (int k = 0; k < 3; ++k) ASSERT_TRUE(SaveFileSet(s, false, false));
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(SaveFileSet(s, false, false));
     for (const char* name : {"cast.VX8", "cast.~VX8", "cast.~VX8~1", "cast.~VX8~2", "cast.~OX2~2",
                              "cast.~OP2~2", "cast.~GP2~2"})
         EXPECT_TRUE(FileExists(dir / name)) << name;
@@ -110,7 +111,8 @@ TEST_F(FileSetTest, RefusedFileTypesLeaveTheStoreEmpty) {
         prompter.said.clear();
         const FileResult r = Open();
         EXPECT_FALSE(r) << type;
-        EXPECT_EQ(prompter.said, std::vector<std::string>{"error:File type not compatible."}) << type;
+        EXPECT_EQ(prompter.said, std::vector<std::string>{"error:File type not compatible."})
+            << type;
         EXPECT_FALSE(s.Store.Loaded);
         EXPECT_EQ(s.Store.Count(), 0);
         EXPECT_EQ(Snapshot(), before) << "files on disk unchanged for type " << type;
@@ -148,7 +150,8 @@ TEST_F(FileSetTest, EmptyOrTruncatedMainFilesAreReportedByName) {
 
 TEST_F(FileSetTest, MissingCompanionsWarnAndFallBack) {
     WriteSample(Spec(1, 10));
-    for (const char* ext : {".OX2", ".OP2", ".GP2"}) std::remove((base + ext).c_str());
+    for (const char* ext : {".OX2", ".OP2", ".GP2"})
+        std::remove((base + ext).c_str());
     // Without a position file the set has no positions; with an empty one it has.
     test::WriteBytes(base + ".GP2", "");
     ASSERT_TRUE(Open());
@@ -221,12 +224,14 @@ TEST_F(FileSetTest, SeriesFileBeyond1000LinesIsCutWithATraceLine) {
     WriteSample(Spec(1, 10));
     const std::string one = test::ReadBytes(base + ".RF2");
     std::string many;
-    for (int k = 0; k < 1003; ++k) many += one;
+    for (int k = 0; k < 1003; ++k)
+        many += one;
     test::WriteBytes(base + ".RF2", many + "tail");  // also not a multiple of 72
     ASSERT_TRUE(Open());
     EXPECT_EQ(s.Store.RefCount, 1000);
     bool traced = false;
-    for (const auto& l : trace.lines) traced |= l == "cast.RF2: 3 series lines beyond 1000 ignored.";
+    for (const auto& l : trace.lines)
+        traced |= l == "cast.RF2: 3 series lines beyond 1000 ignored.";
     EXPECT_TRUE(traced);
 }
 
@@ -258,7 +263,8 @@ TEST_F(FileSetTest, RecomputeFillsConductivityButKeepsMissingSalinityOfTdFiles) 
     spec.channelFlags = 0xC;
     WriteSample(spec);
     ASSERT_TRUE(Open());
-    for (int i = 0; i < s.Store.Count(); ++i) s.Store.RecordAt(i).Salinity = kMissing;
+    for (int i = 0; i < s.Store.Count(); ++i)
+        s.Store.RecordAt(i).Salinity = kMissing;
     ASSERT_TRUE(SaveFileSet(s, false, true));
     EXPECT_EQ(s.Store.RecordAt(2).Salinity, kMissing);
 
@@ -294,7 +300,8 @@ TEST_F(FileSetTest, ExactlyFullFileIsNotReportedAsCut) {
     WriteSample(spec);
     ASSERT_TRUE(Open());
     EXPECT_EQ(s.Store.Count(), 100000);
-    for (const auto& l : trace.lines) EXPECT_EQ(l.find("ignored"), std::string::npos) << l;
+    for (const auto& l : trace.lines)
+        EXPECT_EQ(l.find("ignored"), std::string::npos) << l;
 }
 
 TEST_F(FileSetTest, ClosingForgetsTheFileAndItsDownloadPositions) {

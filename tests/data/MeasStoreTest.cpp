@@ -27,27 +27,27 @@ TEST(MeasStore, DateTimeOfHandlesOutsideIndicesUnstampedAndInvalidRecords) {
 
 TEST(MeasStore, IndexOfMeasNoSettlesOnTheLastNumberNotAbove) {
     MeasStore st;
-    for (int n : {10, 11, 12, 20, 21, 22, 23}) st.Append(Rec(n));
+    for (int n : {10, 11, 12, 20, 21, 22, 23})
+        st.Append(Rec(n));
     struct Case {
         int n, index;
         const char* legend;
     } cases[] = {
-        {5, 0, "below the first number"},
-        {10, 0, "the first"},
-        {12, 2, "inside the first run"},
-        {15, 2, "inside the gap: last record not above"},
-        {20, 3, "first after the gap"},
-        {23, 6, "the last"},
+        {5, 0, "below the first number"}, {10, 0, "the first"},
+        {12, 2, "inside the first run"},  {15, 2, "inside the gap: last record not above"},
+        {20, 3, "first after the gap"},   {23, 6, "the last"},
         {500, 6, "above the last"},
     };
-    for (const auto& c : cases) EXPECT_EQ(st.IndexOfMeasNo(c.n), c.index) << c.legend;
+    for (const auto& c : cases)
+        EXPECT_EQ(st.IndexOfMeasNo(c.n), c.index) << c.legend;
     MeasStore empty;
     EXPECT_EQ(empty.IndexOfMeasNo(3), 0);
 }
 
 TEST(MeasStore, SeriesOfRecordUsesStartNumbersAndSeriesStartMarkers) {
     MeasStore st;
-    for (int n = 1; n <= 10; ++n) st.Append(Rec(n, n == 1 || n == 6 ? 1 : 0));
+    for (int n = 1; n <= 10; ++n)
+        st.Append(Rec(n, n == 1 || n == 6 ? 1 : 0));
     st.RefCount = 2;
     st.Ref(1).StartMeasNo = 1;
     st.Ref(2).StartMeasNo = 6;

@@ -36,10 +36,12 @@ const VersionCase kCases[] = {
     {12, 0xF | 0x20 | 0x80, 0xF | 0x20 | 0x80, 5, "current version"},
 };
 
-void PrintTo(const VersionCase& c, std::ostream* os) { *os << "version " << c.type << ": " << c.legend; }
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << "version " << c.type << ": " << c.legend;
+}
 
 class OldVersionsTest : public ::testing::TestWithParam<VersionCase> {
-protected:
+  protected:
     test::TempDir dir;
     std::string base = dir / "old";
     test::RecordingPrompter prompter;
@@ -99,11 +101,13 @@ TEST_P(OldVersionsTest, OpensWithTheValuesOfTheOldFile) {
         if (has.HasSalinity) {
             EXPECT_NEAR(got.Salinity, want.Salinity, tolerance);
             EXPECT_NEAR(got.Conductivity,
-                        ConductivityFromSalinity(got.Salinity, got.Temperature, got.Pressure), 1e-9);
+                        ConductivityFromSalinity(got.Salinity, got.Temperature, got.Pressure),
+                        1e-9);
         } else if (has.HasConductivity) {
             EXPECT_NEAR(got.Conductivity, want.Conductivity, tolerance);
             EXPECT_NEAR(got.Salinity,
-                        SalinityFromConductivity(got.Conductivity, got.Temperature, got.Pressure), 1e-9);
+                        SalinityFromConductivity(got.Conductivity, got.Temperature, got.Pressure),
+                        1e-9);
         } else {
             EXPECT_EQ(got.Salinity, kMissing);
         }
@@ -147,12 +151,14 @@ TEST(OldVersions, Version1RecordsGetTimesFromTheirSeriesStart) {
     sim::SampleData data = sim::SynthesizeCasts(spec);
     const sim::SampleData original = data;
     for (MeasRecord& r : data.records)
-        if (r.Interval == 0) r.Date = {};  // only series starts carry a time
+        if (r.Interval == 0)
+            r.Date = {};  // only series starts carry a time
     test::WriteVersionedFileSet(base, 1, data, 1, false);
     Session s;
     s.Store.FileBase = base;
     ASSERT_TRUE(OpenFileSet(s));
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(s.Store.RecordAt(i).Date, original.records[i].Date) << i;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(s.Store.RecordAt(i).Date, original.records[i].Date) << i;
 
     // Version 2 keeps the times its records hold.
     test::WriteVersionedFileSet(dir / "v2", 2, data, 2, false);
@@ -185,6 +191,99 @@ TEST(OldVersions, MissingOldMainFileFailsWithoutTouchingAnything) {
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find("none.VX8"), std::string::npos);
 }
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// Every configuration code of versions 1..6, written as version 2 (6-byte
+// reals) and version 4 (f32), and the flags each must become.
+struct CodeCase {
+    int code;
+    int32_t flags;
+    uint8_t model;
+};
+
+const CodeCase kCodes[] = {
+    {1, 0xD, 0},   {2, 0x1D, 0},  {3, 0xE, 0},   {4, 0x1E, 0},  {5, 0x2D, 0},
+    {6, 0x3D, 0},  {7, 0x2E, 0},  {8, 0x3E, 0},  {9, 0xC, 1},   {10, 0x2C, 2},
+    {11, 0x4D, 0}, {12, 0x5D, 0}, {13, 0x4E, 0}, {14, 0x5E, 0}, {15, 0x6D, 0},
+    {16, 0x7D, 0}, {17, 0x6E, 0}, {18, 0x7E, 0}, {19, 0x4C, 2}, {20, 0x6C, 2},
+};
+
+class ConfigCodeTest : public ::testing::TestWithParam<std::tuple<int, CodeCase>> {};
+
+TEST_P(ConfigCodeTest, BecomesChannelFlagsAndKeepsItsValues) {
+    const auto [type, c] = GetParam();
+    test::TempDir dir;
+    sim::SampleSpec spec;
+    spec.casts = 1;
+    spec.recordsPerCast = 8;
+    const sim::SampleData data = sim::SynthesizeCasts(spec);
+    test::WriteVersionedFileSet(dir / "c", type, data, c.code, false);
+    Session s;
+    s.Store.FileBase = dir / "c";
+    ASSERT_TRUE(OpenFileSet(s));
+    EXPECT_EQ(s.Store.Header.ChannelFlags, c.flags);
+    EXPECT_EQ(s.Store.Header.ModelIndex, c.model);
+    EXPECT_EQ(s.Store.Header.HeaderOptions, 0);
+    const ChannelPresence has = PresenceFromFlags(c.flags);
+    const MeasRecord& got = s.Store.RecordAt(5);
+    const double tolerance = type <= 2 ? 1e-9 : 1e-4;
+    if (has.HasSalinity) {
+        EXPECT_NEAR(got.Salinity, data.records[5].Salinity, tolerance);
+    }
+    if (has.HasConductivity) {
+        EXPECT_NEAR(got.Conductivity, data.records[5].Conductivity, tolerance);
+    }
+    if (!has.HasSalOrCond) {
+        EXPECT_EQ(got.Salinity, kMissing);
+    }
+    if (has.HasOxygen) {
+        EXPECT_EQ(s.Store.Oxygen(5), data.oxygen[5]);
+    }
+    if (has.HasOptionalFile) {
+        EXPECT_EQ(s.Optional.RawPair(5)[0], data.optional[5][0]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCodes, ConfigCodeTest,
+                         ::testing::Combine(::testing::Values(2, 4), ::testing::ValuesIn(kCodes)),
+                         [](const auto& p) {
+                             return "v" + std::to_string(std::get<0>(p.param)) + "_code" +
+                                    std::to_string(std::get<1>(p.param).code);
+                         });
+
+// Each optional-sensor kind of the current version survives a save and an
+// open with its companion values.
+class SensorKindTest : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(SensorKindTest, RoundTripsThroughTheFileSet) {
+    test::TempDir dir;
+    sim::SampleSpec spec;
+    spec.casts = 1;
+    spec.recordsPerCast = 6;
+    spec.channelFlags = 0xF | GetParam();
+    const sim::SampleData data = sim::SynthesizeCasts(spec);
+    ASSERT_TRUE(sim::WriteSampleFileSet(dir / "k", spec));
+    Session s;
+    s.Store.FileBase = dir / "k";
+    ASSERT_TRUE(OpenFileSet(s));
+    EXPECT_EQ(s.Store.Header.ChannelFlags, spec.channelFlags);
+    EXPECT_TRUE(s.Store.Flags().HasOptionalFile || GetParam() == 0x800 || GetParam() == 0x10 ||
+                GetParam() == 0x20);
+    if (s.Store.Flags().HasOptionalFile) {
+        EXPECT_EQ(s.Optional.RawPair(4), data.optional[4]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SensorKindTest,
+                         ::testing::Values(0x10, 0x20, 0x40, 0x80, 0x100, 0x200 | 0x80,
+                                           0x400 | 0x100, 0x800, 0x1000, 0x2000 | 0x1000, 0x4000,
+                                           0x4000 | 0x10000, 0x8000 | 0x4000,
+                                           0x8000 | 0x20000 | 0x4000 | 0x10000));
 
 }  // namespace
 }  // namespace vx

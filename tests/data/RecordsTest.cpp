@@ -115,7 +115,8 @@ TEST(Real48, DecodesKnownBitPatterns) {
         {{0x86, 0, 0, 0, 0, 0x0C}, 35.0, "35 = 1.09375 x 2^5"},
         {{0x80, 0, 0, 0, 0, 0x00}, 0.5, "0.5 = 1.0 x 2^-1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeReal48(c.bytes), c.value) << c.legend;
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeReal48(c.bytes), c.value) << c.legend;
 }
 
 TEST(Real48, EncodeRoundTripsWithin39BitsOfPrecision) {

@@ -10,7 +10,7 @@ namespace vx {
 namespace {
 
 class StoreOpsTest : public ::testing::Test {
-protected:
+  protected:
     test::RecordingPrompter prompter;
     test::RecordingTrace trace;
     test::FixedClock clock{*EncodeDateTime({2026, 12, 12, 10, 0, 0, 400})};
@@ -31,7 +31,8 @@ protected:
 TEST_F(StoreOpsTest, BuildRefLinesStopsAt1000AndWritesTheSeriesFile) {
     test::TempDir dir;
     s.Store.FileBase = dir / "x";
-    for (int n = 1; n <= 1001; ++n) Add(n, 2, {26, 1, 1, 0, 0, 0});
+    for (int n = 1; n <= 1001; ++n)
+        Add(n, 2, {26, 1, 1, 0, 0, 0});
     BuildRefLines(s);
     EXPECT_EQ(s.Store.RefCount, 1000);
     EXPECT_TRUE(s.Store.RefLinesLoaded);
@@ -49,7 +50,8 @@ TEST_F(StoreOpsTest, BuildRefLinesStopsAt1000AndWritesTheSeriesFile) {
 }
 
 TEST_F(StoreOpsTest, DownloadPositionsGoToFirstAndLastLineWhenGpsIsShown) {
-    for (int n = 1; n <= 9; ++n) Add(n, n % 3 == 1 ? 1 : 0);
+    for (int n = 1; n <= 9; ++n)
+        Add(n, n % 3 == 1 ? 1 : 0);
     s.Download = {true, 60.5, 5.25, 60.75, 5.5};
     s.Settings.GpsDisplay = true;
     BuildRefLines(s);
@@ -100,7 +102,8 @@ TEST_F(StoreOpsTest, InvalidSeriesStartTakesThePresentTimeWithOneWarning) {
 }
 
 TEST_F(StoreOpsTest, RetimeRecordsMovesEachSeriesWithItsStartTime) {
-    for (int n = 1; n <= 6; ++n) Add(n, n == 1 || n == 4 ? 60 : 0, {26, 7, 1, 12, 0, 0});
+    for (int n = 1; n <= 6; ++n)
+        Add(n, n == 1 || n == 4 ? 60 : 0, {26, 7, 1, 12, 0, 0});
     BuildRefLines(s);
     ASSERT_EQ(s.Store.RefCount, 2);
     s.Store.Ref(1).Start = {26, 7, 1, 12, 0, 0};

@@ -30,7 +30,8 @@ std::string EncodeOldRecord(int type, const MeasRecord& r, bool salinityConfig) 
         EncodeReal48(sOrC, p + 10);
         EncodeReal48(r.Temperature, p + 16);
         EncodeReal48(r.Pressure, p + 22);
-        if (type == 2) EncodeReal48(r.SoundVel, p + 28);
+        if (type == 2)
+            EncodeReal48(r.SoundVel, p + 28);
     } else if (type == 11) {
         Put(out, 8, r.MeasNo);
         Put(out, 12, sOrC);
@@ -63,12 +64,14 @@ void WriteVersionedFileSet(const std::string& base, int type, const sim::SampleD
     const std::size_t recSize = static_cast<std::size_t>(MainRecordSize(type));
     std::string main(reinterpret_cast<const char*>(headerBytes), std::min(recSize, kHeaderSize));
     main.resize(recSize, '\0');
-    for (const MeasRecord& r : data.records) main += EncodeOldRecord(type, r, has.HasSalinity);
+    for (const MeasRecord& r : data.records)
+        main += EncodeOldRecord(type, r, has.HasSalinity);
     WriteBytes(base + ".VX8", main);
 
     if (has.HasOxygen) {
         std::string ox(data.oxygen.size() * 4, '\0');
-        for (std::size_t i = 0; i < data.oxygen.size(); ++i) Put(ox, 4 * i, data.oxygen[i]);
+        for (std::size_t i = 0; i < data.oxygen.size(); ++i)
+            Put(ox, 4 * i, data.oxygen[i]);
         WriteBytes(base + ".OX2", ox);
     }
     if (has.HasOptionalFile) {
@@ -76,7 +79,8 @@ void WriteVersionedFileSet(const std::string& base, int type, const sim::SampleD
         std::string op(data.optional.size() * width, '\0');
         for (std::size_t i = 0; i < data.optional.size(); ++i) {
             Put(op, width * i, data.optional[i][0]);
-            if (width == 8) Put(op, width * i + 4, data.optional[i][1]);
+            if (width == 8)
+                Put(op, width * i + 4, data.optional[i][1]);
         }
         WriteBytes(base + ".OP2", op);
     }

@@ -10,7 +10,7 @@
 namespace vx::test {
 
 class RecordingPrompter final : public Prompter {
-public:
+  public:
     void Warning(std::string_view t, bool beep) override {
         said.push_back("warning:" + std::string(t));
         beeps += beep;
@@ -31,13 +31,13 @@ public:
 };
 
 class RecordingTrace final : public Trace {
-public:
+  public:
     void Line(std::string_view t) override { lines.emplace_back(t); }
     std::vector<std::string> lines;
 };
 
 class FixedClock final : public Clock {
-public:
+  public:
     explicit FixedClock(TDateTime t) : now(t) {}
     TDateTime Now() const override { return now; }
     TDateTime now;
