@@ -17,6 +17,11 @@ class ConsolePrompter final : public Prompter {
     void Information(std::string_view text) override;
     bool AskYesNo(std::string_view text) override;
     bool AskOkCancel(std::string_view text) override;
+    // The tool names its output files on the command line; a dialog never opens.
+    std::optional<std::string> AskSaveFileName(std::string_view, std::string_view,
+                                               std::string_view) override {
+        return std::nullopt;
+    }
 
   private:
     void Say(const char* kind, std::string_view text);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CalcCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/InfoCommand.h"
 #include "data/FileNames.h"
@@ -17,6 +18,8 @@ constexpr const char* kUsage =
     "commands:\n"
     "  info FILE     header, model, channels, measurement count and series table\n"
     "                of a measurement file set (FILE.VX8 or its base name)\n"
+    "  calc FUNCTION seawater equations on rows read from standard input\n"
+    "                (vx800 calc --help lists the functions)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -72,6 +75,17 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     if (command == "info")
         return Info(args, verbose);
+    if (command == "calc") {
+        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+            std::fputs(vx::cli::CalcHelp().c_str(), stdout);
+            return 0;
+        }
+        if (args.size() != 1) {
+            std::fputs(vx::cli::CalcHelp().c_str(), stderr);
+            return 2;
+        }
+        return vx::cli::RunCalc(args[0], stdin, stdout, stderr);
+    }
     std::fprintf(stderr, "vx800: unknown command %s\n%s", command.c_str(), kUsage);
     return 2;
 }

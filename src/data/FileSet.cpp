@@ -198,6 +198,7 @@ void LoadChannelOptions(Session& s, const std::string& base) {
         }
     }
     st.MutableFlags().HasPositions = !st.FileBase.empty() && FileExists(st.FileBase + ".GP2");
+    s.Optional.CorrectedValid = false;  // the RINKO kinds may have changed
     s.DeriveFlags();
 }
 
@@ -230,7 +231,8 @@ FileResult OpenFileSet(Session& s) {
     st.Loaded = false;
     st.RefLinesLoaded = false;
     st.RefCount = 0;
-    s.DepthProfileValid = false;
+    s.Profile.Valid = false;
+    s.DepthErrorShown = false;
 
     if (st.FileBase.empty())
         return FileResult::Fail("No measurement file named.");
@@ -291,7 +293,8 @@ FileResult OpenFileSet(Session& s) {
             BuildRefLines(s);
     }
     LoadChannelOptions(s, st.FileBase);
-    s.DepthProfileValid = false;
+    s.Profile.Valid = false;
+    s.DepthErrorShown = false;
     return {};
 }
 

@@ -2,6 +2,7 @@
 // desktop program, the command-line tool and the tests each supply their own.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ class Prompter {
     virtual void Information(std::string_view text) = 0;
     virtual bool AskYesNo(std::string_view text) = 0;
     virtual bool AskOkCancel(std::string_view text) = 0;
+    // A save-file dialog: the chosen path, or nothing when cancelled.
+    // `filter` is e.g. "Measurement Files (*.VX8)|*.VX8".
+    virtual std::optional<std::string> AskSaveFileName(std::string_view title,
+                                                       std::string_view filter,
+                                                       std::string_view startFolder) = 0;
     // True for a prompter that never shows anything (the process-wide silent flag).
     virtual bool IsSilent() const { return false; }
 };
@@ -33,6 +39,10 @@ class SilentPrompter final : public Prompter {
     void Information(std::string_view) override {}
     bool AskYesNo(std::string_view) override { return answer_; }
     bool AskOkCancel(std::string_view) override { return answer_; }
+    std::optional<std::string> AskSaveFileName(std::string_view, std::string_view,
+                                               std::string_view) override {
+        return std::nullopt;
+    }
     bool IsSilent() const override { return true; }
 
   private:
@@ -74,6 +84,13 @@ class Progress {
     // Returns false when the user asked to cancel.
     virtual bool Step(long long done) = 0;
     virtual void Finish() = 0;
+};
+
+class NullProgress final : public Progress {
+  public:
+    void Start(std::string_view, long long) override {}
+    bool Step(long long) override { return true; }
+    void Finish() override {}
 };
 
 }  // namespace vx

@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Interfaces.h"
 #include "MeasStore.h"
+#include "Selection.h"
 #include "TMeasObj.h"
 
 namespace vx {
@@ -19,9 +21,19 @@ struct DownloadPositions {
     double EndLat = kMissing, EndLon = kMissing;
 };
 
+// Settings values that steer the computations (kept by the settings store).
 struct SessionSettings {
     bool ShowCalcdensity = false;  // density also for files without S and C
     bool GpsDisplay = false;       // positions shown in lists and exports
+    bool DensityInSitu = true;     // in-situ density; false: sigma-t
+    int DepthType = 0;             // 0 pressure, 1 UNESCO, 2 fixed position, 3 profiling
+    int OxUnit = 0;                // 0 mg/l, 1 ml/l, 2 µmol/kg, 3 µmol/l
+};
+
+// Depths of depth type 3, one per stored measurement, rebuilt on refresh.
+struct ProfileDepths {
+    std::vector<double> Depth;
+    bool Valid = false;
 };
 
 class Session {
@@ -34,8 +46,10 @@ class Session {
     TMeasObj Optional;
     SessionSettings Settings;
     DownloadPositions Download;
-    // Set whenever a file is opened or changed; depth views rebuild their cache.
-    bool DepthProfileValid = false;
+    Selection Sel;
+    ProfileDepths Profile;
+    // "Error in Depth(...)" is shown once per open file, not once per row.
+    bool DepthErrorShown = false;
     // Shown after an old file was converted in memory (without Cancel).
     std::function<void(Session&)> ShowSeriesSelection;
 
@@ -45,6 +59,8 @@ class Session {
     void SetPrompter(Prompter& p) { prompter_ = &p; }
     void SetTrace(Trace& t) { trace_ = &t; }
     void SetClock(const Clock& c) { clock_ = &c; }
+    Progress& Work() const { return *progress_; }
+    void SetProgress(Progress& p) { progress_ = &p; }
     bool Silent() const { return prompter_->IsSilent(); }
 
     void DeriveFlags() { Store.DeriveFlags(Settings.ShowCalcdensity); }
@@ -53,9 +69,11 @@ class Session {
     std::unique_ptr<Prompter> ownedPrompter_;
     std::unique_ptr<Trace> ownedTrace_;
     std::unique_ptr<Clock> ownedClock_;
+    std::unique_ptr<Progress> ownedProgress_;
     Prompter* prompter_;
     Trace* trace_;
     const Clock* clock_;
+    Progress* progress_;
 };
 
 }  // namespace vx

@@ -125,10 +125,13 @@ void CloseFile(Session& s) {
     st.RefLinesLoaded = false;
     st.RefCount = 0;
     st.CurrentSeries = -1;
+    s.Sel.SelSeries = s.Sel.SelFirst = s.Sel.SelLast = s.Sel.SelFirstNo = s.Sel.SelCount = 0;
+    s.Profile = ProfileDepths{};
     st.FileBase.clear();
     st.Header = FileHeader{};
     st.MutableFlags().HasPositions = false;
-    s.DepthProfileValid = false;
+    s.Profile.Valid = false;
+    s.DepthErrorShown = false;
     s.DeriveFlags();
 }
 

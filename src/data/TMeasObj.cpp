@@ -5,6 +5,7 @@
 
 #include "FileNames.h"
 #include "LittleEndian.h"
+#include "MeasStore.h"
 
 namespace vx {
 namespace {
@@ -18,11 +19,93 @@ constexpr float kAbsent = -999.0f;
 
 }  // namespace
 
-TMeasObj::TMeasObj() : raw_(kCapacity, Pair{kAbsent, kAbsent}) {}
+TMeasObj::TMeasObj(const MeasStore* store)
+    : store_(store), raw_(kCapacity, Pair{kAbsent, kAbsent}) {}
 
 void TMeasObj::ResetValues() {
     std::fill(raw_.begin(), raw_.end(), Pair{kAbsent, kAbsent});
+    std::fill(corrected_.begin(), corrected_.end(), Pair{kAbsent, kAbsent});
     CorrectedValid = false;
+}
+
+void TMeasObj::SetOpt1(int i, float v) {
+    if (i < 0 || i >= kCapacity)
+        return;
+    raw_[i][0] = v;
+    CorrectedValid = false;
+}
+
+void TMeasObj::SetOpt2(int i, float v) {
+    if (i < 0 || i >= kCapacity)
+        return;
+    raw_[i][1] = v;
+    CorrectedValid = false;
+}
+
+bool TMeasObj::IsRinko(int channel) const {
+    if (!store_)
+        return false;
+    return channel == 0 ? store_->Flags().Opt1IsRinko : store_->Flags().Opt2IsRinko;
+}
+
+// corrected = raw x (1 + 0.0042 x (P / 100 + A / 7500.616)): P in dbar and
+// the series air pressure A in mm Hg, both turned into MPa.
+void TMeasObj::ComputeCorrected() {
+    corrected_.assign(kCapacity, Pair{kAbsent, kAbsent});
+    if (store_) {
+        const MeasStore& st = *store_;
+        const bool rinko[2] = {IsRinko(0), IsRinko(1)};
+        int k = 1;
+        for (int i = 0; i < st.Count(); ++i) {
+            const MeasRecord& r = st.RecordAt(i);
+            while (k <= st.RefCount - 1 && st.Ref(k + 1).StartMeasNo < r.MeasNo)
+                ++k;
+            const double air = st.RefCount > 0 ? st.Ref(k).AirPressure : 760.0;
+            const double factor = 1.0 + 0.0042 * (r.Pressure / 100.0 + air / 7500.616);
+            for (int c = 0; c < 2; ++c)
+                if (rinko[c])
+                    corrected_[i][c] = static_cast<float>(raw_[i][c] * factor);
+        }
+    }
+    CorrectedValid = true;
+}
+
+float TMeasObj::Opt(int channel, int i) {
+    if (i < 0 || i >= kCapacity)
+        return kAbsent;
+    if (!IsRinko(channel))
+        return raw_[i][channel];
+    if (!CorrectedValid)
+        ComputeCorrected();
+    return corrected_[i][channel];
+}
+
+float TMeasObj::Opt1(int i) {
+    return Opt(0, i);
+}
+float TMeasObj::Opt2(int i) {
+    return Opt(1, i);
+}
+
+void TMeasObj::AddOpt(int channel, int i, float d) {
+    if (i < 0 || i >= kCapacity)
+        return;
+    float& raw = raw_[i][channel];
+    if (!IsRinko(channel)) {
+        raw += d;
+        return;
+    }
+    if (!CorrectedValid)
+        ComputeCorrected();
+    float& corrected = corrected_[i][channel];
+    const float factor = raw == 0.0f ? 1.0f : corrected / raw;
+    if (factor != 0.0f) {
+        corrected += d;
+        raw = corrected / factor;
+    } else {
+        raw += d;
+        ComputeCorrected();
+    }
 }
 
 TMeasObj::Pair TMeasObj::RawPair(int i) const {

@@ -1,5 +1,6 @@
 // Values of the two optional channels per measurement, as stored in the
-// ".OP2" file (two f32 per measurement, -999 when absent).
+// ".OP2" file (two f32 per measurement, -999 when absent), and for RINKO
+// oxygen sensors their pressure-corrected copies.
 #pragma once
 
 #include <array>
@@ -8,13 +9,19 @@
 
 namespace vx {
 
+class MeasStore;
+
 class TMeasObj {
   public:
     using Pair = std::array<float, 2>;
     static constexpr int kCapacity = 100000;
 
-    TMeasObj();
+    // The store supplies pressures, series air pressures and the channel
+    // kinds for the RINKO correction.
+    explicit TMeasObj(const MeasStore* store = nullptr);
     virtual ~TMeasObj() = default;
+    TMeasObj(const TMeasObj&) = delete;
+    TMeasObj& operator=(const TMeasObj&) = delete;
 
     // Reads up to 100 000 8-byte records; returns how many were read, 0 on
     // an error (values then stay as they were).
@@ -32,10 +39,26 @@ class TMeasObj {
     void SetRawPair(int i, Pair p);
     float Raw1(int i) const { return RawPair(i)[0]; }
     float Raw2(int i) const { return RawPair(i)[1]; }
+    void SetOpt1(int i, float v);
+    void SetOpt2(int i, float v);
+
+    // The value shown: raw, or pressure-corrected for a RINKO channel.
+    float Opt1(int i);
+    float Opt2(int i);
+    // Adds an offset as the user sees the value (corrected for RINKO).
+    void AddOpt1(int i, float d) { AddOpt(0, i, d); }
+    void AddOpt2(int i, float d) { AddOpt(1, i, d); }
+    void ComputeCorrected();
     bool CorrectedValid = false;
 
   private:
+    bool IsRinko(int channel) const;
+    float Opt(int channel, int i);
+    void AddOpt(int channel, int i, float d);
+
+    const MeasStore* store_;
     std::vector<Pair> raw_;
+    std::vector<Pair> corrected_;  // sized on first use
 };
 
 }  // namespace vx

@@ -95,9 +95,9 @@ TEST(Pss78, LowerLimitItselfIsComputed) {
 TEST(Pss78, SalinityRoundTripsThroughConductivity) {
     double worst = 0.0;
     double worstS = 0, worstT = 0, worstP = 0;
-    for (int s = 1; s <= 42; ++s) {
-        for (int t = -2; t <= 35; ++t) {
-            for (int p = 0; p <= 6000; p += 500) {
+    for (int s = 2; s <= 42; ++s) {
+        for (int t = -2; t <= 40; ++t) {
+            for (int p = 0; p <= 10000; p += 500) {
                 const double c = ConductivityFromSalinity(s, t, p);
                 ASSERT_TRUE(std::isfinite(c));
                 ASSERT_NE(c, kFailure) << "S=" << s << " T=" << t << " P=" << p;
@@ -111,7 +111,7 @@ TEST(Pss78, SalinityRoundTripsThroughConductivity) {
             }
         }
     }
-    EXPECT_LE(worst, 1e-7) << "worst at S=" << worstS << " T=" << worstT << " P=" << worstP;
+    EXPECT_LE(worst, 1e-9) << "worst at S=" << worstS << " T=" << worstT << " P=" << worstP;
 }
 
 // Non-finite inputs, and finite inputs that overflow an intermediate. Several

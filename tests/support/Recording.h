@@ -2,6 +2,8 @@
 // keeps its lines, and a clock that stands still.
 #pragma once
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,15 +21,31 @@ class RecordingPrompter final : public Prompter {
     void Information(std::string_view t) override { said.push_back("info:" + std::string(t)); }
     bool AskYesNo(std::string_view t) override {
         said.push_back("yesno:" + std::string(t));
-        return answer;
+        return Next();
     }
     bool AskOkCancel(std::string_view t) override {
         said.push_back("okcancel:" + std::string(t));
-        return answer;
+        return Next();
+    }
+    std::optional<std::string> AskSaveFileName(std::string_view title, std::string_view,
+                                               std::string_view) override {
+        said.push_back("save:" + std::string(title));
+        return saveName;
     }
     std::vector<std::string> said;
+    std::optional<std::string> saveName;  // the answer to a save dialog
     int beeps = 0;
-    bool answer = true;
+    bool answer = true;        // for questions beyond `answers`
+    std::deque<bool> answers;  // answers to the next questions, in turn
+
+  private:
+    bool Next() {
+        if (answers.empty())
+            return answer;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
 };
 
 class RecordingTrace final : public Trace {

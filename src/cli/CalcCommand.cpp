@@ -1,0 +1,138 @@
+#include "cli/CalcCommand.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "seawater/Equations.h"
+#include "seawater/Pss78.h"
+
+namespace vx::cli {
+namespace {
+
+struct CalcFunction {
+    const char* name;
+    const char* arguments;
+    const char* result;
+    std::size_t arity;
+    std::function<double(const double*)> apply;
+};
+
+OxygenUnit UnitFromCode(double code) {
+    switch (static_cast<int>(code)) {
+        case 1:
+            return OxygenUnit::MlPerL;
+        case 2:
+            return OxygenUnit::UmolPerKg;
+        case 3:
+            return OxygenUnit::UmolPerL;
+        default:
+            return OxygenUnit::MgPerL;
+    }
+}
+
+const std::vector<CalcFunction>& Functions() {
+    static const std::vector<CalcFunction> functions = {
+        {"salinity", "C T P", "practical salinity", 3,
+         [](const double* a) { return SalinityFromConductivity(a[0], a[1], a[2]); }},
+        {"conductivity", "S T P", "conductivity, mS/cm", 3,
+         [](const double* a) { return ConductivityFromSalinity(a[0], a[1], a[2]); }},
+        {"svel", "S T P", "sound velocity, m/s", 3,
+         [](const double* a) { return SoundVelocity(a[0], a[1], a[2]); }},
+        {"sigma", "S T P", "in-situ density - 1000, kg/m3", 3,
+         [](const double* a) { return DensityAnomaly(a[0], a[1], a[2], DensityFormula::InSitu); }},
+        {"sigmat", "S T", "sigma-t (density at the surface - 1000), kg/m3", 2,
+         [](const double* a) { return DensityAnomaly(a[0], a[1], 0.0, DensityFormula::SigmaT); }},
+        {"depth-unesco", "LAT P", "depth, m (latitude -999: 45.508368287)", 2,
+         [](const double* a) { return UnescoDepth(a[0], a[1]); }},
+        {"gravity", "LAT P", "gravity, m/s2", 2,
+         [](const double* a) { return Gravity(a[0], a[1]); }},
+        {"o2sol", "S T AIRPRESSURE_MMHG P UNIT",
+         "oxygen solubility; UNIT 0 mg/l, 1 ml/l, 2 umol/kg, 3 umol/l", 5,
+         [](const double* a) {
+             return OxygenSolubility(a[0], a[1], a[2], a[3], UnitFromCode(a[4]));
+         }},
+    };
+    return functions;
+}
+
+}  // namespace
+
+std::string CalcHelp() {
+    std::string text =
+        "usage: vx800 calc FUNCTION < rows\n"
+        "Reads rows of numbers separated by spaces, tabs or commas from standard input\n"
+        "and writes one result per row (17 significant digits). Lines starting with #\n"
+        "and empty lines are skipped.\n"
+        "Units: C mS/cm, T degC (used as given), P dbar, S practical salinity, LAT degrees.\n\n"
+        "functions:\n";
+    for (const CalcFunction& f : Functions()) {
+        char line[200];
+        std::snprintf(line, sizeof line, "  %-13s %-28s %s\n", f.name, f.arguments, f.result);
+        text += line;
+    }
+    return text;
+}
+
+int RunCalc(const std::string& function, std::FILE* in, std::FILE* out, std::FILE* err) {
+    const CalcFunction* chosen = nullptr;
+    for (const CalcFunction& f : Functions())
+        if (function == f.name)
+            chosen = &f;
+    if (!chosen) {
+        std::fprintf(err, "vx800 calc: unknown function '%s'\n%s", function.c_str(),
+                     CalcHelp().c_str());
+        return 2;
+    }
+    int status = 0;
+    long lineNo = 0;
+    std::string line;
+    std::vector<double> values;
+    for (int c = 0; c != EOF;) {
+        line.clear();
+        while ((c = std::fgetc(in)) != EOF && c != '\n')
+            line += static_cast<char>(c);
+        if (c == EOF && line.empty())
+            break;
+        ++lineNo;
+        values.clear();
+        bool bad = false;
+        const char* p = line.c_str();
+        while (*p) {
+            while (*p == ' ' || *p == '\t' || *p == ',' || *p == '\r')
+                ++p;
+            if (!*p || (*p == '#' && values.empty()))
+                break;
+            char* end = nullptr;
+            errno = 0;
+            const double v = std::strtod(p, &end);
+            if (end == p) {
+                std::string word;
+                for (const char* q = p; *q && *q != ' ' && *q != '\t' && *q != ','; ++q)
+                    word += *q;
+                std::fprintf(err, "vx800 calc: line %ld: '%s' is not a number\n", lineNo,
+                             word.c_str());
+                bad = true;
+                break;
+            }
+            values.push_back(v);
+            p = end;
+        }
+        if (values.empty() && !bad)
+            continue;
+        if (!bad && values.size() != chosen->arity) {
+            std::fprintf(err, "vx800 calc: line %ld: %s takes %zu values (%s), got %zu\n", lineNo,
+                         chosen->name, chosen->arity, chosen->arguments, values.size());
+            bad = true;
+        }
+        if (bad) {
+            status = 1;
+            continue;
+        }
+        std::fprintf(out, "%.17g\n", chosen->apply(values.data()));
+    }
+    return status;
+}
+
+}  // namespace vx::cli

@@ -1,0 +1,325 @@
+#include "seawater/DerivedChannels.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "data/FileNames.h"
+#include "data/StoreOps.h"
+#include "seawater/Equations.h"
+#include "seawater/Pss78.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* kSaveConvertedTitle = "Save converted file as";
+constexpr const char* kSaveAdjustedTitle = "Save adjusted file as";
+
+bool RequireOpenFile(Session& s) {
+    if (s.Store.Loaded)
+        return true;
+    s.Ui().Information(kNoFileOpened);
+    return false;
+}
+
+std::string FolderOf(const std::string& base) {
+    const std::size_t slash = base.find_last_of('/');
+    return slash == std::string::npos ? std::string() : base.substr(0, slash);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The save dialog and the overwrite question; the base name chosen, or
+// nothing when the user cancelled.
+std::optional<std::string> AskNewFileSet(Session& s, const char* title) {
+    const auto chosen =
+        s.Ui().AskSaveFileName(title, kMeasurementFilter, FolderOf(s.Store.FileBase));
+    if (!chosen || chosen->empty())
+        return std::nullopt;
+    const std::string base = BaseOfFileName(*chosen);
+    const std::string main = base + ".VX8";
+    if (FileExists(main) &&
+        !s.Ui().AskYesNo(main + "\rThis file already exists.\rDo you want to replace it?"))
+        return std::nullopt;
+    return base;
+}
+
+// Saves the whole set, its series lines and its options under `newBase`,
+// which becomes the open file's name. The series lines and options are
+// carried over so the new set opens with the same casts and headings.
+CommandResult SaveUnderNewName(Session& s, const std::string& newBase, bool recompute) {
+    const std::string oldBase = s.Store.FileBase;
+    s.Store.FileBase = newBase;
+    if (FileResult r = SaveFileSet(s, false, recompute); !r) {
+        s.Store.FileBase = oldBase;
+        s.Ui().Error(r.error);
+        return CommandResult::Failed;
+    }
+    if (s.Store.RefLinesLoaded && !WriteRefFile(s, newBase))
+        s.Ui().Error(newBase + ".RF2: the series lines could not be written.");
+    if (Lower(newBase) != Lower(oldBase) && FileExists(oldBase + ".INI")) {
+        std::error_code ec;
+        std::filesystem::copy_file(oldBase + ".INI", newBase + ".INI",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec)
+            s.Ui().Error(newBase + ".INI: " + ec.message());
+    }
+    s.Profile.Valid = false;
+    return CommandResult::Done;
+}
+
+// Runs `body` over records [first, last] with the progress window showing `label`.
+template <typename Body>
+void ForRecords(Session& s, const char* label, int first, int last, int reportEvery, Body body) {
+    Progress& work = s.Work();
+    work.Start(label, last - first + 1);
+    for (int i = first; i <= last; ++i) {
+        body(i, s.Store.RecordAt(i));
+        if ((i - first + 1) % reportEvery == 0)
+            work.Step(i - first + 1);
+    }
+    work.Finish();
+}
+
+void SetFlags(Session& s, int32_t set, int32_t clear = 0) {
+    s.Store.Header.ChannelFlags = (s.Store.Header.ChannelFlags | set) & ~clear;
+    s.DeriveFlags();
+}
+
+}  // namespace
+
+void CompleteDerivedChannels(Session& s) {
+    const DerivedFlags& f = s.Store.Flags();
+    if (f.HasSalinity == f.HasConductivity && f.HasSoundVel)
+        return;
+    const bool salinity = f.HasSalinity, conductivity = f.HasConductivity, soundVel = f.HasSoundVel;
+    for (int i = 0; i < s.Store.Count(); ++i) {
+        MeasRecord& r = s.Store.RecordAt(i);
+        if (!salinity)
+            r.Salinity = SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure);
+        else if (!conductivity)
+            r.Conductivity = ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
+        if (!soundVel)
+            r.SoundVel = SoundVelocity(r.Salinity, r.Temperature, r.Pressure);
+    }
+    SetFlags(s, ch::Salinity | ch::Conductivity | ch::SoundVel);
+    LoadChannelOptions(s, s.Store.FileBase);
+}
+
+CommandResult ComputeSoundVelocity(Session& s) {
+    if (!RequireOpenFile(s))
+        return CommandResult::Cancelled;
+    if (!s.Store.Flags().HasSalOrCond)
+        return CommandResult::Cancelled;
+    if (s.Store.Flags().HasSoundVel &&
+        !s.Ui().AskYesNo("Do you want to recalculate sound velocity for this STDc-file"))
+        return CommandResult::Cancelled;
+
+    const std::string base = s.Store.FileBase;
+    // The old main file is kept under ".STD" (any spelling of it goes first).
+    std::remove((base + ".std").c_str());
+    std::remove((base + ".STD").c_str());
+    if (std::rename((base + ".VX8").c_str(), (base + ".STD").c_str()) != 0) {
+        s.Ui().Error(base + ".VX8: the file could not be renamed to " + base + ".STD.");
+        return CommandResult::Failed;
+    }
+    s.Ui().Information(base + ".VX8" + "\rThis file is renamed" + "\rto: " + base + ".STD");
+    if (std::FILE* f = std::fopen((base + ".STD").c_str(), "rb")) {
+        uint8_t header[kHeaderSize];
+        if (std::fread(header, 1, sizeof header, f) == sizeof header)
+            s.Store.Header = DecodeHeader(header);
+        std::fclose(f);
+    }
+    SetFlags(s, ch::SoundVel);
+
+    const bool salinity = s.Store.Flags().HasSalinity;
+    ForRecords(
+        s, "Computing sound velocity", 0, s.Store.Count() - 1, 4096, [&](int, MeasRecord& r) {
+            const double S =
+                salinity ? r.Salinity
+                         : SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure);
+            r.SoundVel = SoundVelocity(S, r.Temperature, r.Pressure);
+        });
+    if (FileResult saved = SaveFileSet(s, false, false); !saved) {
+        // Nothing was written: the old main file goes back under its name.
+        std::rename((base + ".STD").c_str(), (base + ".VX8").c_str());
+        s.Ui().Error(saved.error);
+        return CommandResult::Failed;
+    }
+    s.Profile.Valid = false;
+    return CommandResult::Done;
+}
+
+bool ConversionAvailable(const Session& s) {
+    const DerivedFlags& f = s.Store.Flags();
+    return s.Store.Loaded && f.HasSalOrCond && f.HasSalinity != f.HasConductivity;
+}
+
+std::string ConversionCaption(const Session& s) {
+    return s.Store.Flags().HasConductivity && !s.Store.Flags().HasSalinity
+               ? "Conv&ert conductivity to salinity"
+               : "Conv&ert salinity to conductivity";
+}
+
+CommandResult ConvertSalCond(Session& s) {
+    if (!RequireOpenFile(s))
+        return CommandResult::Cancelled;
+    if (!ConversionAvailable(s))
+        return CommandResult::Cancelled;
+    const auto newBase = AskNewFileSet(s, kSaveConvertedTitle);
+    if (!newBase)
+        return CommandResult::Cancelled;
+
+    // Toggling the two bits makes the missing channel the one computed.
+    SetFlags(s, ~s.Store.Header.ChannelFlags & (ch::Salinity | ch::Conductivity),
+             s.Store.Header.ChannelFlags & (ch::Salinity | ch::Conductivity));
+    const bool computeConductivity = s.Store.Flags().HasConductivity;
+    ForRecords(
+        s, computeConductivity ? "Computing conductivity" : "Computing salinity", 0,
+        s.Store.Count() - 1, 256, [&](int, MeasRecord& r) {
+            if (computeConductivity)
+                r.Conductivity = ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
+            else
+                r.Salinity = SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure);
+        });
+    SetFlags(s, ch::Salinity | ch::Conductivity);
+    return SaveUnderNewName(s, *newBase, false);
+}
+
+CommandResult CorrectWrongSalCond(Session& s) {
+    if (!RequireOpenFile(s))
+        return CommandResult::Cancelled;
+    const DerivedFlags& f = s.Store.Flags();
+    const bool conductivity = f.HasConductivity && !f.HasSalinity;
+    if (f.HasSalinity && !f.HasConductivity) {
+        if (!s.Ui().AskOkCancel(
+                "This function will adjust salinity values upwards to correct errors "
+                "made by VX800W program when reading old file."))
+            return CommandResult::Cancelled;
+    } else if (conductivity) {
+        if (!s.Ui().AskOkCancel(
+                "This function will adjust conductivity values downwards to correct "
+                "errors made by VX800W program when reading old file.."))
+            return CommandResult::Cancelled;
+    } else {
+        s.Ui().Information("This file is not affected by the conversion error");
+        return CommandResult::Cancelled;
+    }
+    const int firstType = s.Store.Header.FirstFileType;
+    if (firstType > 11 &&
+        !s.Ui().AskYesNo(
+            "This file is downloaded from instrument by program version 3.19.0 or later and "
+            "is probably correct.\r\n*****************************\r\nDo you still want to "
+            "adjust this file?\r\n*****************************"))
+        return CommandResult::Cancelled;
+    if (firstType < 0 &&
+        !s.Ui().AskYesNo(
+            "This file is already adjusted and is probably correct.\r\n"
+            "*****************************\r\nDo you still want to adjust this file? \r\n"
+            "*****************************"))
+        return CommandResult::Cancelled;
+    const auto newBase = AskNewFileSet(s, kSaveConvertedTitle);
+    if (!newBase)
+        return CommandResult::Cancelled;
+
+    // A negative first version marks the file as corrected.
+    if (firstType > 0)
+        s.Store.Header.FirstFileType = static_cast<int16_t>(-firstType);
+    ForRecords(s, conductivity ? "Correcting conductivity" : "Correcting salinity", 0,
+               s.Store.Count() - 1, 256, [&](int, MeasRecord& r) {
+                   if (conductivity) {
+                       const double c =
+                           SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure);
+                       r.Conductivity = c;
+                       r.Salinity = SalinityFromConductivity(c, r.Temperature, r.Pressure);
+                   } else {
+                       const double sal =
+                           ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
+                       r.Salinity = sal;
+                       r.Conductivity = ConductivityFromSalinity(sal, r.Temperature, r.Pressure);
+                   }
+               });
+    return SaveUnderNewName(s, *newBase, false);
+}
+
+AdjustDialogState AdjustDialogFor(const Session& s, bool autoAdjust, const std::string& heading1,
+                                  const std::string& heading2) {
+    const DerivedFlags& f = s.Store.Flags();
+    AdjustDialogState d;
+    const char* both =
+        "Auto adjust salinity and sound velocity from temperature and pressure offset";
+    if (f.HasSalinity && f.HasSoundVel)
+        d.AutoAdjustLabel = both;
+    else if (f.HasSoundVel)
+        d.AutoAdjustLabel = "Auto adjust sound velocity from temperature and pressure offset";
+    else if (f.HasSalinity)
+        d.AutoAdjustLabel = "Auto adjust salinity from temperature and pressure offset";
+    else
+        d.AutoAdjustLabel = both;
+    d.AutoAdjustEnabled = f.HasSalinity || f.HasSoundVel;
+    const bool autoOn = autoAdjust && d.AutoAdjustEnabled;
+    const bool opt1 = f.HasOptional1 || f.HasOptional1Typed;
+    d.Option1Label = opt1 ? heading1 : "Option 1";
+    d.Option2Label = f.HasOptional2 ? heading2 : "Option 2";
+    d.SalinityEnabled = f.HasSalinity && !autoOn;
+    d.ConductivityEnabled = f.HasConductivity && !autoOn;
+    d.TemperatureEnabled = f.HasTemperature;
+    d.OxygenEnabled = f.HasOxygen;
+    d.SoundVelEnabled = f.HasSoundVel && !autoOn;
+    d.PressureEnabled = true;
+    d.Optional1Enabled = opt1;
+    d.Optional2Enabled = f.HasOptional2;
+    return d;
+}
+
+CommandResult AdjustMeasurements(Session& s, const AdjustOffsets& o) {
+    if (!RequireOpenFile(s))
+        return CommandResult::Cancelled;
+    const auto newBase = AskNewFileSet(s, kSaveAdjustedTitle);
+    if (!newBase)
+        return CommandResult::Cancelled;
+
+    const DerivedFlags f = s.Store.Flags();
+    const bool autoAdjust = o.AutoAdjust && (f.HasSalinity || f.HasSoundVel);
+    const int count = s.Store.Count();
+    const int first = o.AllMeasurements ? 0 : std::clamp(s.Sel.SelFirst, 0, count - 1);
+    const int last = o.AllMeasurements ? count - 1 : std::clamp(s.Sel.SelLast, first, count - 1);
+    for (int i = first; i <= last; ++i) {
+        MeasRecord& r = s.Store.RecordAt(i);
+        const double t = r.Temperature + o.Temperature, p = r.Pressure + o.Pressure;
+        if (autoAdjust) {
+            if (f.HasSalinity) {
+                const double c0 = ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
+                r.Salinity = SalinityFromConductivity(c0, t, p);
+            }
+            if (f.HasConductivity)
+                r.Conductivity += o.Conductivity;
+            if (f.HasSoundVel)
+                r.SoundVel = SoundVelocity(r.Salinity, t, p);
+            else
+                r.SoundVel += o.SoundVel;
+        } else {
+            r.Salinity += o.Salinity;
+            r.Conductivity += o.Conductivity;
+            r.SoundVel += o.SoundVel;
+        }
+        r.Temperature = t;
+        r.Pressure = p;
+        if (f.HasOxygen)
+            s.Store.SetOxygen(i, static_cast<float>(s.Store.Oxygen(i) + o.Oxygen));
+        if (f.HasOptionalFile) {
+            if (o.Optional1 != 0)
+                s.Optional.AddOpt1(i, static_cast<float>(o.Optional1));
+            if (o.Optional2 != 0)
+                s.Optional.AddOpt2(i, static_cast<float>(o.Optional2));
+        }
+    }
+    return SaveUnderNewName(s, *newBase, true);
+}
+
+}  // namespace vx

@@ -1,0 +1,50 @@
+// The equations applied to the open file: they take the current series'
+// latitude, salinity, chart datum and air pressure, and the settings of the
+// session (density formula, depth type, oxygen unit).
+#pragma once
+
+#include <string>
+
+#include "data/Session.h"
+#include "seawater/Equations.h"
+
+namespace vx {
+
+DensityFormula DensityFormulaOf(const Session& s);
+OxygenUnit OxygenUnitOf(const Session& s);
+
+// The current series' line, or nullptr when the lines are not loaded or the
+// current series lies outside them.
+const RefLine* CurrentSeriesLine(const Session& s);
+
+// DensityAnomaly with the file's salinity, or for files without salinity
+// and conductivity the series' reference salinity (35 without series).
+double MeasurementDensity(const Session& s, double S, double T, double P);
+// Gravity at the current series' start latitude, else its end latitude,
+// else the default latitude.
+double SeriesGravity(const Session& s, double P);
+// Depth or pressure by the depth type, for the current series.
+double DepthOrPressure(Session& s, double S, double T, double P);
+// Depth of stored measurement i (from the profile array for depth type 3).
+double MeasurementDepth(Session& s, int i);
+// Fills the profile depth array when the depth type is 3 (clears it otherwise).
+void RecomputeProfileDepths(Session& s);
+
+// Solubility in the session's oxygen unit at the current series' air pressure.
+double SeriesOxygenSolubility(const Session& s, double S, double T, double P);
+// Oxygen concentration of measurement i from its saturation (%), in the
+// session's unit; salinity 34.5 stands in for files without S and C.
+double OxygenConcentration(const Session& s, int i);
+// The same for a saturation value of an optional oxygen channel.
+double OxygenConcentrationOf(const Session& s, int i, double saturationPercent);
+
+struct DepthColumn {
+    std::string Heading;    // "Press", "Depth(u)", "Depth(d)", "Depth(dp)", "Depth"
+    std::string Unit;       // "db" or "m"
+    std::string AxisTitle;  // "Decibars" or "Meters"
+};
+DepthColumn DepthColumnFor(int depthType);
+
+inline constexpr const char* kDepthErrorMessage = "Error in Depth(s,c,t,p)";
+
+}  // namespace vx
