@@ -28,6 +28,7 @@ struct SessionSettings {
     bool DensityInSitu = true;     // in-situ density; false: sigma-t
     int DepthType = 0;             // 0 pressure, 1 UNESCO, 2 fixed position, 3 profiling
     int OxUnit = 0;                // 0 mg/l, 1 ml/l, 2 µmol/kg, 3 µmol/l
+    int TurbUnit = 0;              // 0 FTU, 1 NTU
 };
 
 // Depths of depth type 3, one per stored measurement, rebuilt on refresh.
