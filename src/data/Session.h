@@ -53,6 +53,8 @@ class Session {
     bool DepthErrorShown = false;
     // Shown after an old file was converted in memory (without Cancel).
     std::function<void(Session&)> ShowSeriesSelection;
+    // The shallow-mask choice is a setting stored the moment it changes.
+    std::function<void(bool)> OnMaskShallowChanged;
 
     Prompter& Ui() const { return *prompter_; }
     Trace& Log() const { return *trace_; }
