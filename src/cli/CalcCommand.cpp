@@ -20,6 +20,8 @@ struct CalcFunction {
 };
 
 OxygenUnit UnitFromCode(double code) {
+    if (!(code >= 0 && code <= 3))
+        return OxygenUnit::MgPerL;
     switch (static_cast<int>(code)) {
         case 1:
             return OxygenUnit::MlPerL;

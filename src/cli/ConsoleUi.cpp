@@ -23,13 +23,13 @@ void ConsolePrompter::Information(std::string_view text) {
     Say("note", text);
 }
 
-bool ConsolePrompter::AskYesNo(std::string_view text) {
+bool ConsolePrompter::AskYesNo(std::string_view text, BoxKind, bool) {
     Say("question", text);
     std::fprintf(out_, "  answered %s\n", answerYes_ ? "Yes" : "No");
     return answerYes_;
 }
 
-bool ConsolePrompter::AskOkCancel(std::string_view text) {
+bool ConsolePrompter::AskOkCancel(std::string_view text, BoxKind) {
     Say("question", text);
     std::fprintf(out_, "  answered %s\n", answerYes_ ? "OK" : "Cancel");
     return answerYes_;

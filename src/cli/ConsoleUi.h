@@ -15,8 +15,8 @@ class ConsolePrompter final : public Prompter {
     void Warning(std::string_view text, bool beep) override;
     void Error(std::string_view text) override;
     void Information(std::string_view text) override;
-    bool AskYesNo(std::string_view text) override;
-    bool AskOkCancel(std::string_view text) override;
+    bool AskYesNo(std::string_view text, BoxKind kind, bool beep) override;
+    bool AskOkCancel(std::string_view text, BoxKind kind) override;
     // The tool names its output files on the command line; a dialog never opens.
     std::optional<std::string> AskSaveFileName(std::string_view, std::string_view,
                                                std::string_view) override {

@@ -10,6 +10,9 @@
 
 namespace vx {
 
+// The look of a question box.
+enum class BoxKind { Confirmation, Information, Warning, Error };
+
 // Message boxes and questions. A silent prompter shows nothing and answers
 // with the defaults the callers document.
 class Prompter {
@@ -19,8 +22,10 @@ class Prompter {
     virtual void Warning(std::string_view text, bool beep = false) = 0;
     virtual void Error(std::string_view text) = 0;
     virtual void Information(std::string_view text) = 0;
-    virtual bool AskYesNo(std::string_view text) = 0;
-    virtual bool AskOkCancel(std::string_view text) = 0;
+    // `beep`: the exclamation sound comes first.
+    virtual bool AskYesNo(std::string_view text, BoxKind kind = BoxKind::Confirmation,
+                          bool beep = false) = 0;
+    virtual bool AskOkCancel(std::string_view text, BoxKind kind = BoxKind::Confirmation) = 0;
     // A save-file dialog: the chosen path, or nothing when cancelled.
     // `filter` is e.g. "Measurement Files (*.VX8)|*.VX8".
     virtual std::optional<std::string> AskSaveFileName(std::string_view title,
@@ -37,8 +42,8 @@ class SilentPrompter final : public Prompter {
     void Warning(std::string_view, bool) override {}
     void Error(std::string_view) override {}
     void Information(std::string_view) override {}
-    bool AskYesNo(std::string_view) override { return answer_; }
-    bool AskOkCancel(std::string_view) override { return answer_; }
+    bool AskYesNo(std::string_view, BoxKind, bool) override { return answer_; }
+    bool AskOkCancel(std::string_view, BoxKind) override { return answer_; }
     std::optional<std::string> AskSaveFileName(std::string_view, std::string_view,
                                                std::string_view) override {
         return std::nullopt;

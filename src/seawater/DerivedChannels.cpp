@@ -9,6 +9,7 @@
 #include "data/StoreOps.h"
 #include "seawater/Equations.h"
 #include "seawater/Pss78.h"
+#include "seawater/SeriesEquations.h"
 
 namespace vx {
 namespace {
@@ -44,7 +45,8 @@ std::optional<std::string> AskNewFileSet(Session& s, const char* title) {
     const std::string base = BaseOfFileName(*chosen);
     const std::string main = base + ".VX8";
     if (FileExists(main) &&
-        !s.Ui().AskYesNo(main + "\rThis file already exists.\rDo you want to replace it?"))
+        !s.Ui().AskYesNo(main + "\rThis file already exists.\rDo you want to replace it?",
+                         BoxKind::Warning, true))
         return std::nullopt;
     return base;
 }
@@ -69,7 +71,7 @@ CommandResult SaveUnderNewName(Session& s, const std::string& newBase, bool reco
         if (ec)
             s.Ui().Error(newBase + ".INI: " + ec.message());
     }
-    s.Profile.Valid = false;
+    RecomputeProfileDepths(s);
     return CommandResult::Done;
 }
 
@@ -136,6 +138,7 @@ CommandResult ComputeSoundVelocity(Session& s) {
         std::fclose(f);
     }
     SetFlags(s, ch::SoundVel);
+    LoadChannelOptions(s, base);  // the options file decides the optional-channel kinds again
 
     const bool salinity = s.Store.Flags().HasSalinity;
     ForRecords(
@@ -151,7 +154,7 @@ CommandResult ComputeSoundVelocity(Session& s) {
         s.Ui().Error(saved.error);
         return CommandResult::Failed;
     }
-    s.Profile.Valid = false;
+    RecomputeProfileDepths(s);
     return CommandResult::Done;
 }
 
@@ -199,12 +202,14 @@ CommandResult CorrectWrongSalCond(Session& s) {
     if (f.HasSalinity && !f.HasConductivity) {
         if (!s.Ui().AskOkCancel(
                 "This function will adjust salinity values upwards to correct errors "
-                "made by VX800W program when reading old file."))
+                "made by VX800W program when reading old file.",
+                BoxKind::Information))
             return CommandResult::Cancelled;
     } else if (conductivity) {
         if (!s.Ui().AskOkCancel(
                 "This function will adjust conductivity values downwards to correct "
-                "errors made by VX800W program when reading old file.."))
+                "errors made by VX800W program when reading old file..",
+                BoxKind::Information))
             return CommandResult::Cancelled;
     } else {
         s.Ui().Information("This file is not affected by the conversion error");
@@ -215,13 +220,15 @@ CommandResult CorrectWrongSalCond(Session& s) {
         !s.Ui().AskYesNo(
             "This file is downloaded from instrument by program version 3.19.0 or later and "
             "is probably correct.\r\n*****************************\r\nDo you still want to "
-            "adjust this file?\r\n*****************************"))
+            "adjust this file?\r\n*****************************",
+            BoxKind::Error))
         return CommandResult::Cancelled;
     if (firstType < 0 &&
         !s.Ui().AskYesNo(
             "This file is already adjusted and is probably correct.\r\n"
             "*****************************\r\nDo you still want to adjust this file? \r\n"
-            "*****************************"))
+            "*****************************",
+            BoxKind::Error))
         return CommandResult::Cancelled;
     const auto newBase = AskNewFileSet(s, kSaveConvertedTitle);
     if (!newBase)
@@ -245,6 +252,17 @@ CommandResult CorrectWrongSalCond(Session& s) {
                    }
                });
     return SaveUnderNewName(s, *newBase, false);
+}
+
+AdjustOffsets OffsetsWithAutoAdjust(const Session& s, AdjustOffsets o) {
+    const DerivedFlags& f = s.Store.Flags();
+    if (f.HasSalinity)
+        o.Salinity = 0;
+    if (f.HasConductivity)
+        o.Conductivity = 0;
+    if (f.HasSoundVel)
+        o.SoundVel = 0;
+    return o;
 }
 
 AdjustDialogState AdjustDialogFor(const Session& s, bool autoAdjust, const std::string& heading1,
@@ -286,39 +304,47 @@ CommandResult AdjustMeasurements(Session& s, const AdjustOffsets& o) {
 
     const DerivedFlags f = s.Store.Flags();
     const bool autoAdjust = o.AutoAdjust && (f.HasSalinity || f.HasSoundVel);
+    const AdjustOffsets d = autoAdjust ? OffsetsWithAutoAdjust(s, o) : o;
+    // RINKO values follow the user's view of them: their corrected copy is
+    // taken at the old pressures before any offset goes in.
+    if (f.HasOptionalFile && !s.Optional.CorrectedValid)
+        s.Optional.ComputeCorrected();
     const int count = s.Store.Count();
     const int first = o.AllMeasurements ? 0 : std::clamp(s.Sel.SelFirst, 0, count - 1);
     const int last = o.AllMeasurements ? count - 1 : std::clamp(s.Sel.SelLast, first, count - 1);
     for (int i = first; i <= last; ++i) {
         MeasRecord& r = s.Store.RecordAt(i);
-        const double t = r.Temperature + o.Temperature, p = r.Pressure + o.Pressure;
+        const double t = r.Temperature + d.Temperature, p = r.Pressure + d.Pressure;
         if (autoAdjust) {
             if (f.HasSalinity) {
                 const double c0 = ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
                 r.Salinity = SalinityFromConductivity(c0, t, p);
             }
             if (f.HasConductivity)
-                r.Conductivity += o.Conductivity;
+                r.Conductivity += d.Conductivity;
             if (f.HasSoundVel)
-                r.SoundVel = SoundVelocity(r.Salinity, t, p);
+                r.SoundVel = SoundVelocity(SalinityForEquations(s, r.Salinity), t, p);
             else
-                r.SoundVel += o.SoundVel;
+                r.SoundVel += d.SoundVel;
         } else {
-            r.Salinity += o.Salinity;
-            r.Conductivity += o.Conductivity;
-            r.SoundVel += o.SoundVel;
+            r.Salinity += d.Salinity;
+            r.Conductivity += d.Conductivity;
+            r.SoundVel += d.SoundVel;
         }
         r.Temperature = t;
         r.Pressure = p;
         if (f.HasOxygen)
-            s.Store.SetOxygen(i, static_cast<float>(s.Store.Oxygen(i) + o.Oxygen));
+            s.Store.SetOxygen(i, static_cast<float>(s.Store.Oxygen(i) + d.Oxygen));
         if (f.HasOptionalFile) {
-            if (o.Optional1 != 0)
-                s.Optional.AddOpt1(i, static_cast<float>(o.Optional1));
-            if (o.Optional2 != 0)
-                s.Optional.AddOpt2(i, static_cast<float>(o.Optional2));
+            if (d.Optional1 != 0)
+                s.Optional.AddOpt1(i, static_cast<float>(d.Optional1));
+            if (d.Optional2 != 0)
+                s.Optional.AddOpt2(i, static_cast<float>(d.Optional2));
         }
     }
+    // New pressures: the corrected copies are taken again when next read.
+    if (d.Pressure != 0)
+        s.Optional.CorrectedValid = false;
     return SaveUnderNewName(s, *newBase, true);
 }
 

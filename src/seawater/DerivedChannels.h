@@ -52,6 +52,10 @@ struct AdjustDialogState {
 AdjustDialogState AdjustDialogFor(const Session& s, bool autoAdjust, const std::string& heading1,
                                   const std::string& heading2);
 
+// Ticking auto-adjust resets the salinity, conductivity and sound-velocity
+// offsets of the channels the file has.
+AdjustOffsets OffsetsWithAutoAdjust(const Session& s, AdjustOffsets offsets);
+
 // Adds the offsets (re-deriving salinity and sound velocity when asked) and
 // saves under a name the user chooses.
 CommandResult AdjustMeasurements(Session& s, const AdjustOffsets& offsets);

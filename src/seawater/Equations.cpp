@@ -99,7 +99,8 @@ double DensityAnomaly(double S, double T, double P, DensityFormula formula) noex
         S = kSubstituteSalinity;
     }
     if (formula == DensityFormula::SigmaT) {
-        return SurfaceDensity(S, std::sqrt(S * S * S), T) - 1000.0;
+        const double rho = SurfaceDensity(S, std::sqrt(S * S * S), T);
+        return std::isfinite(rho) ? rho - 1000.0 : std::numeric_limits<double>::quiet_NaN();
     }
     const double s15 = std::sqrt(std::abs(S * S * S));
     const double p = P / 10.0;  // bar

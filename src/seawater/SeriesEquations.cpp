@@ -16,7 +16,7 @@ bool Defined(double v) {
 std::optional<double> MetresPerDbar(const Session& s, double S, double T, double P) {
     const double rho = MeasurementDensity(s, S, T, P);
     const double f = 10.0 / ((rho / 1000.0 + 1.0) * SeriesGravity(s, P));
-    if (!std::isfinite(f))
+    if (!std::isfinite(rho) || !std::isfinite(f))
         return std::nullopt;
     return f;
 }
@@ -93,13 +93,15 @@ const RefLine* CurrentSeriesLine(const Session& s) {
     return &st.Ref(st.CurrentSeries);
 }
 
+double SalinityForEquations(const Session& s, double recordSalinity) {
+    if (s.Store.Flags().HasSalOrCond)
+        return recordSalinity;
+    const RefLine* line = CurrentSeriesLine(s);
+    return line && line->RefSalinity >= -900 ? line->RefSalinity : 35.0;
+}
+
 double MeasurementDensity(const Session& s, double S, double T, double P) {
-    if (!s.Store.Flags().HasSalOrCond) {
-        const RefLine* line = CurrentSeriesLine(s);
-        // Values below -900 mean 35 (the density formula replaces them).
-        S = line ? line->RefSalinity : 35.0;
-    }
-    return DensityAnomaly(S, T, P, DensityFormulaOf(s));
+    return DensityAnomaly(SalinityForEquations(s, S), T, P, DensityFormulaOf(s));
 }
 
 double SeriesGravity(const Session& s, double P) {
@@ -116,11 +118,15 @@ double SeriesGravity(const Session& s, double P) {
 
 double DepthOrPressure(Session& s, double S, double T, double P) {
     const RefLine* line = CurrentSeriesLine(s);
-    const double p = P + (line ? line->ChartDatum : 0.0);
+    const double datum = line ? line->ChartDatum : 0.0;
+    const double p = P + datum;
     if (!std::isfinite(p)) {
-        if (!s.DepthErrorShown)
+        // Only an overflow is a failure of the computation; a stored value
+        // that is no number passes through as it is.
+        if (std::isfinite(P) && std::isfinite(datum) && !s.DepthErrorShown) {
             s.Ui().Error(kDepthErrorMessage);
-        s.DepthErrorShown = true;
+            s.DepthErrorShown = true;
+        }
         return p;
     }
     switch (s.Settings.DepthType) {
@@ -133,7 +139,7 @@ double DepthOrPressure(Session& s, double S, double T, double P) {
         case 3: {
             const double rho = MeasurementDensity(s, S, T, p);
             const double depth = 10.0 * p / ((rho / 1000.0 + 1.0) * SeriesGravity(s, p));
-            return std::isfinite(depth) ? depth : p;
+            return std::isfinite(rho) && std::isfinite(depth) ? depth : p;
         }
         default:
             return p;

@@ -17,6 +17,11 @@ OxygenUnit OxygenUnitOf(const Session& s);
 // current series lies outside them.
 const RefLine* CurrentSeriesLine(const Session& s);
 
+// The salinity the equations use for a record: its own when the file has
+// salinity or conductivity, else the current series' reference salinity (35
+// without series or when that is below -900).
+double SalinityForEquations(const Session& s, double recordSalinity);
+
 // DensityAnomaly with the file's salinity, or for files without salinity
 // and conductivity the series' reference salinity (35 without series).
 double MeasurementDensity(const Session& s, double S, double T, double P);

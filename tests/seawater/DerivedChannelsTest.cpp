@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "data/FileNames.h"
 #include "data/IniFile.h"
 #include "seawater/DerivedChannels.h"
@@ -270,6 +272,62 @@ TEST(AdjustDialog, LabelsAndEnablingFollowTheChannels) {
     EXPECT_EQ(d.Option2Label, "Option 2");
     EXPECT_FALSE(d.OxygenEnabled);
     EXPECT_TRUE(d.Optional1Enabled);
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(DerivedChannelsTest, OverwriteQuestionIsAWarningWithABeep) {
+    OpenSample(0xE);
+    test::WriteBytes(dir / "taken.VX8", "keep");
+    prompter.saveName = dir / "taken.VX8";
+    prompter.answer = false;
+    ConvertSalCond(s);
+    ASSERT_EQ(prompter.kinds.size(), 1u);
+    EXPECT_EQ(prompter.kinds[0], BoxKind::Warning);
+    EXPECT_EQ(prompter.beeps, 1);
+}
+
+TEST_F(DerivedChannelsTest, SoundVelocityKeepsTheOptionsFileChoice) {
+    OpenSample(0xE | ch::Opt1OS | ch::Opt1Rinko);
+    test::WriteBytes(base + ".INI", "[Optional]\r\nIsOx=0\r\n");
+    ASSERT_TRUE(OpenFileSet(s));
+    EXPECT_FALSE(s.Store.Flags().Opt1IsRinko);
+    ASSERT_EQ(ComputeSoundVelocity(s), CommandResult::Done);
+    EXPECT_FALSE(s.Store.Flags().Opt1IsRinko) << "PAR stays PAR";
+    EXPECT_TRUE(s.Store.Flags().HasSoundVel);
+}
+
+TEST_F(DerivedChannelsTest, AutoAdjustOfATdFileUsesTheReferenceSalinity) {
+    OpenSample(0xC | 0x10);  // temperature, pressure and sound velocity only
+    prompter.saveName = dir / "td";
+    AdjustOffsets o;
+    o.AllMeasurements = true;
+    o.Temperature = 1;
+    ASSERT_EQ(AdjustMeasurements(s, o), CommandResult::Done);
+    const MeasRecord& r = s.Store.RecordAt(3);
+    EXPECT_TRUE(std::isfinite(r.SoundVel));
+    EXPECT_DOUBLE_EQ(r.SoundVel, SoundVelocity(35, r.Temperature, r.Pressure));
+}
+
+TEST(AdjustDialog, TickingAutoAdjustClearsTheDerivedOffsets) {
+    Session s;
+    s.Store.Header.FileType = 12;
+    s.Store.Header.ChannelFlags = 0xD | 0x10;
+    s.DeriveFlags();
+    AdjustOffsets o;
+    o.Salinity = 1;
+    o.Conductivity = 2;
+    o.SoundVel = 3;
+    o.Temperature = 4;
+    const AdjustOffsets d = OffsetsWithAutoAdjust(s, o);
+    EXPECT_EQ(d.Salinity, 0);
+    EXPECT_EQ(d.Conductivity, 2) << "the file has no conductivity: left as it is";
+    EXPECT_EQ(d.SoundVel, 0);
+    EXPECT_EQ(d.Temperature, 4);
 }
 
 }  // namespace

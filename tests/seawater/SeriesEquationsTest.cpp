@@ -101,14 +101,25 @@ TEST_F(SeriesEquationsTest, DepthOrPressureByDepthType) {
     EXPECT_TRUE(prompter.said.empty());
 }
 
-TEST_F(SeriesEquationsTest, NonNumericPressureShowsTheDepthErrorOnce) {
+TEST_F(SeriesEquationsTest, OverflowingPressureShowsTheDepthErrorOnce) {
+    RefLine line;
+    line.ChartDatum = 1.7e308;
+    AddSeries({1}, line);
+    s.Settings.DepthType = 1;
+    EXPECT_TRUE(std::isinf(DepthOrPressure(s, 35, 10, 1.7e308)));
+    DepthOrPressure(s, 35, 10, 1.7e308);
+    EXPECT_EQ(prompter.said, std::vector<std::string>{"error:Error in Depth(s,c,t,p)"});
+}
+
+TEST_F(SeriesEquationsTest, StoredNonNumbersPassThroughWithoutABox) {
     AddSeries({1});
     s.Settings.DepthType = 1;
     EXPECT_TRUE(std::isnan(DepthOrPressure(s, 35, 10, NAN)));
-    DepthOrPressure(s, 35, 10, NAN);
-    EXPECT_EQ(prompter.said, std::vector<std::string>{"error:Error in Depth(s,c,t,p)"});
-    s.Settings.DepthType = 2;  // a failing density step falls back silently
+    s.Settings.DepthType = 2;  // a failing density step falls back to the pressure
     EXPECT_EQ(DepthOrPressure(s, NAN, 10, 100), 100.0);
+    s.Settings.DensityInSitu = false;
+    EXPECT_EQ(DepthOrPressure(s, 35, 1e70, 10), 10.0) << "an overflowing sigma-t is a failure too";
+    EXPECT_TRUE(prompter.said.empty());
 }
 
 TEST_F(SeriesEquationsTest, ProfileDepthsFollowTheKnotsOfTheDownCast) {

@@ -19,11 +19,14 @@ class RecordingPrompter final : public Prompter {
     }
     void Error(std::string_view t) override { said.push_back("error:" + std::string(t)); }
     void Information(std::string_view t) override { said.push_back("info:" + std::string(t)); }
-    bool AskYesNo(std::string_view t) override {
+    bool AskYesNo(std::string_view t, BoxKind kind, bool beep) override {
+        kinds.push_back(kind);
+        beeps += beep;
         said.push_back("yesno:" + std::string(t));
         return Next();
     }
-    bool AskOkCancel(std::string_view t) override {
+    bool AskOkCancel(std::string_view t, BoxKind kind) override {
+        kinds.push_back(kind);
         said.push_back("okcancel:" + std::string(t));
         return Next();
     }
@@ -33,6 +36,7 @@ class RecordingPrompter final : public Prompter {
         return saveName;
     }
     std::vector<std::string> said;
+    std::vector<BoxKind> kinds;           // of the questions, in turn
     std::optional<std::string> saveName;  // the answer to a save dialog
     int beeps = 0;
     bool answer = true;        // for questions beyond `answers`
