@@ -59,7 +59,7 @@ std::string ChannelNames(const DerivedFlags& f, int32_t flags) {
     return out.empty() ? "none" : out;
 }
 
-std::string DescribeFileSet(const Session& s) {
+std::string DescribeFileSet(const Session& s, const ChannelCatalogue& cat) {
     const MeasStore& st = s.Store;
     const FileHeader& h = st.Header;
     const DerivedFlags& f = st.Flags();
@@ -67,12 +67,22 @@ std::string DescribeFileSet(const Session& s) {
     out += "File:            " + st.FileBase + ".VX8\n";
     out += Format("File type:       %d (first stored as type %d)\n", h.FileType, h.FirstFileType);
     out += Format("Instrument no.:  %d\n", h.InstrumentNo);
-    out += Format("Model:           %s (index %u)\n", st.ModelName().c_str(), h.ModelIndex);
+    out += Format("Model:           %s (index %u)\n", std::string(ModelName(h.ModelIndex)).c_str(),
+                  h.ModelIndex);
+    out += "Configuration:   " + ConfigText(h.ChannelFlags, h.ModelIndex, true) + "\n";
     out += Format("Channel flags:   0x%05X  %s\n", static_cast<unsigned>(h.ChannelFlags),
                   ChannelNames(f, h.ChannelFlags).c_str());
     out += Format("Header options:  0x%02X%s\n", h.HeaderOptions,
                   (h.HeaderOptions & 1) ? "  (series lines carry measured air pressure)" : "");
     out += Format("Measurements:    %d\n", st.Count());
+    std::string columns;
+    for (const Column& c : ColumnSet(cat, s)) {
+        std::string name = c.Info.ShortHeading;
+        if (!c.Info.Unit.empty() && c.Info.Unit != name)
+            name += " [" + c.Info.Unit + "]";
+        columns += (columns.empty() ? "" : ", ") + name;
+    }
+    out += "Columns:         " + columns + "\n";
     std::string companions;
     auto companion = [&](const char* ext, const char* what) {
         if (!FileExists(st.FileBase + ext))

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "data/ChannelCatalogue.h"
 #include "data/Session.h"
 
 namespace vx::cli {
@@ -10,6 +11,6 @@ namespace vx::cli {
 // Names of the recorded channels, e.g. "salinity, temperature, pressure".
 std::string ChannelNames(const DerivedFlags& f, int32_t flags);
 // The summary of the set open in `s`.
-std::string DescribeFileSet(const Session& s);
+std::string DescribeFileSet(const Session& s, const ChannelCatalogue& cat);
 
 }  // namespace vx::cli

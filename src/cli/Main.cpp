@@ -41,7 +41,9 @@ int Info(const std::vector<std::string>& args, bool verbose) {
         std::fprintf(stderr, "vx800 info: %s\n", r.error.c_str());
         return 1;
     }
-    std::fputs(vx::cli::DescribeFileSet(session).c_str(), stdout);
+    vx::ChannelCatalogue catalogue;
+    vx::LoadOptionalHeadings(catalogue, session, session.Store.FileBase);
+    std::fputs(vx::cli::DescribeFileSet(session, catalogue).c_str(), stdout);
     if (!session.Store.Loaded)
         std::fputs("The file holds no measurements.\n", stdout);
     return 0;
