@@ -644,7 +644,9 @@ OpenedUserSettings OpenUserSettings(const std::string& path,
         for (const std::string& section : ini->Sections()) {
             opened.Store->CreateSection(section);
             std::vector<std::string> seen;
-            for (const auto& [name, raw] : ini->SectionValues(section)) {
+            for (const auto& entry : ini->SectionValues(section)) {
+                const std::string& name = entry.first;
+                const std::string& raw = entry.second;
                 if (std::any_of(seen.begin(), seen.end(),
                                 [&](const std::string& n) { return SameName(n, name); }))
                     continue;
