@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# run-fuzz.sh SEEDGEN FUZZER CORPUS SECONDS: refresh the seeds, then fuzz.
+# run-fuzz.sh SEEDS FUZZER CORPUS SECONDS
+# SEEDS is a program that writes seeds into a folder, or "cp -r DIR/. ..."
+# (a command whose last argument, the destination, is appended here).
 set -euo pipefail
-seedgen=$1 fuzzer=$2 corpus=$3 seconds=$4
+seeds=$1 fuzzer=$2 corpus=$3 seconds=$4
 mkdir -p "$corpus"
-"$seedgen" "$corpus"
+if [[ $seeds == "cp "* ]]; then
+  eval "$seeds \"\$corpus\""
+else
+  "$seeds" "$corpus"
+fi
 exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
