@@ -6,6 +6,7 @@
 
 #include "cli/CalcCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/ExportCommand.h"
 #include "cli/InfoCommand.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
@@ -18,6 +19,8 @@ constexpr const char* kUsage =
     "commands:\n"
     "  info FILE     header, model, channels, measurement count and series table\n"
     "                of a measurement file set (FILE.VX8 or its base name)\n"
+    "  list FILE     the measurements of a file set as a text list (vx800 list --help)\n"
+    "  export FROM [TO]  a text list for every file set of a folder (vx800 export --help)\n"
     "  calc FUNCTION seawater equations on rows read from standard input\n"
     "                (vx800 calc --help lists the functions)\n"
     "\n"
@@ -77,6 +80,10 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     if (command == "info")
         return Info(args, verbose);
+    if (command == "list")
+        return vx::cli::RunList(args, verbose);
+    if (command == "export")
+        return vx::cli::RunExport(args, verbose);
     if (command == "calc") {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
             std::fputs(vx::cli::CalcHelp().c_str(), stdout);

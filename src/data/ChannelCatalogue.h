@@ -182,7 +182,6 @@ int ModelFromId(std::string_view text, bool hasSalOrCond);
 
 // The optional-channel parameter dialog ("Optional channel parameters").
 inline constexpr const char* kOptionalParamsCaption = "Optional channel parameters";
-inline constexpr const char* kNoFileOpened = "No file opened";
 
 struct OptionalChannelForm {
     bool Present = false;       // the file has this channel

@@ -91,6 +91,17 @@ bool Replacement::Commit() {
     return true;
 }
 
+bool Replacement::CommitOver() {
+    if (failed_ || file_)
+        return false;
+    if (std::rename(temp_.c_str(), final_.c_str()) != 0) {
+        error_ = ErrnoText(final_);
+        return false;
+    }
+    committed_ = true;
+    return true;
+}
+
 void Replacement::Rollback() {
     if (!committed_)
         return;

@@ -37,6 +37,8 @@ class Replacement {
     // the temporary file to the final path. When the second rename fails the
     // old file is put back.
     bool Commit();
+    // Puts the new file in place over any old one, keeping no backup.
+    bool CommitOver();
     // Undoes a successful Commit: the backup goes back to the final path.
     void Rollback();
 

@@ -10,6 +10,9 @@
 
 namespace vx {
 
+// Shown by every command that needs an open file when none is.
+inline constexpr const char* kNoFileOpened = "No file opened";
+
 // The look of a question box.
 enum class BoxKind { Confirmation, Information, Warning, Error };
 

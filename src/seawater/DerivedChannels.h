@@ -8,7 +8,6 @@
 
 namespace vx {
 
-inline constexpr const char* kNoFileOpened = "No file opened";
 inline constexpr const char* kMeasurementFilter = "Measurement Files (*.VX8)|*.VX8";
 
 // How a command ended: done (and saved), cancelled by the user or by a

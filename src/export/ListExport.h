@@ -1,0 +1,36 @@
+// The plain-text list of measurements: series lines, optional position
+// lines, a heading line and one line per measurement ("Standard" layout), or
+// fixed columns without series lines ("MSDOS" layout). Windows-1252, CR LF.
+#pragma once
+
+#include <string>
+
+#include "data/ChannelCatalogue.h"
+#include "data/FileSet.h"
+#include "export/ExportFormat.h"
+
+namespace vx {
+
+struct ListOptions {
+    bool Msdos = false;
+    // Record indices when Series < 1, measurement numbers when Series >= 1.
+    int First = 0, Last = -1;
+    bool WithUD = false;  // the down/up-cast column (only with Series >= 0)
+    int Series = -1;      // -1: all series
+    char Separator = ';';
+    bool IncludeGps = false;  // the "Include GPS position" choice
+};
+
+// The list as the bytes of the file.
+std::string ListText(Session& s, const ChannelCatalogue& cat, const ListOptions& o,
+                     const ExportFormat& f);
+// Writes the list; on failure nothing is left at `file` (an older file
+// there stays as it was) and the error names the file.
+FileResult WriteList(Session& s, const ChannelCatalogue& cat, const std::string& file,
+                     const ListOptions& o, const ExportFormat& f);
+
+// Degree-minute text of a latitude ("NS") or longitude ("EW"), e.g.
+// "59° 12.3456' N" (UTF-8 here; the list writes it as Windows-1252).
+std::string DegreeMinuteText(double x, const char* letters, char decimalSeparator);
+
+}  // namespace vx
