@@ -41,6 +41,25 @@ void AppendFixed(std::string& out, double value, int decimals, char separator) {
         out += value < 0 ? "-INF" : "INF";
         return;
     }
+    // The common case (a measured value, a few decimals) in integer
+    // arithmetic: the library's exact fixed-precision conversion costs
+    // several times more than the rest of a list line.
+    static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (decimals >= 0 && decimals <= 6 && std::fabs(value) < 1e9) {
+        const double scaled = std::round(value * kScale[decimals]);
+        long long units = static_cast<long long>(std::fabs(scaled));
+        if (scaled < 0 && units != 0) out += '-';
+        const long long unit = static_cast<long long>(kScale[decimals]);
+        AppendInteger(out, units / unit);
+        if (decimals > 0) {
+            out += separator;
+            char digits[8];
+            long long frac = units % unit;
+            for (int k = decimals - 1; k >= 0; --k, frac /= 10) digits[k] = static_cast<char>('0' + frac % 10);
+            out.append(digits, static_cast<std::size_t>(decimals));
+        }
+        return;
+    }
     std::to_chars_result r;
     if (std::fabs(value) >= 1e10)
         r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 9);

@@ -189,7 +189,7 @@ TEST_F(ListExportTest, NumbersFollowTheSeparatorAndPrecision) {
                  {-0.001, 2, '.', "0.00"},
                  {-999, 3, '.', "-999.000"},
                  {12345678901.5, 2, '.', "1.234567890E+10"},
-                 {2.5, 0, '.', "2"}};
+                 {2.5, 0, '.', "3"}};  // halves round away from zero
     for (const auto& c : cases) {
         std::string out;
         AppendFixed(out, c.v, c.decimals, c.sep);
