@@ -29,9 +29,20 @@ constexpr const char* kUsage =
     "  --help        this text\n"
     "  --version     program version\n";
 
+constexpr const char* kInfoHelp =
+    "usage: vx800 info FILE\n"
+    "Shows the header of a measurement file set (FILE.VX8 or its base name): file version,\n"
+    "instrument number, model, channel configuration, the columns a list of it has, the\n"
+    "number of measurements, its companion files and the table of its series. Files of older\n"
+    "versions are converted on the way (the old main file is kept as FILE.~VX8).\n";
+
 int Info(const std::vector<std::string>& args, bool verbose) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kInfoHelp, stdout);
+        return 0;
+    }
     if (args.size() != 1) {
-        std::fputs("vx800 info: expected one FILE\n", stderr);
+        std::fputs(kInfoHelp, stderr);
         return 2;
     }
     vx::SystemClock clock;
