@@ -19,21 +19,6 @@ struct CalcFunction {
     std::function<double(const double*)> apply;
 };
 
-OxygenUnit UnitFromCode(double code) {
-    if (!(code >= 0 && code <= 3))
-        return OxygenUnit::MgPerL;
-    switch (static_cast<int>(code)) {
-        case 1:
-            return OxygenUnit::MlPerL;
-        case 2:
-            return OxygenUnit::UmolPerKg;
-        case 3:
-            return OxygenUnit::UmolPerL;
-        default:
-            return OxygenUnit::MgPerL;
-    }
-}
-
 const std::vector<CalcFunction>& Functions() {
     static const std::vector<CalcFunction> functions = {
         {"salinity", "C T P", "practical salinity", 3,
@@ -53,7 +38,7 @@ const std::vector<CalcFunction>& Functions() {
         {"o2sol", "S T AIRPRESSURE_MMHG P UNIT",
          "oxygen solubility; UNIT 0 mg/l, 1 ml/l, 2 umol/kg, 3 umol/l", 5,
          [](const double* a) {
-             return OxygenSolubility(a[0], a[1], a[2], a[3], UnitFromCode(a[4]));
+             return OxygenSolubility(a[0], a[1], a[2], a[3], OxygenUnitFromCode(a[4]));
          }},
     };
     return functions;

@@ -243,6 +243,14 @@ class ListBuilder {
                OxygenSolubility(S, r.Temperature, air, r.Pressure, OxygenUnitOf(s_));
     }
 
+    // Saturation, and the concentration at the record's series (0 outside any series).
+    void OxygenFields(std::string& out, int i, const MeasRecord& r, int series) const {
+        const float saturation = st_.Oxygen(i);
+        Value(out, saturation, cat_.Entry(ChannelEntry::Saturation));
+        const bool valid = series >= 1 && series <= st_.RefCount;
+        Value(out, valid ? Concentration(series, r, saturation) : 0.0, cat_.OxConcentration);
+    }
+
     void Value(std::string& out, double v, const ChannelInfo& e) const {
         Sep(out);
         AppendFixed(out, v, e.Decimals, f_.DecimalSeparator);
@@ -288,12 +296,8 @@ class ListBuilder {
         // Only a recorded temperature is written, so every field has its heading.
         if (flags_.HasTemperature)
             Value(out, r.Temperature, cat_.Entry(ChannelEntry::Temperature));
-        if (flags_.HasOxygen) {
-            const float saturation = st_.Oxygen(i);
-            Value(out, saturation, cat_.Entry(ChannelEntry::Saturation));
-            const bool valid = series >= 1 && series <= st_.RefCount;
-            Value(out, valid ? Concentration(series, r, saturation) : 0.0, cat_.OxConcentration);
-        }
+        if (flags_.HasOxygen)
+            OxygenFields(out, i, r, series);
         if (flags_.HasOptionalFile) {
             if (flags_.HasOptional1 || flags_.HasOptional1Typed)
                 OptionalChannel(out, i, series, r, 0);
@@ -367,10 +371,7 @@ class ListBuilder {
             Value(out, 0, cat_.Entry(ChannelEntry::Salinity));
         Value(out, r.Temperature, cat_.Entry(ChannelEntry::Temperature));
         if (flags_.HasOxygen) {
-            const float saturation = st_.Oxygen(i);
-            Value(out, saturation, cat_.Entry(ChannelEntry::Saturation));
-            const bool valid = series >= 1 && series <= st_.RefCount;
-            Value(out, valid ? Concentration(series, r, saturation) : 0.0, cat_.OxConcentration);
+            OxygenFields(out, i, r, series);
         } else {
             Value(out, 0, cat_.Entry(ChannelEntry::Saturation));
             Value(out, 0, cat_.OxConcentration);

@@ -21,6 +21,17 @@ enum class DensityFormula { SigmaT = 1, InSitu = 2 };
 // The numeric codes are those stored in the settings.
 enum class OxygenUnit { MgPerL = 0, MlPerL = 1, UmolPerKg = 2, UmolPerL = 3 };
 
+// The unit of a settings code; codes outside 0..3 (and non-numbers) mean mg/l.
+inline OxygenUnit OxygenUnitFromCode(double code) noexcept {
+    if (code == 1)
+        return OxygenUnit::MlPerL;
+    if (code == 2)
+        return OxygenUnit::UmolPerKg;
+    if (code == 3)
+        return OxygenUnit::UmolPerL;
+    return OxygenUnit::MgPerL;
+}
+
 // Latitude used when a series has no position of its own; surface gravity
 // there is standard gravity.
 inline constexpr double kDefaultLatitude = 45.508368287;

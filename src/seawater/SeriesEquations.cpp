@@ -74,16 +74,7 @@ DensityFormula DensityFormulaOf(const Session& s) {
 }
 
 OxygenUnit OxygenUnitOf(const Session& s) {
-    switch (s.Settings.OxUnit) {
-        case 1:
-            return OxygenUnit::MlPerL;
-        case 2:
-            return OxygenUnit::UmolPerKg;
-        case 3:
-            return OxygenUnit::UmolPerL;
-        default:
-            return OxygenUnit::MgPerL;
-    }
+    return OxygenUnitFromCode(s.Settings.OxUnit);
 }
 
 const RefLine* CurrentSeriesLine(const Session& s) {
