@@ -30,10 +30,11 @@ class Prompter {
                           bool beep = false) = 0;
     virtual bool AskOkCancel(std::string_view text, BoxKind kind = BoxKind::Confirmation) = 0;
     // A save-file dialog: the chosen path, or nothing when cancelled.
-    // `filter` is e.g. "Measurement Files (*.VX8)|*.VX8".
+    // `filter` is e.g. "Measurement Files (*.VX8)|*.VX8"; `initialPath` is a
+    // folder to start in, or a folder and a name to propose.
     virtual std::optional<std::string> AskSaveFileName(std::string_view title,
                                                        std::string_view filter,
-                                                       std::string_view startFolder) = 0;
+                                                       std::string_view initialPath) = 0;
     // True for a prompter that never shows anything (the process-wide silent flag).
     virtual bool IsSilent() const { return false; }
 };

@@ -47,6 +47,12 @@ struct SelectionKeeper {
 
 }  // namespace
 
+ExportChoices DefaultExportChoices(const Session& s) {
+    ExportChoices c;
+    c.IncludeGps = s.Settings.GpsDisplay;
+    return c;
+}
+
 ExportDialogState ExportDialogFor(const Session& s, const ExportChoices& c) {
     ExportDialogState d;
     d.GpsEnabled = s.Store.SeriesHasStartPos() && !c.Msdos;
@@ -56,10 +62,14 @@ ExportDialogState ExportDialogFor(const Session& s, const ExportChoices& c) {
 }
 
 std::string SeriesFileName(const std::string& file, int k) {
-    const std::string base = BaseOfFileName(file);
+    // The number goes before the extension, however long that is.
+    const std::size_t slash = file.find_last_of('/');
+    const std::size_t dot = file.find_last_of('.');
+    const std::size_t cut =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : file.size();
     char number[16];
     std::snprintf(number, sizeof number, "_Ser%02d", k);
-    return base + number + file.substr(base.size());
+    return file.substr(0, cut) + number + file.substr(cut);
 }
 
 CommandResult ExportListCommand(Session& s, const ChannelCatalogue& cat, const ExportChoices& c,
@@ -152,16 +162,26 @@ BulkReport BulkExport(Session& s, ChannelCatalogue& cat, const std::string& from
     report.Overwrite = overwrite;
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fromPath, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".vx8")
+    for (fs::directory_iterator it(fromPath, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // Sets are opened by their upper-case ".VX8" name: on a file system
+        // that tells cases apart a lower-case ".vx8" could not be read.
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".VX8") == 0)
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());  // the same order on every machine
-    // Failures are counted, never shown: loading runs silent.
-    Prompter& loud = s.Ui();
-    SilentPrompter silent;
-    s.SetPrompter(silent);
+    // Failures are counted, never shown: loading runs silent, and the
+    // prompter and progress are put back however the run ends.
+    struct Quiet {
+        Session& s;
+        Prompter& loud;
+        SilentPrompter silent;
+        explicit Quiet(Session& session) : s(session), loud(session.Ui()) { s.SetPrompter(silent); }
+        ~Quiet() {
+            s.SetPrompter(loud);
+            s.Work().Finish();
+        }
+    } quiet(s);
     Progress& work = s.Work();
     work.Start("Export", static_cast<long long>(names.size()));
     for (const std::string& name : names) {
@@ -194,8 +214,6 @@ BulkReport BulkExport(Session& s, ChannelCatalogue& cat, const std::string& from
         if (FileResult r = WriteList(s, cat, target, o, f); !r)
             report.Failed.push_back(r.error);
     }
-    work.Finish();
-    s.SetPrompter(loud);
     return report;
 }
 

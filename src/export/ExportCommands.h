@@ -28,6 +28,10 @@ struct ExportDialogState {
     bool GpsEnabled, GpsChecked, UDEnabled;
 };
 ExportDialogState ExportDialogFor(const Session& s, const ExportChoices& c);
+// The choices the dialog opens with: GPS positions as the GPS display is set.
+ExportChoices DefaultExportChoices(const Session& s);
+// The "Other" delimiter field's default.
+inline constexpr char kOtherDelimiterDefault = '|';
 
 inline constexpr const char* kExportFilter =
     "Text Files (*.txt)|*.txt|DOS export files(*.prn)|*.prn";
@@ -47,7 +51,7 @@ struct BulkReport {
     std::string Text() const;         // the report box's text ("\r\n" between lines)
 };
 
-// Writes FROM/name.txt for every FROM/*.vx8 (any case), sets opened silently.
+// Writes TO/NAME.txt for every FROM/NAME.VX8; the sets are opened silently.
 BulkReport BulkExport(Session& s, ChannelCatalogue& cat, const std::string& fromPath,
                       const std::string& toPath, bool overwrite, const ExportFormat& f);
 
@@ -63,7 +67,8 @@ ExportCommandLine ParseExportCommandLine(const std::vector<std::string>& args);
 std::string ExportQuestion(const ExportCommandLine& c);
 
 // Runs it: usage error, question, target folder, silent bulk export, report,
-// and the open file closed afterwards. False when nothing was exported.
+// and the open file closed afterwards. False when it stopped before the
+// export or a list could not be written.
 bool RunCommandLineExport(Session& s, ChannelCatalogue& cat, const std::vector<std::string>& args,
                           const ExportFormat& f);
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "data/Windows1252.h"
+
 namespace vx {
 
 ExportFormat SystemExportFormat() {
@@ -48,14 +50,16 @@ void AppendFixed(std::string& out, double value, int decimals, char separator) {
     if (decimals >= 0 && decimals <= 6 && std::fabs(value) < 1e9) {
         const double scaled = std::round(value * kScale[decimals]);
         long long units = static_cast<long long>(std::fabs(scaled));
-        if (scaled < 0 && units != 0) out += '-';
+        if (scaled < 0 && units != 0)
+            out += '-';
         const long long unit = static_cast<long long>(kScale[decimals]);
         AppendInteger(out, units / unit);
         if (decimals > 0) {
             out += separator;
             char digits[8];
             long long frac = units % unit;
-            for (int k = decimals - 1; k >= 0; --k, frac /= 10) digits[k] = static_cast<char>('0' + frac % 10);
+            for (int k = decimals - 1; k >= 0; --k, frac /= 10)
+                digits[k] = static_cast<char>('0' + frac % 10);
             out.append(digits, static_cast<std::size_t>(decimals));
         }
         return;
@@ -99,7 +103,8 @@ void AppendStrftime(std::string& out, TDateTime t, const std::string& format) {
     static const locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
     const std::size_t n = user ? strftime_l(buf, sizeof buf, format.c_str(), &tm, user)
                                : std::strftime(buf, sizeof buf, format.c_str(), &tm);
-    out.append(buf, n);
+    // The locale's text (month names, AM/PM) in the export's code page.
+    out += ToWindows1252(std::string_view(buf, n));
 }
 
 }  // namespace

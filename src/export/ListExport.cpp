@@ -68,9 +68,16 @@ class ListBuilder {
   public:
     ListBuilder(Session& s, const ChannelCatalogue& cat, const ListOptions& o,
                 const ExportFormat& f)
-        : s_(s), st_(s.Store), cat_(cat), o_(o), f_(f), flags_(s.Store.Flags()) {}
+        : s_(s),
+          st_(s.Store),
+          cat_(cat),
+          o_(o),
+          f_(f),
+          flags_(s.Store.Flags()),
+          base1252_(ToWindows1252(s.Store.FileBase)) {}
 
-    // Calls `flush` whenever the buffer has grown past `chunk` bytes.
+    // Calls `flush` whenever the buffer has grown past `chunk` bytes; stops
+    // when it returns false.
     template <typename Flush>
     void Build(std::string& out, std::size_t chunk, Flush flush) {
         ResolveRange();
@@ -94,8 +101,8 @@ class ListBuilder {
                 MsdosLine(out, i, r, tracker.series);
             else
                 DataLine(out, i, r, tracker.series);
-            if (out.size() >= chunk)
-                flush(out);
+            if (out.size() >= chunk && !flush(out))
+                break;
         }
         st_.CurrentSeries = userSeries;
     }
@@ -118,10 +125,11 @@ class ListBuilder {
     bool SeriesExported(int k) const { return o_.Series < 1 || k == o_.Series; }
 
     void Header(std::string& out) const {
-        std::string name = FileNameOnly(st_.FileBase);
+        // Padded in characters: the Windows-1252 bytes are one each.
+        std::string name = ToWindows1252(FileNameOnly(st_.FileBase));
         if (name.size() < 8)
             name.resize(8, ' ');
-        out += ToWindows1252("From file: " + name);
+        out += "From file: " + name;
         Sep(out);
         out += "Instrument no.:";
         Sep(out);
@@ -358,7 +366,7 @@ class ListBuilder {
     }
 
     void MsdosLine(std::string& out, int i, const MeasRecord& r, int series) {
-        out += st_.FileBase;
+        out += base1252_;
         Sep(out);
         AppendInteger(out, series);
         Sep(out);
@@ -398,6 +406,7 @@ class ListBuilder {
     const ListOptions& o_;
     const ExportFormat& f_;
     const DerivedFlags flags_;
+    const std::string base1252_;
     int first_ = 0, last_ = -1;
 };
 
@@ -412,7 +421,9 @@ std::string DegreeMinuteText(double x, const char* letters, char decimalSeparato
 std::string ListText(Session& s, const ChannelCatalogue& cat, const ListOptions& o,
                      const ExportFormat& f) {
     std::string out;
-    ListBuilder(s, cat, o, f).Build(out, static_cast<std::size_t>(-1), [](std::string&) {});
+    ListBuilder(s, cat, o, f).Build(out, static_cast<std::size_t>(-1), [](std::string&) {
+        return true;
+    });
     return out;
 }
 
@@ -424,8 +435,9 @@ FileResult WriteList(Session& s, const ChannelCatalogue& cat, const std::string&
     std::string buffer;
     buffer.reserve(1 << 17);
     ListBuilder(s, cat, o, f).Build(buffer, 1 << 16, [&](std::string& out) {
-        target.Write(out.data(), out.size());
+        const bool written = target.Write(out.data(), out.size());
         out.clear();
+        return written;
     });
     target.Write(buffer.data(), buffer.size());
     if (!target.Close())

@@ -124,6 +124,15 @@ TEST_F(ListExportTest, OneSeriesWithTheCastColumn) {
     EXPECT_NE(text.find(";2\r\n2;12;"), std::string::npos) << text;
 }
 
+TEST_F(ListExportTest, NamesAreWrittenAsWindows1252) {
+    Open(Small(0xF), "st\xC3\xA5");  // "stå"
+    const std::string text = ListText(s, cat, All(), Pinned(1));
+    EXPECT_EQ(text.rfind("From file: st\xE5     ;", 0), 0u) << "padded to 8 characters, one byte each";
+    ListOptions o = All();
+    o.Msdos = true;
+    EXPECT_NE(ListText(s, cat, o, Pinned(1)).find("st\xE5;1;1;"), std::string::npos);
+}
+
 TEST_F(ListExportTest, DateTimeStyles) {
     const TDateTime t = *EncodeDateTime({2026, 3, 4, 15, 6, 7, 0});
     struct Case {
@@ -216,6 +225,8 @@ TEST_F(ListExportTest, SeparateSeriesFilesAreNumberedWithTwoDigits) {
     Open(spec);
     EXPECT_EQ(SeriesFileName("/d/cast.txt", 3), "/d/cast_Ser03.txt");
     EXPECT_EQ(SeriesFileName("/d/cast.txt", 10), "/d/cast_Ser10.txt");
+    EXPECT_EQ(SeriesFileName("/d/cast.data", 3), "/d/cast_Ser03.data");
+    EXPECT_EQ(SeriesFileName("/d.x/cast", 3), "/d.x/cast_Ser03");
     prompter.saveName = dir / "out";  // no extension: ".txt" is added
     ExportChoices c;
     c.Contents = ExportContents::SeparateSeries;
