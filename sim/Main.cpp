@@ -1,25 +1,109 @@
-// vx800sim: stands in for the instruments. For now it writes sample file sets.
+// vx800sim: stands in for the instruments. Writes sample file sets, and runs
+// a simulated instrument (optionally behind an LX560 unit) in real time on a
+// pseudo-terminal or a TCP port.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "data/FileNames.h"
+#include "data/Interfaces.h"
+#include "sim/Faults.h"
+#include "sim/InstrumentMemory.h"
+#include "sim/InstrumentSim.h"
+#include "sim/Lx560Sim.h"
 #include "sim/SampleSet.h"
+#include "sim/Serve.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: vx800sim make-sample BASE [--casts N] [--records N] [--seed N]\n"
+    "       vx800sim instrument [--pty | --tcp PORT] [--file SET.VX8 | --casts N | --empty]\n"
+    "                           [--records N] [--seed N] [--baud N] [--menu-style STYLE]\n"
+    "                           [--lx560 | --lx560-old] [--fault FAULT]...\n"
+    "       vx800sim --help\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "make-sample BASE\n"
     "  writes a measurement file set BASE.VX8 (with .OX2, .OP2, .GP2, .RF2)\n"
-    "  holding N synthetic CTD casts (down and up) with oxygen, turbidity and positions\n";
+    "  holding N synthetic CTD casts (down and up) with oxygen, turbidity and positions\n"
+    "  --casts N      casts (default 3)\n"
+    "  --records N    measurements per cast (default 400)\n"
+    "  --seed N       noise seed (default 1)\n"
+    "\n"
+    "instrument\n"
+    "  runs a simulated VX800 instrument in real time until interrupted (Ctrl-C or\n"
+    "  SIGTERM). It sleeps in passive mode; \"I\" wakes it. Its memory holds:\n"
+    "  --file SET.VX8   the measurements of a file set\n"
+    "  --casts N        N synthetic casts (default 3; with --records and --seed)\n"
+    "  --empty          nothing (a dump says \"NO DATA\")\n"
+    "  Where it listens:\n"
+    "  --pty            a pseudo-terminal (default); its device path is printed as\n"
+    "                   \"vx800sim: pty /dev/pts/N\". Connect the program or a terminal\n"
+    "                   to it, e.g. \"picocom -b 9600 /dev/pts/N\" or \"screen /dev/pts/N\".\n"
+    "  --tcp PORT       a network converter on 127.0.0.1:PORT (0: any free port; the\n"
+    "                   port is printed as \"vx800sim: tcp 127.0.0.1:PORT\"). A connection\n"
+    "                   is a raw byte stream to the instrument (\"nc 127.0.0.1 PORT\"),\n"
+    "                   unless it starts with \"GET \": then it is an HTTP request, and\n"
+    "                   /dump.htm gives the memory dump (\"curl 127.0.0.1:PORT/dump.htm\").\n"
+    "  How it behaves:\n"
+    "  --baud N         line speed the output is paced at, N/10 characters a second\n"
+    "                   (default 9600; a pseudo-terminal itself has no speed)\n"
+    "  --menu-style S   what \"S\" does at the start-up prompt: menu (show the menu,\n"
+    "                   default), wait (\"Wait 10sec for instrument menu\"), press-m\n"
+    "                   (\"Press <M> for menu, <I> for measurement\"), sensor (\"Wait\n"
+    "                   10sec for sensor\", then measuring unless \"M\" comes)\n"
+    "  --lx560          an LX560 communication unit sits in front: \"$\" shows its menu,\n"
+    "                   \"C\" connects the instrument, Ctrl-D returns to the menu\n"
+    "  --lx560-old      an older LX560 without the <C> entry: \"G\" connects and wakes\n"
+    "                   the instrument (\"WAIT\")\n"
+    "  --fault FAULT    inject a fault (may be repeated):\n"
+    "%s"
+    "\n"
+    "The instrument understands: I wake (then \"Change: Y/N\" wants N, and\n"
+    "\"If no command, measurement will start in 10 sec.\" follows), S/M/space menu,\n"
+    "F memory dump, L start measuring, M coefficient list, W then P sensor\n"
+    "coefficients, H or G passive mode, ESC stops a dump, XOFF/XON pause output.\n";
 
-}  // namespace
+volatile std::sig_atomic_t gStop = 0;
 
-int main(int argc, char** argv) {
-    if (argc < 3 || std::string(argv[1]) != "make-sample") {
-        std::fputs(kUsage, argc > 1 && std::string(argv[1]) == "--help" ? stdout : stderr);
-        return argc > 1 && std::string(argv[1]) == "--help" ? 0 : 2;
-    }
+void OnSignal(int) {
+    gStop = 1;
+}
+
+void InstallSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: poll wakes up
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool ReadInt(const char* text, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!text[0] || *end || v < -2147483647L || v > 2147483647L)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+int Usage(const char* complaint) {
+    if (complaint)
+        std::fprintf(stderr, "vx800sim: %s\n", complaint);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int MakeSample(int argc, char** argv) {
+    if (argc < 3)
+        return Usage(nullptr);
     vx::sim::SampleSpec spec;
     const std::string base = vx::BaseOfFileName(argv[2]);
     for (int i = 3; i + 1 < argc; i += 2) {
@@ -42,4 +126,97 @@ int main(int argc, char** argv) {
     }
     std::printf("wrote %s.VX8\n", base.c_str());
     return 0;
+}
+
+int RunInstrument(int argc, char** argv) {
+    using namespace vx::sim;
+    bool tcp = false, empty = false, lx560 = false, lx560Old = false;
+    int port = 0;
+    std::string file;
+    SampleSpec spec;
+    InstrumentOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string opt = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const char* value = hasValue ? argv[i + 1] : "";
+        int n = 0;
+        if (opt == "--pty") {
+            tcp = false;
+            continue;
+        }
+        if (opt == "--empty") {
+            empty = true;
+            continue;
+        }
+        if (opt == "--lx560" || opt == "--lx560-old") {
+            lx560 = true;
+            lx560Old = opt == "--lx560-old";
+            continue;
+        }
+        if (!hasValue)
+            return Usage(("option " + opt + " needs a value").c_str());
+        ++i;
+        if (opt == "--tcp" && ReadInt(value, n) && n >= 0 && n <= 65535) {
+            tcp = true;
+            port = n;
+        } else if (opt == "--file") {
+            file = value;
+        } else if (opt == "--casts" && ReadInt(value, n) && n > 0) {
+            spec.casts = n;
+        } else if (opt == "--records" && ReadInt(value, n) && n > 0) {
+            spec.recordsPerCast = n;
+        } else if (opt == "--seed" && ReadInt(value, n)) {
+            spec.seed = static_cast<unsigned>(n);
+            options.seed = spec.seed;
+        } else if (opt == "--baud" && ReadInt(value, n) && n >= 50) {
+            options.baud = n;
+        } else if (opt == "--menu-style" && ParseStartStyle(value)) {
+            options.style = *ParseStartStyle(value);
+        } else if (opt == "--fault") {
+            std::string error;
+            if (!ParseFault(value, options.faults, error))
+                return Usage(error.c_str());
+        } else {
+            return Usage(("bad option " + opt + " " + value).c_str());
+        }
+    }
+
+    InstrumentMemory memory;
+    if (!file.empty()) {
+        if (const vx::FileResult r = LoadMemory(file, memory); !r) {
+            std::fprintf(stderr, "vx800sim: %s\n", r.error.c_str());
+            return 1;
+        }
+    } else if (!empty) {
+        memory = MemoryFromSample(SynthesizeCasts(spec));
+    }
+    // The instrument's clock starts at the local time of day.
+    options.clockAtZero = vx::SystemClock().Now();
+    InstrumentSim instrument(std::move(memory), options);
+    std::unique_ptr<Lx560Sim> unit;
+    if (lx560) {
+        Lx560Options lxOptions;
+        lxOptions.baud = options.baud;
+        lxOptions.openCommand = !lx560Old;
+        unit = std::make_unique<Lx560Sim>(&instrument, nullptr, lxOptions);
+    }
+    vx::sim::LinePeer& front = unit ? static_cast<LinePeer&>(*unit) : instrument;
+    InstallSignalHandlers();
+    return tcp ? ServeOnTcp(front, &instrument, port, gStop) : ServeOnPty(front, gStop);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        std::printf(kHelp, vx::sim::kFaultHelp);
+        return 0;
+    }
+    if (command == "make-sample")
+        return MakeSample(argc, argv);
+    if (command == "instrument")
+        return RunInstrument(argc, argv);
+    return Usage(nullptr);
 }
