@@ -165,6 +165,9 @@ void InstrumentSim::HandleByte(char c, double now) {
                     --silentWakesLeft_;
                 else
                     Wake(now);
+            } else if (u == 'H' || u == 'G') {
+                // Asked to stop while already stopped: it says so again.
+                GoPassive(now);
             }
             return;
         case State::Question:

@@ -246,12 +246,17 @@ TEST(InstrumentSim, StopCommandsLeaveItPassiveAndQuiet) {
     }
 }
 
-TEST(InstrumentSim, PassiveInstrumentHearsOnlyTheWakeCharacter) {
+TEST(InstrumentSim, PassiveInstrumentHearsOnlyTheWakeAndStopCharacters) {
     InstrumentSim sim(Casts(1, 5));
     Driver d(sim);
-    d.Send("FSMHG L\r\n\x1b");
+    d.Send("FSM L\r\n\x1b");
     d.Run(3);
     EXPECT_EQ(d.Seen(), "");
+    // A stop request is answered with the passive prompt, so a host that
+    // stops an instrument that is already stopped hears it is passive.
+    d.Send("H");
+    EXPECT_TRUE(d.WaitFor("Start instrument to continue", 1));
+    EXPECT_EQ(sim.CurrentState(), InstrumentSim::State::Passive);
     d.Send("I");
     EXPECT_TRUE(d.WaitFor("Change: Y/N", 1));
 }
