@@ -393,7 +393,8 @@ bool TQxObjComm::Read(std::string& text) {
         if (!p_.UseTCP)
             return false;
         Poll();
-        if (!open_)
+        // What a peer sent before it closed (or the link failed) is still read.
+        if (!open_ && tcpText_.empty())
             return false;
         text.swap(tcpText_);
         if (!tcp_ || tcp_->State() == LinkState::Closed)
@@ -462,6 +463,10 @@ bool TQxObjComm::WriteUdp(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::string_view chunk = text.substr(pos, udpBufferSize_);
+        // The pauses below let other work run, which may have closed or
+        // reopened the port: look again before every datagram.
+        if (!udp_)
+            return false;
         const IoResult r = udp_->Write(chunk);
         if (r.Ok())
             Captured(CaptureDir::Write, chunk);
