@@ -56,7 +56,9 @@ OpenResult TcpTransport::Connect(const std::string& host, int port) {
         r.Message = where + ": no such TCP port";
         return r;
     }
-    AddrList list = Resolve(host, port, SOCK_STREAM, AF_UNSPEC, r.Message);
+    // IPv4, as the converters and stations speak it ("localhost" may
+    // resolve to ::1 first, where an IPv4-only server is not listening).
+    AddrList list = Resolve(host, port, SOCK_STREAM, AF_INET, r.Message);
     if (!list) {
         r.Error = EHOSTUNREACH;
         r.NameResolved = false;

@@ -64,6 +64,9 @@ TQxObjComm::TQxObjComm(TransportFactory& factory, Waiter& waiter, const Clock& c
     : factory_(factory), waiter_(waiter), clock_(clock) {}
 
 TQxObjComm::~TQxObjComm() {
+    // Whoever listened to the log may be gone already.
+    OnLog = nullptr;
+    trace_ = nullptr;
     Close();
 }
 
