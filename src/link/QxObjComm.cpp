@@ -483,6 +483,13 @@ bool TQxObjComm::WriteUdp(std::string_view text) {
 }
 
 void TQxObjComm::HttpGet(std::string_view path) {
+    // A server that closed after its last reply ("Connection: Close") takes
+    // no further request on that connection: connect again.
+    if (open_ && tcp_ && tcpText_.empty()) {
+        tcp_->Poll();
+        if (tcp_->State() == LinkState::Closed)
+            Close();
+    }
     if (!open_) {
         if (!Connecting())
             Open();

@@ -159,6 +159,38 @@ TEST_F(TcpIntegration, HttpGetSendsTheRequestAndTheReplyCanBeStripped) {
     }
 }
 
+// A server that closes after each reply: the next request goes out on a new
+// connection even when the reply was read before the close was noticed.
+TEST_F(TcpIntegration, EveryHttpGetReachesAServerThatClosesAfterEachReply) {
+    std::vector<std::string> requests;
+    std::thread peer([&] {
+        for (int k = 0; k < 2; ++k) {
+            const int fd = server.Accept();
+            if (fd < 0)
+                return;
+            requests.push_back(test::ReceiveUntil(fd, "\r\n\r\n"));
+            test::SendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n<pre>done</pre>");
+            ::close(fd);
+        }
+    });
+    comm.SetUseHTTP(true);
+    for (int k = 0; k < 2; ++k) {
+        comm.HttpGet("dump.htm");
+        std::string got, text;
+        waiter.WaitFor(
+            [&] {
+                if (comm.Read(text))
+                    got += text;
+                return got.find("</pre>") != std::string::npos;
+            },
+            5000);
+        EXPECT_NE(got.find("done"), std::string::npos) << "reply " << k;
+    }
+    peer.join();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].rfind("GET /dump.htm HTTP/1.1\r\n", 0), 0u) << requests[1];
+}
+
 TEST(UdpIntegration, SeventyThousandCharactersGoOutAsTwoDatagrams) {
     const int rx = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(rx, 0);
