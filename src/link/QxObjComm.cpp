@@ -262,6 +262,8 @@ bool TQxObjComm::OpenSerialSteps(Millis writeTimeoutConst) {
     serial_->TakeErrors();
     open_ = true;
     autoReopen_ = true;
+    if (aborted())
+        return false;
     if (RadioOn && open_) {
         // The radio dongle learns the instrument's address after every open.
         waiter_.Sleep(200);
@@ -269,6 +271,9 @@ bool TQxObjComm::OpenSerialSteps(Millis writeTimeoutConst) {
         waiter_.Sleep(150);
         Write(std::string("\x12t") + RadioAddr);
     }
+    // Other work ran during the pauses and may have closed the port.
+    if (aborted())
+        return false;
     Log(StepText("Start: COM"));
     return open_;
 }
