@@ -145,7 +145,17 @@ IoResult SerialTransport::Write(std::string_view bytes) {
         ::poll(&p, 1, static_cast<int>(left > 1000 ? 1000 : left));
     }
     if (rtsToggle_) {
-        ::tcdrain(fd_);
+        // Wait for the last character to leave before RTS drops, but no
+        // longer than the write time-outs allow: an XOFF from the other side
+        // would hold the queue (tcdrain would wait without limit).
+        for (int queued = 1; queued > 0 && SteadyMs() < deadline;) {
+            if (::ioctl(fd_, TIOCOUTQ, &queued) != 0)
+                break;
+            if (queued > 0) {
+                pollfd p{-1, 0, 0};
+                ::poll(&p, 0, 2);
+            }
+        }
         SetModemLine(TIOCM_RTS, false);
     }
     return {done, error};
