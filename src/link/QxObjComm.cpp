@@ -187,6 +187,8 @@ bool TQxObjComm::Open(Millis writeTimeoutConst) {
                 // A known host that refuses ends like a connection that fails.
                 if (r.NameResolved)
                     SocketFailed();
+                else
+                    reopenNotBefore_ = waiter_.Now() + kResolveRetryMs;
                 return open_;
             }
             // The connect completes later, seen by the next query (Poll).

@@ -122,7 +122,11 @@ class TQxObjComm {
     std::string UserName, Password;  // HTTP basic authentication
     bool RadioOn = false;            // a radio dongle on the serial line
     std::string RadioAddr;           // its 4-character address of the instrument
-    bool AutoReopen() const { return autoReopen_; }
+    // Whether the receive pump should open the port again now. After a host
+    // name that did not resolve it waits a while: resolving can take seconds
+    // and the pump runs ten times a second.
+    bool AutoReopen() const { return autoReopen_ && waiter_.Now() >= reopenNotBefore_; }
+    static constexpr Millis kResolveRetryMs = 10000;
     bool PeerClosed() const { return peerClosed_; }
     const CommErrors& LastCommErrors() const { return lastErrors_; }
     long Handle() const;  // the serial handle, kNoHandle when there is none
@@ -190,6 +194,7 @@ class TQxObjComm {
     Waiter& waiter_;
     const Clock& clock_;
     Trace* trace_ = nullptr;
+    Millis reopenNotBefore_ = 0;
     CaptureWriter* capture_ = nullptr;
 
     CommProperties p_;

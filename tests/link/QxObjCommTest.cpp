@@ -400,8 +400,11 @@ TEST_F(TcpComm, RefusedConnectionClosesQuietlyAndUnknownHostKeepsReopening) {
     comm.SetIPaddress("nowhere.invalid");
     EXPECT_FALSE(comm.Open());
     EXPECT_FALSE(comm.PeerClosed());
-    EXPECT_TRUE(comm.AutoReopen());
     EXPECT_TRUE(Logged("nowhere.invalid"));
+    // The pump tries again, but not before the resolver has had a rest.
+    EXPECT_FALSE(comm.AutoReopen());
+    w.Sleep(TQxObjComm::kResolveRetryMs);
+    EXPECT_TRUE(comm.AutoReopen());
 }
 
 TEST_F(TcpComm, HttpGetConnectsAndSendsTheRequest) {
