@@ -247,7 +247,10 @@ bool TQxObjComm::OpenSerialSteps(Millis writeTimeoutConst) {
     if (aborted())
         return false;
     Log(StepText("Try start - SetComState: COM"));
-    const LineSettings line{p_.Baud,    p_.Parity,  p_.Wlen,   p_.StopB,
+    // Word lengths outside 5..8 (the settings allow 4) take the nearest one
+    // rather than losing the speed and parity with them.
+    const auto wordLength = static_cast<std::uint8_t>(std::clamp<int>(p_.Wlen, 5, 8));
+    const LineSettings line{p_.Baud,    p_.Parity,  wordLength, p_.StopB,
                             p_.XonXoff, p_.DTRMode, p_.RTSMode};
     if (!serial_->ApplyLine(line)) {
         Log(ComName() + ": line settings " + std::to_string(p_.Baud) + "," + p_.Parity + "," +

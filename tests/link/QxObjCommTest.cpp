@@ -235,6 +235,16 @@ TEST_F(Comm, DeviceThatDisappearsEndsInAClosedPortThatTheTimerMayReopen) {
     EXPECT_EQ(text, "back");
 }
 
+TEST_F(Comm, AWordLengthOutOfRangeKeepsTheRestOfTheLineSettings) {
+    auto line = pipes.AddSerial(1);
+    comm.SetWlen(4);
+    comm.SetBaud(4800);
+    ASSERT_TRUE(comm.Open());
+    ASSERT_TRUE(line->Settings());
+    EXPECT_EQ(line->Settings()->Wlen, 5);
+    EXPECT_EQ(line->Settings()->Baud, 4800u);
+}
+
 TEST_F(Comm, LiveLinesAreAppliedAtOnceOthersAtTheNextOpen) {
     auto line = pipes.AddSerial(1);
     ASSERT_TRUE(comm.Open());
