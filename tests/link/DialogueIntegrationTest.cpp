@@ -4,12 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +13,7 @@
 #include "link/Dialogue.h"
 #include "link/PosixFactory.h"
 #include "link/QxObjComm.h"
-
-extern char** environ;
+#include "support/SimProcess.h"
 
 namespace vx {
 namespace {
@@ -26,67 +21,9 @@ namespace {
 constexpr Millis kLimit = 20000;  // only ever reached when something is broken
 
 // vx800sim with a pipe on its standard output; stopped and reaped at the end.
-class SimProgram {
-  public:
-    explicit SimProgram(std::vector<std::string> args) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        args.insert(args.begin(), VX800SIM_PATH);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, VX800SIM_PATH, &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        out_ = fds[0];
-    }
-    ~SimProgram() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0)
-            close(out_);
-    }
-    SimProgram(const SimProgram&) = delete;
-    SimProgram& operator=(const SimProgram&) = delete;
-
-    // What follows "vx800sim: <what> " on the first line it prints.
-    std::optional<std::string> Announced(const std::string& what) {
-        std::string text;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimit);
-        while (text.find('\n') == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  end - std::chrono::steady_clock::now())
-                                  .count();
-            pollfd p{out_, POLLIN, 0};
-            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
-                return std::nullopt;
-            char buf[256];
-            const ssize_t n = read(out_, buf, sizeof buf);
-            if (n <= 0)
-                return std::nullopt;
-            text.append(buf, static_cast<std::size_t>(n));
-        }
-        const std::string key = "vx800sim: " + what + " ";
-        const std::size_t at = text.find(key);
-        if (at == std::string::npos)
-            return std::nullopt;
-        const std::size_t from = at + key.size();
-        return text.substr(from, text.find('\n', from) - from);
-    }
-    bool Started() const { return pid_ > 0; }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
+struct SimProgram : test::SimProcess {
+    explicit SimProgram(std::vector<std::string> args)
+        : test::SimProcess(VX800SIM_PATH, std::move(args)) {}
 };
 
 int PortOf(const std::string& address) {

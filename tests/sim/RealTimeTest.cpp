@@ -6,125 +6,26 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/SimProcess.h"
 
 namespace {
 
-constexpr double kDeadline = 20.0;  // seconds; only ever reached when something is broken
-
-class Deadline {
-  public:
-    explicit Deadline(double seconds)
-        : end_(std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::duration<double>(seconds))) {}
-    int RemainingMs() const {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end_ - std::chrono::steady_clock::now());
-        return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-    }
-    bool Passed() const { return RemainingMs() == 0; }
-
-  private:
-    std::chrono::steady_clock::time_point end_;
-};
-
-// Reads from fd into `text` until it contains `wanted`, the peer closes
-// (`wanted` empty: read to the end) or the deadline passes.
-bool ReadUntil(int fd, std::string& text, const std::string& wanted, double seconds) {
-    const Deadline deadline(seconds);
-    for (;;) {
-        if (!wanted.empty() && text.find(wanted) != std::string::npos)
-            return true;
-        if (deadline.Passed())
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, deadline.RemainingMs()) <= 0)
-            continue;
-        char buf[4096];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n > 0)
-            text.append(buf, static_cast<std::size_t>(n));
-        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-            return wanted.empty();
-    }
-}
+using vx::test::ReadUntil;
+constexpr double kDeadline = vx::test::kRealTimeDeadline;
 
 // vx800sim started with a pipe on its standard output.
-class SimProcess {
-  public:
-    explicit SimProcess(std::vector<std::string> args) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        args.insert(args.begin(), VX800SIM_PATH);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, VX800SIM_PATH, &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        out_ = fds[0];
-    }
-    ~SimProcess() {
-        if (pid_ > 0)
-            Stop();
-        if (out_ >= 0)
-            close(out_);
-    }
-    bool Started() const { return pid_ > 0; }
-
-    // What follows "vx800sim: <what> " on the announcing line.
-    std::optional<std::string> Announced(const std::string& what) {
-        const std::string key = "vx800sim: " + what + " ";
-        if (!ReadUntil(out_, stdout_, "\n", kDeadline))
-            return std::nullopt;
-        const std::size_t at = stdout_.find(key);
-        if (at == std::string::npos)
-            return std::nullopt;
-        const std::size_t from = at + key.size();
-        return stdout_.substr(from, stdout_.find('\n', from) - from);
-    }
-
-    // SIGTERM, then the exit code once the program has ended (-1: it did not).
-    int Stop() {
-        kill(pid_, SIGTERM);
-        std::string rest;
-        // Its standard output closes as it ends; a program that does not end
-        // within the deadline is killed and counts as a failure.
-        const bool ended = ReadUntil(out_, rest, "", kDeadline);
-        if (!ended)
-            kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        if (!ended)
-            return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string stdout_;
+struct SimProcess : vx::test::SimProcess {
+    explicit SimProcess(std::vector<std::string> args)
+        : vx::test::SimProcess(VX800SIM_PATH, std::move(args)) {}
 };
 
 int ConnectLoopback(int port) {
