@@ -1,5 +1,7 @@
 #include "MeasStore.h"
 
+#include "ChannelCatalogue.h"
+
 #include <algorithm>
 
 namespace vx {
@@ -181,13 +183,6 @@ void MeasStore::DeriveFlags(bool showCalcDensity) {
     flags_.HasPositions = hasPositions;
 }
 
-std::string MeasStore::ModelName() const {
-    return ModelNameOf(Header.ModelIndex);
-}
-
-std::string ModelNameOf(uint8_t modelIndex) {
-    static constexpr const char* kNames[] = {"VX810", "RM411", "RM412", "RM413", "RM414", "VX820"};
-    return modelIndex < 6 ? kNames[modelIndex] : "STD";
-}
+std::string ModelNameOf(uint8_t modelIndex) { return std::string(ModelName(modelIndex)); }
 
 }  // namespace vx

@@ -86,7 +86,6 @@ class MeasStore {
     void DeriveFlags(bool showCalcDensity);
     const DerivedFlags& Flags() const { return flags_; }
     DerivedFlags& MutableFlags() { return flags_; }
-    std::string ModelName() const;
 
     FileHeader Header;
     std::string FileBase;
@@ -106,6 +105,7 @@ class MeasStore {
 // The value 1899-01-01 that DateTimeOf gives for an index outside the store.
 inline constexpr TDateTime kOutsideStoreDate = -363.0;
 
+// The model name of a header's ModelIndex ("STD" beyond the known models).
 std::string ModelNameOf(uint8_t modelIndex);
 
 }  // namespace vx
