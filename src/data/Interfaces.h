@@ -35,6 +35,14 @@ class Prompter {
     virtual std::optional<std::string> AskSaveFileName(std::string_view title,
                                                        std::string_view filter,
                                                        std::string_view initialPath) = 0;
+    // An open-file dialog: the chosen path of an existing file, or nothing
+    // when cancelled. Arguments as for AskSaveFileName. Prompters that
+    // cannot ask answer nothing.
+    virtual std::optional<std::string> AskOpenFileName(std::string_view /*title*/,
+                                                       std::string_view /*filter*/,
+                                                       std::string_view /*initialPath*/) {
+        return std::nullopt;
+    }
     // True for a prompter that never shows anything (the process-wide silent flag).
     virtual bool IsSilent() const { return false; }
 };

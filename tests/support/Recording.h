@@ -35,9 +35,15 @@ class RecordingPrompter final : public Prompter {
         said.push_back("save:" + std::string(title));
         return saveName;
     }
+    std::optional<std::string> AskOpenFileName(std::string_view title, std::string_view,
+                                               std::string_view) override {
+        said.push_back("open:" + std::string(title));
+        return openName;
+    }
     std::vector<std::string> said;
     std::vector<BoxKind> kinds;           // of the questions, in turn
     std::optional<std::string> saveName;  // the answer to a save dialog
+    std::optional<std::string> openName;  // the answer to an open dialog
     int beeps = 0;
     bool answer = true;        // for questions beyond `answers`
     std::deque<bool> answers;  // answers to the next questions, in turn

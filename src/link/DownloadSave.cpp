@@ -1,0 +1,205 @@
+// The end of a download: checks, masking, the file name and the file set.
+#include <cstdio>
+#include <filesystem>
+
+#include "Download.h"
+#include "data/FileNames.h"
+#include "data/FileSet.h"
+#include "data/StoreOps.h"
+#include "seawater/DerivedChannels.h"
+#include "seawater/ErrorRecovery.h"
+
+namespace vx {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
+std::string DownloadBaseName(const std::string& chosen) {
+    const std::size_t slash = chosen.find_last_of('/');
+    const std::size_t dot = chosen.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return chosen;
+    // ".VX8" and the like go; a longer "extension" is part of the name.
+    if (chosen.size() - dot > 4)
+        return chosen;
+    return chosen.substr(0, dot);
+}
+
+bool Download::CheckSkipped() {
+    const int count = RecordCount();
+    if (recordIndex_ > 0 && !dateError_ &&
+        static_cast<int64_t>(count) < int64_t{lastNo_} - firstNo_) {
+        error_ = true;
+        if (!request_.Silent)
+            s_.Ui().Warning(std::to_string(int64_t{lastNo_} - firstNo_ - count) + dlmsg::kSkipped);
+    }
+    return error_;
+}
+
+void Download::MaskErrorsNow() {
+    const std::vector<std::string> repaired = PrepareErrorList(s_);
+    errorList_.insert(errorList_.end(), repaired.begin(), repaired.end());
+    recordIndex_ = s_.Store.Count() - 1;
+}
+
+bool Download::FolderWritable(const std::string& base) {
+    const auto stamp = [this] { return FormatDateTime(s_.Time().Now(), "yymmddhhnnsszzz"); };
+    std::string probe = base + stamp() + ".testfile";
+    for (int n = 0; FileExists(probe) && n < 1000; ++n)
+        probe = base + stamp() + std::to_string(n) + ".testfile";
+    std::FILE* f = std::fopen(probe.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return std::remove(probe.c_str()) == 0;
+}
+
+bool Download::ChooseBase(std::string& base) {
+    if (request_.Silent) {
+        base = request_.TargetBase;
+        return true;
+    }
+    for (;;) {
+        std::string initial = request_.Folder;
+        if (!request_.ProposedName.empty())
+            initial =
+                initial.empty() ? request_.ProposedName : initial + "/" + request_.ProposedName;
+        const std::optional<std::string> chosen =
+            s_.Ui().AskSaveFileName(dlmsg::kSaveTitle, kMeasurementFilter, initial);
+        if (!chosen)
+            return false;
+        const std::string folder = FolderOf(*chosen);
+        base = DownloadBaseName(*chosen);
+        if (!FolderWritable(base)) {
+            if (s_.Ui().AskYesNo("Not able to create file in " + folder + "\r\nRetry?",
+                                 BoxKind::Warning))
+                continue;
+            return false;
+        }
+        if (FileExists(base + ".VX8") &&
+            !s_.Ui().AskYesNo(
+                base + ".VX8" + "\rThis file already exists." + "\rDo you want to replace it?",
+                BoxKind::Warning, true))
+            return false;
+        return true;
+    }
+}
+
+void Download::PrepareHeader() {
+    MeasStore& st = s_.Store;
+    st.Header = FileHeader{};
+    st.Header.FileType = kCurrentFileType;
+    st.Header.InstrumentNo = static_cast<int32_t>(instrumentNo_);
+    st.Header.ChannelFlags = typeFlags_;
+    st.Header.ModelIndex = static_cast<uint8_t>(subType_);
+    st.Header.HeaderOptions = anyAirPressure_ ? 1 : 0;
+    const bool positions = st.Flags().HasPositions;
+    s_.DeriveFlags();
+    st.MutableFlags().HasPositions = positions;
+}
+
+bool Download::SaveAtEnd() {
+    MeasStore& st = s_.Store;
+    const bool silent = request_.Silent;
+    PrepareHeader();
+
+    CheckSkipped();
+    if (!error_) {
+        MaskErrorsNow();
+        if (!errorList_.empty() && !silent) {
+            s_.Ui().Warning(dlmsg::kWillMask);
+            ui_.ShowErrorList(errorList_);
+        }
+    } else {
+        if (silent || !s_.Ui().AskYesNo(dlmsg::kAskMask, BoxKind::Error)) {
+            finished_ = true;
+            if (!silent)
+                s_.Ui().Warning(dlmsg::kCheckConnections);
+            return false;
+        }
+        MaskErrorsNow();
+        ui_.ShowErrorList(errorList_);
+    }
+    if (st.Count() < 2) {
+        if (!(error_ || dateError_ || silent))
+            s_.Ui().Warning(dlmsg::kNoData);
+        return false;
+    }
+
+    std::string base;
+    if (!ChooseBase(base)) {
+        finished_ = true;
+        return false;
+    }
+
+    // Old oxygen sensors report a fraction instead of per cent.
+    if (oxygenSeen_ && maxOxygen_ < 1.5f && instrumentNo_ < 200)
+        for (int i = 0; i < st.Count(); ++i)
+            if (st.Oxygen(i) > -100.0f)
+                st.SetOxygen(i, st.Oxygen(i) * 100.0f);
+
+    st.RefLinesLoaded = st.RefCount > 0;
+    st.FileBase = base;
+    StampRecordTimes(s_);
+    if (request_.GpsPositions && request_.GpsSaveWithData)
+        if (const std::optional<LatLon> p = ui_.GpsPosition())
+            for (int k = 1; k <= st.RefCount; ++k) {
+                st.Ref(k).StartLat = p->Lat;
+                st.Ref(k).StartLon = p->Lon;
+            }
+    if (endPosition_ && st.RefCount > 0) {
+        st.Ref(st.RefCount).EndLat = endPosition_->Lat;
+        st.Ref(st.RefCount).EndLon = endPosition_->Lon;
+    }
+    st.CurrentSeries = st.RefCount > 0 ? 1 : -1;
+
+    if (!request_.Save || base.empty()) {
+        st.FileBase.clear();
+        return true;
+    }
+    const FileResult r = SaveFileSet(s_, false, false);
+    if (!r) {
+        if (!silent)
+            s_.Ui().Error(r.error);
+        st.FileBase.clear();
+        return false;
+    }
+    if (st.RefCount > 0 && !WriteRefFile(s_, base)) {
+        if (!silent)
+            s_.Ui().Error(base + ".RF2: the series lines could not be written.");
+        return false;
+    }
+    st.Loaded = true;
+    saved_ = true;
+    savedBase_ = base;
+    CompleteDerivedChannels(s_);
+    Send(" ");
+    ui_.Saved(base);
+    DeleteLiveLog();
+    return true;
+}
+
+DownloadResult RunSilentDownload(Session& session, InstrumentDialogue& dialogue, TQxObjComm& comm,
+                                 Waiter& waiter, const std::string& fileName) {
+    DownloadUi none;
+    Download d(session, dialogue, comm, waiter, none);
+    DownloadRequest r;
+    r.Silent = true;
+    r.Save = !fileName.empty();
+    r.TargetBase = fileName.empty() ? std::string() : DownloadBaseName(fileName);
+    r.IdleTimeout = 60000;
+    const DownloadOutcome o = d.Run(r);
+    if (o.Empty)
+        return DownloadResult::NoData;
+    if (o.Result == ModalResult::Ok && (o.Saved || !r.Save) && o.Records > 0)
+        return DownloadResult::Ok;
+    return dialogue.Aborted() ? DownloadResult::Aborted : DownloadResult::Failed;
+}
+
+}  // namespace vx
