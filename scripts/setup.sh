@@ -20,7 +20,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  qt6-base-dev
+  qt6-base-dev qt6-svg-dev
 )
 
 install_missing() {

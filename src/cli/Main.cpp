@@ -6,6 +6,8 @@
 
 #include "cli/CalcCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/DespikeCommand.h"
+#include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/InfoCommand.h"
 #include "data/FileNames.h"
@@ -23,6 +25,10 @@ constexpr const char* kUsage =
     "  export FROM [TO]  a text list for every file set of a folder (vx800 export --help)\n"
     "  calc FUNCTION seawater equations on rows read from standard input\n"
     "                (vx800 calc --help lists the functions)\n"
+    "  download --port DEVICE|HOST:PORT --out BASE\n"
+    "                read an instrument's memory into BASE.VX8 (vx800 download --help)\n"
+    "  despike FILE --from N --to M (--all | --channels LIST)\n"
+    "                replace a range of measurements by a straight line (vx800 despike --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -95,6 +101,10 @@ int main(int argc, char** argv) {
         return vx::cli::RunList(args, verbose);
     if (command == "export")
         return vx::cli::RunExport(args, verbose);
+    if (command == "download")
+        return vx::cli::RunDownload(args, verbose);
+    if (command == "despike")
+        return vx::cli::RunDespike(args, verbose);
     if (command == "calc") {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
             std::fputs(vx::cli::CalcHelp().c_str(), stdout);

@@ -115,6 +115,7 @@ void Download::Reset() {
     lineCut_ = false;
     pendingChars_.clear();
     savedBase_.clear();
+    saveError_.clear();
     ticks_ = 0;
     waking_ = false;
     httpHeader_ = false;
@@ -242,6 +243,7 @@ DownloadOutcome Download::Outcome() const {
     o.Saved = saved_;
     o.ErrorCount = errorCount_;
     o.SavedBase = savedBase_;
+    o.SaveError = saveError_;
     o.Records = haveAnyRecord_ ? s_.Store.Count() : 0;
     return o;
 }
@@ -330,31 +332,33 @@ void Download::OnChar(char c) {
 }
 
 void Download::LineDone(char ender) {
-    std::string line = std::move(line_);
+    // The two buffers trade places, so that a long dump reuses their memory.
+    work_.swap(line_);
     line_.clear();
     lineCut_ = false;
     if (httpHeader_) {
         // The reply's status and header lines end at the first empty line.
-        if (line.empty() && ender == '\r')
+        if (work_.empty() && ender == '\r')
             httpHeader_ = false;
         return;
     }
     if (request_.Http)
-        line = StripTags(line);
-    if (line.empty())
+        work_ = StripTags(work_);
+    if (work_.empty())
         return;
-    AppendLiveLog(line);
-    OnLine(std::move(line));
+    AppendLiveLog(work_);
+    OnLine(work_);
 }
 
 void Download::Line(const std::string& line) {
     if (!active_ || line.empty())
         return;
     AppendLiveLog(line);
-    OnLine(line);
+    std::string copy = line;
+    OnLine(copy);
 }
 
-void Download::OnLine(std::string line) {
+void Download::OnLine(std::string& line) {
     switch (phase_) {
         case DownloadPhase::Waiting:
             Phase0(line);

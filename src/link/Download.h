@@ -78,7 +78,8 @@ struct DownloadOutcome {
     bool DateError = false;  // a date line did not read
     bool Saved = false;
     int ErrorCount = 0;
-    int Records = 0;  // in the store
+    int Records = 0;        // in the store
+    std::string SaveError;  // why the file set could not be written
     std::string SavedBase;
 };
 
@@ -150,7 +151,7 @@ class Download final : public CharacterSink {
     void Finish(ModalResult result);
     void OnChar(char c);
     void LineDone(char ender);
-    void OnLine(std::string line);
+    void OnLine(std::string& line);
     void Phase0(std::string& line);
     void Phase1(std::string& line);
     void Phase2(std::string& line);
@@ -196,8 +197,10 @@ class Download final : public CharacterSink {
     ModalResult result_ = ModalResult::None;
     DownloadPhase phase_ = DownloadPhase::Waiting;
     std::string line_;
+    std::string work_;  // the completed line being handled
     bool lineCut_ = false;
     std::string savedBase_;
+    std::string saveError_;
 
     // the start timer
     Waiter::TickerId timer_ = 0;

@@ -119,6 +119,7 @@ bool Download::SaveAtEnd() {
     } else {
         if (silent || !s_.Ui().AskYesNo(dlmsg::kAskMask, BoxKind::Error)) {
             finished_ = true;
+            saveError_ = "the readout had errors";
             if (!silent)
                 s_.Ui().Warning(dlmsg::kCheckConnections);
             return false;
@@ -127,6 +128,7 @@ bool Download::SaveAtEnd() {
         ui_.ShowErrorList(errorList_);
     }
     if (st.Count() < 2) {
+        saveError_ = "fewer than two measurements were read";
         if (!(error_ || dateError_ || silent))
             s_.Ui().Warning(dlmsg::kNoData);
         return false;
@@ -134,6 +136,7 @@ bool Download::SaveAtEnd() {
 
     std::string base;
     if (!ChooseBase(base)) {
+        saveError_ = "no file name was chosen";
         finished_ = true;
         return false;
     }
@@ -165,14 +168,16 @@ bool Download::SaveAtEnd() {
     }
     const FileResult r = SaveFileSet(s_, false, false);
     if (!r) {
+        saveError_ = r.error;
         if (!silent)
             s_.Ui().Error(r.error);
         st.FileBase.clear();
         return false;
     }
     if (st.RefCount > 0 && !WriteRefFile(s_, base)) {
+        saveError_ = base + ".RF2: the series lines could not be written.";
         if (!silent)
-            s_.Ui().Error(base + ".RF2: the series lines could not be written.");
+            s_.Ui().Error(saveError_);
         return false;
     }
     st.Loaded = true;

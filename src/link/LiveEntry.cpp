@@ -147,9 +147,20 @@ bool Download::AcceptLiveEntry(const LiveEntry& e, const std::string& logFolder)
 
     // The two lines set up the series as a dump's own would.
     const LatLon position = pendingPos_;
+    // The instrument's own header (when it sent one) knows the air pressure
+    // and the integration; the entry's line does not say them.
+    const bool instrumentHeader = anyHeader_;
+    const float air = airPressure_;
+    const bool anyAir = anyAirPressure_;
+    const int16_t integration = integration_;
     DateLine(dateLine, true);
     pendingPos_ = position;
     HeaderLine(headerLine);
+    if (instrumentHeader) {
+        airPressure_ = air;
+        anyAirPressure_ = anyAir;
+        integration_ = integration;
+    }
     typeFlags_ = flags;
     typeName_ = name;
     typeKnown_ = headerDone_ = true;

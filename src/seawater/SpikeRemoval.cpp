@@ -330,7 +330,7 @@ CommandResult RemoveSpikesCommand(Session& s, ChannelCatalogue& cat,
         return CommandResult::Cancelled;
     }
     const FileResult applied = RemoveSpikesInFile(s, base, form);
-    closeAll();  // step 7: the file is not reopened
+    closeAll();  // the file is not reopened
     if (!applied) {
         if (applied.error == kInvalidDataEntered)
             return CommandResult::Cancelled;  // its box was shown

@@ -62,7 +62,7 @@ void SetSalinity(SpikeForm& form, bool checked);
 // A text that is not an integer counts as 0.
 int MeasNoOfText(const std::string& text);
 
-// Steps 3-7: repairs the form's range of the file set `base` in place (main
+// Repairs the form's range of the file set `base` in place (main
 // file and the ".OX2", ".OP2", ".GP2" companions the file has), record by
 // record; unselected fields keep their bytes. The store must hold that file
 // set (it supplies record indices, series starts and channel flags); when it

@@ -1,0 +1,25 @@
+#include "app/AppContext.h"
+
+#include <cstdio>
+
+namespace vx {
+
+void AppTrace::Line(std::string_view text) {
+    const std::string line = TracePrefix(clock_.Now()) + std::string(text);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (Window)
+        Window(QString::fromStdString(line));
+}
+
+AppContext::AppContext(AppOptions options) : Options(std::move(options)) {
+    Prompter.SetParent(nullptr);
+}
+
+AppContext::~AppContext() {
+    Dialogue.StopPump();
+    InstComm.Close();
+    AuxComm.Close();
+    TcpLogComm.Close();
+}
+
+}  // namespace vx
