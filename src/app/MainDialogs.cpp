@@ -1,0 +1,86 @@
+// The main window's commands that run a dialog.
+#include "app/MainWindow.h"
+#include "app/dialogs/AboutBoxNav.h"
+#include "app/dialogs/DeleteDlg.h"
+#include "app/dialogs/DepthTypeDlg.h"
+#include "app/dialogs/EditRefDlg.h"
+#include "app/dialogs/ExportDateTimeDlg.h"
+#include "app/dialogs/ExportDlg.h"
+#include "app/dialogs/OffsetDlg.h"
+#include "app/dialogs/OptPrmDlg.h"
+#include "app/dialogs/OxUnitDlg.h"
+#include "app/dialogs/SelectDlg.h"
+#include "app/dialogs/SetMinDepthMaskDlg.h"
+#include "app/dialogs/TurbUnitDlg.h"
+#include "data/FileSet.h"
+#include "seawater/SelectionOps.h"
+
+namespace vx {
+
+void MainWindow::RunSelection(bool withCancel) {
+    RunSelectDialog(this, app_.S, withCancel);
+    ComputeSelectionStats(app_.S);
+}
+
+void MainWindow::CmdExportList() {
+    ExportFormat f = SystemExportFormat();
+    f.DateTimeStyle = app_.Values.ExportLocale;
+    RunListExport(this, app_.S, app_.Catalogue, f, exportChoices_);
+    RefreshViews();
+}
+
+void MainWindow::CmdExportDateTime() {
+    RunExportDateTimeDialog(this, app_.Values);
+}
+
+void MainWindow::CmdRemoveSpikes() {
+    RunRemoveSpikes(this, app_.S, app_.Catalogue);
+    ShowPage(Page::List);
+    RefreshViews();
+}
+
+void MainWindow::CmdAdjust() {
+    RunAdjustDialog(this, app_.S, app_.Catalogue);
+    RefreshViews();
+}
+
+void MainWindow::CmdOptionalChannel() {
+    RunOptionalChannelDialog(this, app_.S, app_.Catalogue);
+    RefreshViews();
+}
+
+void MainWindow::CmdEditStartTime() {
+    if (!RequireFile())
+        return;
+    RunEditStartTimeDialog(this, app_.S);
+    RefreshViews();
+}
+
+void MainWindow::CmdMinDepthMask() {
+    RunMinDepthMaskDialog(this, app_.S, *app_.Settings);
+    RefreshViews();
+}
+
+void MainWindow::CmdDepthType() {
+    RunDepthTypeDialog(this, app_.S, app_.Catalogue, app_.Values);
+    Action(QStringLiteral("mnuDepthType"))->setChecked(app_.S.Settings.DepthType != 0);
+    RefreshViews();
+}
+
+void MainWindow::CmdOxUnit() {
+    if (RunOxUnitDialog(this, app_.S, app_.Catalogue, app_.Values) && app_.S.Store.Loaded)
+        ComputeSelectionStats(app_.S);
+    RefreshViews();
+}
+
+void MainWindow::CmdTurbUnit() {
+    if (RunTurbUnitDialog(this, app_.S, app_.Catalogue, app_.Values) && app_.S.Store.Loaded)
+        ComputeSelectionStats(app_.S);
+    RefreshViews();
+}
+
+void MainWindow::CmdAbout() {
+    RunAboutBox(this);
+}
+
+}  // namespace vx

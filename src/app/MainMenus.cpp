@@ -1,0 +1,163 @@
+// The main window's menu, toolbar and the display switches.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include "app/MainWindow.h"
+#include "data/SessionSettingsIo.h"
+#include "seawater/DerivedChannels.h"
+#include "views/ListView.h"
+
+namespace vx {
+
+void MainWindow::CreateActions() {
+    // Built with the menus; the toolbar reuses the same actions.
+}
+
+void MainWindow::CreateMenus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    Add(
+        file, QStringLiteral("mnuOpen"), QStringLiteral("&Open..."), [this] { CmdOpen(); },
+        QKeySequence::Open)
+        ->setToolTip(QStringLiteral("Open"));
+    exportMenu_ = file->addMenu(QStringLiteral("&Export"));
+    Add(
+        exportMenu_, QStringLiteral("mnuExportList"), QStringLiteral("&List"),
+        [this] { CmdExportList(); }, QKeySequence(Qt::CTRL | Qt::Key_E));
+    Add(
+        file, QStringLiteral("mnuSetRange"), QStringLiteral("Set &range..."),
+        [this] { CmdSetRange(); }, QKeySequence(Qt::CTRL | Qt::Key_R));
+    Add(
+        file, QStringLiteral("mnuCloseFile"), QStringLiteral("&Close file"),
+        [this] { CmdCloseFile(); }, QKeySequence::Close);
+    file->addSeparator();
+    Add(
+        file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); },
+        QKeySequence::Quit);
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    Add(
+        view, QStringLiteral("mnuList"), QStringLiteral("&List"), [this] { ShowPage(Page::List); },
+        QKeySequence(Qt::Key_F5));
+    Add(
+        view, QStringLiteral("mnuInstrument"), QStringLiteral("&Instrument"),
+        [this] { ShowPage(Page::Instrument); }, QKeySequence(Qt::Key_F6));
+
+    const AppSettings& v = app_.Values;
+    QMenu* display = bar->addMenu(QStringLiteral("&Display"));
+    Toggle(display, QStringLiteral("mnuToolbar"), QStringLiteral("&Toolbar"), true,
+           [this](bool on) { toolBar_->setVisible(on); });
+    Toggle(display, QStringLiteral("mnuStatusbar"), QStringLiteral("&Statusbar"), true,
+           [this](bool on) { statusBar()->setVisible(on); });
+    Toggle(display, QStringLiteral("mnuLegend"), QStringLiteral("&Legend"), true, [this](bool on) {
+        viewState_.Legend = on;
+        RefreshViews();
+    });
+    Toggle(display, QStringLiteral("mnuGPSPos"), QStringLiteral("&GPS position"), v.Gps,
+           [this](bool on) {
+               app_.S.Settings.GpsDisplay = on;
+               app_.S.DeriveFlags();
+               RefreshViews();
+           });
+    Toggle(display, QStringLiteral("mnuOnlySelected"), QStringLiteral("&Only selected series"),
+           v.OnlySelected, [this](bool on) {
+               viewState_.OnlySelectedSeries = on;
+               if (!on)
+                   Action(QStringLiteral("mnuAverage"))->setChecked(false);
+               RefreshViews();
+           });
+    Toggle(display, QStringLiteral("mnuAverage"), QStringLiteral("&Average"), v.Average,
+           [this](bool on) {
+               viewState_.AverageLine = on;
+               RefreshViews();
+           });
+    Toggle(display, QStringLiteral("mnuDensity"), QStringLiteral("&Density"), v.Density,
+           [this](bool on) {
+               app_.S.Settings.DensityInSitu = on;
+               RefreshViews();
+           });
+    Toggle(display, QStringLiteral("mnuCalcDensity"),
+           QStringLiteral("Calculated density for RM instruments"), v.ShowCalcdensity,
+           [this](bool on) {
+               app_.S.Settings.ShowCalcdensity = on;
+               app_.Values.ShowCalcdensity = on;
+               app_.Settings->WriteBool("Settings", "ShowCalcdensity", on);
+               app_.Settings->Flush();
+               app_.S.DeriveFlags();
+               app_.Catalogue.SelectEntries(app_.S);
+               RefreshViews();
+           });
+    Add(display, QStringLiteral("mnuDepthType"), QStringLiteral("Depth calculation..."), [this] {
+        CmdDepthType();
+    })->setCheckable(true);
+    Add(display, QStringLiteral("mnuOxUnit"), QStringLiteral("Select oxygen unit"),
+        [this] { CmdOxUnit(); });
+    Add(display, QStringLiteral("mnuTurbUnit"), QStringLiteral("Select turbidity unit"),
+        [this] { CmdTurbUnit(); });
+    Add(display, QStringLiteral("mnuExportDateTime"),
+        QStringLiteral("Select export file date/time format"), [this] { CmdExportDateTime(); });
+
+    QMenu* util = bar->addMenu(QStringLiteral("&Util"));
+    Add(util, QStringLiteral("mnuEraseMeasurements"), QStringLiteral("R&emove spikes..."),
+        [this] { CmdRemoveSpikes(); })
+        ->setStatusTip(QStringLiteral(
+            "Replace abnormal measurements by linear interpolation from adjacent values"));
+    Add(util, QStringLiteral("mnuComputeSoundV"), QStringLiteral("Compute Sound &velocity..."),
+        [this] { CmdComputeSoundVelocity(); });
+    Add(util, QStringLiteral("mnuConvertconductivitytosalinity"),
+        QStringLiteral("Conv&ert conductivity to salinity..."), [this] { CmdConvertSalCond(); });
+    Add(util, QStringLiteral("mnuOptionalChannel"),
+        QStringLiteral("Set heading and unit for &optional channel..."),
+        [this] { CmdOptionalChannel(); });
+    Add(util, QStringLiteral("mnuEditStart"), QStringLiteral("Edit starting time"),
+        [this] { CmdEditStartTime(); });
+    Add(util, QStringLiteral("mnuAdjust"), QStringLiteral("Adjust measurement values"),
+        [this] { CmdAdjust(); });
+    // Only builds marked as special builds repair files of old program versions.
+#ifdef VX800_SPECIAL_BUILD
+    Add(util, QStringLiteral("mnuCorrectSalCond"),
+        QStringLiteral("CORRECT WRONG SALINITY/CONDUCTIVITY DATA"),
+        [this] { CmdCorrectSalCond(); });
+#endif
+    Add(util, QStringLiteral("mnuMinDepthMask"), QStringLiteral("Set minimum depth mask"),
+        [this] { CmdMinDepthMask(); });
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    Add(
+        help, QStringLiteral("mnuAbout"), QStringLiteral("&About..."), [this] { CmdAbout(); },
+        QKeySequence::HelpContents);
+
+    if (app_.Switches.DebugButtons)
+        Add(help, QStringLiteral("sbtnDB"), QStringLiteral("&Debug window"),
+            [this] { CmdDebugWindow(); });
+}
+
+void MainWindow::CreateToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    QStyle* st = style();
+    const auto button = [&](const char* action, const char* name, const char* hint,
+                            QStyle::StandardPixmap icon) {
+        QAction* a = Action(QString::fromLatin1(action));
+        auto* b = new QAction(st->standardIcon(icon), QString::fromLatin1(hint), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromLatin1(hint));
+        connect(b, &QAction::triggered, a, &QAction::trigger);
+        toolBar_->addAction(b);
+        actions_[b->objectName()] = b;
+    };
+    button("mnuOpen", "tbOpen", "Open", QStyle::SP_DialogOpenButton);
+    button("mnuSetRange", "tbSelect", "Select", QStyle::SP_FileDialogDetailedView);
+    toolBar_->addSeparator();
+    button("mnuList", "tbList", "List", QStyle::SP_FileDialogListView);
+    button("mnuInstrument", "tbInstrument", "Instrument", QStyle::SP_ComputerIcon);
+    toolBar_->addSeparator();
+    button("mnuExit", "tbExit", "Exit program", QStyle::SP_DialogCloseButton);
+}
+
+}  // namespace vx

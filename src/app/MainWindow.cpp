@@ -1,0 +1,331 @@
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/StartSwitches.h"
+#include "app/instrument/InstrumentPage.h"
+#include "app/instrument/LampWidget.h"
+#include "data/FileNames.h"
+#include "data/FileSet.h"
+#include "data/SessionSettingsIo.h"
+#include "data/StoreOps.h"
+#include "seawater/SelectionOps.h"
+#include "seawater/SeriesEquations.h"
+#include "views/LegendPanel.h"
+#include "views/LegendText.h"
+#include "views/ListView.h"
+
+namespace vx {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The window's settings of our own: what is shown of it.
+constexpr const char* kWindowSection = "Window";
+
+}  // namespace
+
+MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(app) {
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QApplication::applicationDisplayName());
+    app_.Prompter.SetParent(this);
+
+    // 1. The links: the instrument link may use IP; the auxiliary one is serial or UDP.
+    app_.InstComm.SetEnableIP(true);
+    app_.AuxComm.SetUseTCP(false);
+    app_.AuxComm.SetEnableIP(false);
+    app_.TcpLogComm.SetProperties(TcpLogCommDefaults());
+    // 2. The start time.
+    startTime_ = app_.Clock.Now();
+    // 6. and 3. The settings store, then the switches (they read it).
+    OpenSettings();
+    const std::string first =
+        app_.Options.Arguments.isEmpty() ? std::string() : app_.Options.Arguments[0].toStdString();
+    app_.Switches = ReadStartSwitches(first, *app_.Settings,
+                                      app_.Options.MachineSettingsPath.empty()
+                                          ? MachineSettingsPath()
+                                          : app_.Options.MachineSettingsPath);
+    app_.Dialogue.SetFastPC(app_.Switches.FastPC);
+    // 4. and 5. No file yet.
+    CloseFile(app_.S);
+    app_.Catalogue.SelectEntries(app_.S);
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreatePages();
+    CreateStatusBar();
+
+    // 7. The settings applied.
+    ApplyAppSettings(app_.Values, app_.S);
+    viewState_.OnlySelectedSeries = app_.Values.OnlySelected;
+    viewState_.AverageLine = app_.Values.Average;
+    Action(QStringLiteral("mnuDepthType"))->setChecked(app_.S.Settings.DepthType != 0);
+    ConnectSelectionSettings(app_.S, *app_.Settings);
+    ApplyLinkSettings();
+    if (!app_.Values.Vx800Directory.empty() && QDir(Q(app_.Values.Vx800Directory)).exists())
+        QDir::setCurrent(Q(app_.Values.Vx800Directory));
+    // 8. The status labels.
+    UpdateStatusLabels();
+    // 9.
+    app_.Dialogue.StartPump();
+    notice_ = std::make_unique<InstanceNotice>();
+    RefreshViews();
+
+    const SettingsStore& st = *app_.Settings;
+    // The menu items show and hide the bars (the window is not shown yet,
+    // so the bars' own visibility says nothing now).
+    const bool toolbar = st.ReadBool(kWindowSection, "Toolbar", true);
+    const bool statusbar = st.ReadBool(kWindowSection, "Statusbar", true);
+    Action("mnuToolbar")->setChecked(toolbar);
+    Action("mnuStatusbar")->setChecked(statusbar);
+    toolBar_->setVisible(toolbar);
+    statusBar()->setVisible(statusbar);
+    const int w = st.ReadInteger(kWindowSection, "Width", 1000);
+    const int h = st.ReadInteger(kWindowSection, "Height", 700);
+    resize(std::clamp(w, 400, 4000), std::clamp(h, 300, 3000));
+}
+
+MainWindow::~MainWindow() {
+    WriteEndOfRun();
+}
+
+void MainWindow::OpenSettings() {
+    const std::string path =
+        app_.Options.SettingsPath.empty() ? DefaultUserSettingsPath() : app_.Options.SettingsPath;
+    OpenedUserSettings opened =
+        OpenUserSettings(path, app_.Options.SettingsPath.empty() ? DefaultIniImportCandidates()
+                                                                 : std::vector<std::string>{});
+    app_.Settings = std::move(opened.Store);
+    app_.Values = LoadAppSettings(*app_.Settings);
+    app_.Settings->Flush();
+}
+
+void MainWindow::ApplyLinkSettings() {
+    const AppSettings& v = app_.Values;
+    CommProperties inst = InstCommDefaults();
+    inst.Port = static_cast<std::uint8_t>(std::clamp(v.CommPort, 0, 255));
+    inst.Baud = static_cast<std::uint32_t>(std::max(v.Vx800Baud, 50));
+    inst.Parity = v.Vx800Parity;
+    inst.Wlen = static_cast<std::uint8_t>(v.Vx800WordLength);
+    inst.XonXoff = v.Vx800XonXoff;
+    inst.IPaddress = v.CommIp;
+    inst.TCPPort = v.CommTcpPort;
+    inst.UseIP = v.UseIp;
+    inst.EnableIP = true;
+    inst.UseHTTP = v.UseHttp;
+    inst.SavePW = v.SavePassword;
+    app_.InstComm.SetProperties(inst);
+    app_.InstComm.UserName = v.Username;
+    app_.InstComm.Password = v.Password;
+    app_.InstComm.RadioOn = v.InstRadioOn;
+    app_.InstComm.RadioAddr = v.InstRadioAddr;
+
+    CommProperties aux = AuxCommDefaults();
+    aux.Port = static_cast<std::uint8_t>(std::clamp(v.AuxPort, 0, 255));
+    aux.Baud = static_cast<std::uint32_t>(std::max(v.AuxBaud, 50));
+    aux.SendUDP = v.SendUdp;
+    aux.IPaddress = v.AuxIp;
+    aux.TCPPort = v.UdpPort;
+    aux.UseTCP = false;
+    aux.EnableIP = false;
+    app_.AuxComm.SetProperties(aux);
+}
+
+void MainWindow::UpdateStatusLabels() {
+    const TQxObjComm& inst = app_.InstComm;
+    lblInstComm_->setText(inst.UseIP() ? Q(inst.IPaddress())
+                                       : QStringLiteral("Inst: Com%1").arg(inst.Port()));
+    const TQxObjComm& aux = app_.AuxComm;
+    QString auxText;
+    if (aux.UseIP())
+        auxText = Q(aux.IPaddress());
+    else if (aux.Port() == 0)
+        auxText = QStringLiteral("Aux: Disabled");
+    else
+        auxText = QStringLiteral("Aux: Com%1").arg(aux.Port()) +
+                  (aux.SendUDP() ? QStringLiteral("/UDP") : QString());
+    lblAuxComm_->setText(auxText);
+    lblInstComm_->setToolTip(QStringLiteral("Inst"));
+    lblAuxComm_->setToolTip(QStringLiteral("Aux"));
+}
+
+// --- pages and bars ---------------------------------------------------------------
+
+void MainWindow::CreatePages() {
+    pages_ = new QStackedWidget(this);
+    auto* listPage = new QWidget(pages_);
+    auto* layout = new QVBoxLayout(listPage);
+    layout->setContentsMargins(2, 2, 2, 2);
+    // The legend stands above the list until the table and graph page
+    // comes: it names the file, the series and the range shown.
+    legend_ = new LegendPanel(app_.S, viewState_, listPage);
+    legend_->setObjectName(QStringLiteral("Panel1"));
+    shortInfo_ = new QLabel(listPage);
+    shortInfo_->setObjectName(QStringLiteral("lblShortInstrInfo"));
+    list_ = new ListView(app_.S, app_.Catalogue, viewState_, listPage);
+    layout->addWidget(legend_);
+    layout->addWidget(shortInfo_);
+    layout->addWidget(list_, 1);
+    pages_->addWidget(listPage);
+
+    instrument_ = new InstrumentPage(LinksOf(app_), app_.Switches.FastPC, pages_);
+    connect(instrument_, &InstrumentPage::saved, this, &MainWindow::DownloadSaved);
+    pages_->addWidget(instrument_);
+    setCentralWidget(pages_);
+}
+
+void MainWindow::CreateStatusBar() {
+    lblInstComm_ = new QLabel(this);
+    lblInstComm_->setObjectName(QStringLiteral("lblInstComm"));
+    lblAuxComm_ = new QLabel(this);
+    lblAuxComm_->setObjectName(QStringLiteral("lblAuxComm"));
+    auto* instLamp = new LampWidget([this] { return app_.Dialogue.InstLamp(); }, this);
+    instLamp->setObjectName(QStringLiteral("shpInstComm"));
+    auxLamp_ = new LampWidget([this] { return app_.Dialogue.AuxLamp(); }, this);
+    auxLamp_->setObjectName(QStringLiteral("shpAuxComm"));
+    statusBar()->addPermanentWidget(lblInstComm_);
+    statusBar()->addPermanentWidget(instLamp);
+    statusBar()->addPermanentWidget(lblAuxComm_);
+    statusBar()->addPermanentWidget(auxLamp_);
+}
+
+MainWindow::Page MainWindow::CurrentPage() const {
+    return pages_->currentIndex() == 1 ? Page::Instrument : Page::List;
+}
+
+void MainWindow::ShowPage(Page page) {
+    pages_->setCurrentIndex(page == Page::Instrument ? 1 : 0);
+    if (page == Page::Instrument)
+        instrument_->setFocus();
+}
+
+QAction* MainWindow::Action(const QString& name) const {
+    const auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QAction* MainWindow::Add(QMenu* menu, const QString& name, const QString& text,
+                         std::function<void()> run, const QKeySequence& key) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(name);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    if (menu)
+        menu->addAction(a);
+    actions_[name] = a;
+    return a;
+}
+
+QAction* MainWindow::Toggle(QMenu* menu, const QString& name, const QString& text, bool checked,
+                            std::function<void(bool)> changed) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(name);
+    a->setCheckable(true);
+    a->setChecked(checked);
+    connect(a, &QAction::toggled, this, [changed = std::move(changed)](bool on) { changed(on); });
+    if (menu)
+        menu->addAction(a);
+    actions_[name] = a;
+    return a;
+}
+
+void MainWindow::RefreshViews() {
+    const bool loaded = app_.S.Store.Loaded;
+    // Profiling depths follow the file, the selection and the depth method.
+    if (loaded)
+        RecomputeProfileDepths(app_.S);
+    if (loaded)
+        setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral(" - ") +
+                       Q(FileNameOnly(app_.S.Store.FileBase)) + QStringLiteral(".VX8"));
+    else
+        setWindowTitle(QApplication::applicationDisplayName());
+    list_->Refresh();
+    legend_->Refresh();
+    shortInfo_->setText(
+        QString::fromStdString(ShortInstrumentLine(app_.S, app_.Catalogue, viewState_)));
+    UpdateEnabling();
+}
+
+void MainWindow::UpdateEnabling() {
+    const bool loaded = app_.S.Store.Loaded;
+    for (const char* name : {"mnuSetRange", "tbSelect", "mnuEditStart", "mnuOptionalChannel",
+                             "mnuExportList", "mnuAdjust", "mnuCloseFile"})
+        if (QAction* a = Action(QString::fromLatin1(name)))
+            a->setEnabled(loaded);
+    if (exportMenu_)
+        exportMenu_->setEnabled(loaded);
+    if (QAction* a = Action(QStringLiteral("mnuAverage")))
+        a->setEnabled(Action(QStringLiteral("mnuOnlySelected"))->isChecked());
+}
+
+bool MainWindow::RequireFile() {
+    if (app_.S.Store.Loaded)
+        return true;
+    app_.S.Ui().Warning(kNoFileOpened, false);
+    return false;
+}
+
+// --- activation, closing ---------------------------------------------------------------
+
+void MainWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!activated_) {
+        activated_ = true;
+        FirstActivation();
+    }
+    RunCommandLine();
+}
+
+void MainWindow::FirstActivation() {
+    notice_->Broadcast(10);
+    RefreshViews();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    // Every waiting loop ends; closing is always allowed (files are written
+    // by the commands that change them).
+    app_.Closing = true;
+    app_.Dialogue.Abort();
+    app_.Waiter.RequestQuit();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WriteEndOfRun();
+    QApplication::restoreOverrideCursor();
+    e->accept();
+}
+
+void MainWindow::WriteEndOfRun() {
+    if (endWritten_ || !app_.Settings)
+        return;
+    endWritten_ = true;
+    SettingsStore& st = *app_.Settings;
+    app_.Values.OnlySelected = Action(QStringLiteral("mnuOnlySelected"))->isChecked();
+    app_.Values.Average = Action(QStringLiteral("mnuAverage"))->isChecked();
+    app_.Values.Gps = app_.S.Settings.GpsDisplay;
+    app_.Values.Density = app_.S.Settings.DensityInSitu;
+    app_.Values.DepthType = app_.S.Settings.DepthType;
+    app_.Values.OxUnit = app_.S.Settings.OxUnit;
+    app_.Values.TurbUnit = app_.S.Settings.TurbUnit;
+    WriteEndOfRunSettings(app_.Values, st);
+    st.WriteBool(kWindowSection, "Toolbar", Action("mnuToolbar")->isChecked());
+    st.WriteBool(kWindowSection, "Statusbar", Action("mnuStatusbar")->isChecked());
+    st.WriteInteger(kWindowSection, "Width", width());
+    st.WriteInteger(kWindowSection, "Height", height());
+    st.Flush();
+}
+
+}  // namespace vx

@@ -1,0 +1,131 @@
+// The main window "Pelagon 800": menu, toolbar, status bar and the pages
+// (the list of the open file and the instrument terminal). It starts the
+// program in a fixed order, maps every command to the code that does it,
+// and writes the end-of-run settings when it goes.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "app/AppContext.h"
+#include "app/InstanceNotice.h"
+#include "export/ExportCommands.h"
+#include "views/ViewState.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+
+namespace vx {
+
+class LampWidget;
+class LegendPanel;
+class ListView;
+class InstrumentPage;
+class TdlgDebug;
+
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Creates the window as the program starts (switches, settings, labels).
+    explicit MainWindow(AppContext& app, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The pages of the window.
+    enum class Page { List = 0, Instrument = 1 };
+    Page CurrentPage() const;
+    void ShowPage(Page page);
+
+    // Opens a measurement file set by name (".VX8" or the base name), as
+    // File > Open does after its dialog. False when it could not be opened.
+    bool OpenFile(const QString& name);
+    // Rebuilds headings, scroll ranges, legend and labels after a change.
+    void RefreshViews();
+
+    // The action of a menu item or toolbar button, by its object name
+    // ("mnuOpen", "mnuSetRange", ...), for tests and the desktop integration.
+    QAction* Action(const QString& name) const;
+    QLabel* InstLabel() const { return lblInstComm_; }
+    QLabel* AuxLabel() const { return lblAuxComm_; }
+    ListView* List() const { return list_; }
+    InstrumentPage* Instrument() const { return instrument_; }
+    InstanceNotice& Notice() { return *notice_; }
+    // The command line was looked at (export mode runs at most once per process).
+    bool CommandLineDone() const { return commandLineDone_; }
+    // Runs the command-line export mode when the arguments ask for it.
+    void RunCommandLine();
+    // The port labels of the status bar, after the link settings changed.
+    void UpdateStatusLabels();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreatePages();
+    void OpenSettings();
+    void ApplyLinkSettings();
+    void UpdateEnabling();
+    void FirstActivation();
+    void WriteEndOfRun();
+
+    QAction* Add(QMenu* menu, const QString& name, const QString& text, std::function<void()> run,
+                 const QKeySequence& key = {});
+    QAction* Toggle(QMenu* menu, const QString& name, const QString& text, bool checked,
+                    std::function<void(bool)> changed);
+    bool RequireFile();
+    // The series selection dialog (without Cancel right after a file is opened).
+    void RunSelection(bool withCancel);
+
+    // Commands.
+    void CmdOpen();
+    void CmdCloseFile();
+    void CmdSetRange();
+    void CmdExportList();
+    void CmdExportDateTime();
+    void CmdRemoveSpikes();
+    void CmdComputeSoundVelocity();
+    void CmdConvertSalCond();
+    void CmdCorrectSalCond();
+    void CmdAdjust();
+    void CmdOptionalChannel();
+    void CmdEditStartTime();
+    void CmdMinDepthMask();
+    void CmdDepthType();
+    void CmdOxUnit();
+    void CmdTurbUnit();
+    void CmdAbout();
+    void CmdDebugWindow();
+    void DownloadSaved(const QString& base);
+
+    AppContext& app_;
+    std::unique_ptr<InstanceNotice> notice_;
+    std::map<QString, QAction*> actions_;
+    QMenu* exportMenu_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    ListView* list_ = nullptr;
+    QLabel* shortInfo_ = nullptr;
+    LegendPanel* legend_ = nullptr;
+    InstrumentPage* instrument_ = nullptr;
+    QLabel* lblInstComm_ = nullptr;
+    QLabel* lblAuxComm_ = nullptr;
+    LampWidget* auxLamp_ = nullptr;
+    ViewState viewState_;
+    ExportChoices exportChoices_;
+    QPointer<TdlgDebug> debug_;
+    bool activated_ = false;
+    bool commandLineDone_ = false;
+    bool endWritten_ = false;
+    double startTime_ = 0;
+};
+
+}  // namespace vx

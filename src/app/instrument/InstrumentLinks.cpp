@@ -1,0 +1,11 @@
+#include "app/instrument/InstrumentLinks.h"
+
+#include "app/AppContext.h"
+
+namespace vx {
+
+InstrumentLinks LinksOf(AppContext& app) {
+    return InstrumentLinks{app.S, app.Dialogue, app.InstComm, &app.AuxComm, app.Waiter, app.Values};
+}
+
+}  // namespace vx

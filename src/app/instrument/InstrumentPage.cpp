@@ -1,0 +1,100 @@
+#include "app/instrument/InstrumentPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/instrument/LampWidget.h"
+#include "app/instrument/TerminalView.h"
+#include "app/instrument/TextCapture.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kSaveTextTitle = "Save text";
+constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt";
+constexpr int kLabelRefreshMs = 500;
+
+}  // namespace
+
+InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidget* parent)
+    : QWidget(parent), links_(links), capture_(std::make_unique<TextCapture>(links.Dialogue)) {
+    terminal_ = new TerminalView(links.Dialogue, fastPC, this);
+    downloadDlg_ = new TDownloadDlg(links, this);
+    connect(downloadDlg_, &TDownloadDlg::saved, this, &InstrumentPage::saved);
+
+    btnDownload_ = new QPushButton(QStringLiteral("&Download"), this);
+    btnDownload_->setObjectName(QStringLiteral("btnDownload"));
+    btnLogReadout_ = new QPushButton(QStringLiteral("&Log"), this);
+    btnLogReadout_->setObjectName(QStringLiteral("btnLogReadout"));
+    btnLogReadout_->setProperty("tag", static_cast<int>(DownloadKind::Live));
+    btnSaveText_ = new QPushButton(QStringLiteral("Save &text"), this);
+    btnSaveText_->setObjectName(QStringLiteral("btnSaveText"));
+    btnSaveText_->setCheckable(true);
+    // Buttons would take the keys meant for the instrument.
+    for (QPushButton* b : {btnDownload_, btnLogReadout_, btnSaveText_})
+        b->setFocusPolicy(Qt::NoFocus);
+    connect(btnDownload_, &QPushButton::clicked, this,
+            [this] { StartDownload(DownloadKind::Memory); });
+    connect(btnLogReadout_, &QPushButton::clicked, this,
+            [this] { StartDownload(DownloadKind::Live); });
+    connect(btnSaveText_, &QPushButton::clicked, this, &InstrumentPage::ToggleTextCapture);
+
+    lblInstComm_ = new QLabel(this);
+    lblInstComm_->setObjectName(QStringLiteral("lblInstComm"));
+    InstrumentDialogue& dialogue = links.Dialogue;
+    lamp_ = new LampWidget([&dialogue] { return dialogue.InstLamp(); }, this);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(btnDownload_);
+    bar->addWidget(btnLogReadout_);
+    bar->addWidget(btnSaveText_);
+    bar->addStretch();
+    bar->addWidget(lblInstComm_);
+    bar->addWidget(lamp_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(terminal_, 1);
+    setFocusProxy(terminal_);
+
+    RefreshPortLabel();
+    labelTimer_.setInterval(kLabelRefreshMs);
+    connect(&labelTimer_, &QTimer::timeout, this, &InstrumentPage::RefreshPortLabel);
+    labelTimer_.start();
+}
+
+InstrumentPage::~InstrumentPage() = default;
+
+int InstrumentPage::StartDownload(DownloadKind kind) {
+    if (downloadDlg_->Running())
+        return QDialog::Rejected;
+    const int result = downloadDlg_->Run(kind);
+    terminal_->setFocus();
+    return result;
+}
+
+bool InstrumentPage::Capturing() const {
+    return capture_->On();
+}
+
+void InstrumentPage::ToggleTextCapture() {
+    if (capture_->On()) {
+        capture_->Stop();
+    } else if (const std::optional<std::string> name = links_.S.Ui().AskSaveFileName(
+                   kSaveTextTitle, kTextFilter, links_.Values.Vx800Directory)) {
+        std::string error;
+        if (!capture_->Start(*name, error))
+            links_.S.Ui().Error(error);
+    }
+    btnSaveText_->setChecked(capture_->On());
+}
+
+void InstrumentPage::RefreshPortLabel() {
+    const QString text = InstCommLabel(links_.InstComm);
+    if (lblInstComm_->text() != text)
+        lblInstComm_->setText(text);
+}
+
+}  // namespace vx

@@ -1,0 +1,65 @@
+// The instrument page of the main window: the terminal, the buttons that
+// start a download ("&Download") or a live log ("&Log"), the terminal
+// capture ("Save &text"), and the instrument port's name and lamp.
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "app/instrument/DownloadDlg.h"
+#include "app/instrument/InstrumentLinks.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vx {
+
+class LampWidget;
+class TerminalView;
+class TextCapture;
+
+class InstrumentPage : public QWidget {
+    Q_OBJECT
+  public:
+    InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidget* parent = nullptr);
+    ~InstrumentPage() override;
+
+    // What the buttons do, for the menu and the function keys as well.
+    // Returns the dialog's result (Accepted for OK), or Rejected when a
+    // download is already running.
+    int StartDownload(DownloadKind kind);
+    // "Save text": asks for a file and starts the capture, or stops it.
+    void ToggleTextCapture();
+    bool Capturing() const;
+
+    // After the port settings changed.
+    void RefreshPortLabel();
+
+    TerminalView* Terminal() const { return terminal_; }
+    TDownloadDlg* DownloadDialog() const { return downloadDlg_; }
+    LampWidget* Lamp() const { return lamp_; }
+    QLabel* PortLabel() const { return lblInstComm_; }
+    QPushButton* DownloadButton() const { return btnDownload_; }
+    QPushButton* LogButton() const { return btnLogReadout_; }
+    QPushButton* SaveTextButton() const { return btnSaveText_; }
+
+  signals:
+    // A download wrote a file set (base name without extension).
+    void saved(const QString& base);
+
+  private:
+    InstrumentLinks links_;
+    std::unique_ptr<TextCapture> capture_;
+    TerminalView* terminal_;
+    TDownloadDlg* downloadDlg_;
+    LampWidget* lamp_;
+    QLabel* lblInstComm_;
+    QPushButton* btnDownload_;
+    QPushButton* btnLogReadout_;
+    QPushButton* btnSaveText_;
+    QTimer labelTimer_;
+};
+
+}  // namespace vx

@@ -1,0 +1,256 @@
+#include "views/ListView.h"
+
+#include <QtWidgets/qdrawutil.h>
+#include <QAction>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <functional>
+
+#include "views/ListHeading.h"
+#include "views/PageClipboard.h"
+
+namespace vx {
+namespace {
+
+constexpr int kPenWidth = 1;
+
+// A box that leaves its painting to the view.
+class PaintBox : public QWidget {
+  public:
+    PaintBox(std::function<void(QPainter&, const QRect&)> paint, QWidget* parent)
+        : QWidget(parent), paint_(std::move(paint)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paint_(p, rect());
+    }
+
+  private:
+    std::function<void(QPainter&, const QRect&)> paint_;
+};
+
+// The box colour and a sunken border, as every text view has them.
+void PaintFrame(QPainter& p, const QRect& box, const QPalette& palette) {
+    p.fillRect(box, palette.color(QPalette::Base));
+    qDrawShadePanel(&p, box, palette, true, kPenWidth);
+}
+
+// UTF-8 into a QString whose buffer is kept from cell to cell, so painting
+// a page allocates nothing. Cells hold one- and two-byte sequences (digits,
+// "°"); anything longer takes the general conversion.
+void AssignUtf8(QString& out, const std::string& text) {
+    out.resize(static_cast<qsizetype>(text.size()));
+    QChar* d = out.data();
+    qsizetype n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            d[n++] = QChar(static_cast<char16_t>(c));
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[++i]);
+            d[n++] = QChar(static_cast<char16_t>(((c & 0x1F) << 6) | (next & 0x3F)));
+        } else {
+            out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            return;
+        }
+    }
+    out.resize(n);
+}
+
+}  // namespace
+
+ListView::ListView(Session& s, const ChannelCatalogue& cat, const ViewState& state, QWidget* parent)
+    : QWidget(parent), state_(state), rows_(s, cat) {
+    setFocusPolicy(Qt::StrongFocus);
+    heading_ = new ListHeading(this);
+    averages_ = new PaintBox([this](QPainter& p, const QRect& r) { PaintAverages(p, r); }, this);
+    canvas_ = new PaintBox([this](QPainter& p, const QRect& r) { PaintRows(p, r); }, this);
+    canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    bar_ = new QScrollBar(Qt::Vertical, this);
+    bar_->setSingleStep(1);
+    bar_->installEventFilter(this);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(heading_, 0, 0);
+    grid->addWidget(averages_, 1, 0);
+    grid->addWidget(canvas_, 2, 0);
+    grid->addWidget(bar_, 0, 1, 3, 1);
+
+    auto* copy = new QAction(tr("Copy to Clipboard"), this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, &ListView::CopyToClipboard);
+    addAction(copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(bar_, &QScrollBar::valueChanged, canvas_, qOverload<>(&QWidget::update));
+    Refresh();
+}
+
+bool ListView::AverageLineVisible() const {
+    return state_.AverageLineShown();
+}
+
+int ListView::RowHeight() const {
+    return std::max(fontMetrics().height(), 1);
+}
+
+int ListView::RowsPerPage() const {
+    return std::max((canvas_->height() - 6 * kPenWidth) / RowHeight(), 0);
+}
+
+void ListView::Refresh() {
+    rows_.Rebuild(state_);
+    const std::vector<Column>& columns = rows_.Columns();
+    const std::vector<int> widths = ListSectionWidths(columns, fontMetrics());
+    QStringList headings;
+    anchors_.clear();
+    for (const Column& c : columns) {
+        headings << QString::fromStdString(c.Info.ShortHeading);
+        anchors_.push_back(c.Id == ColumnId::Latitude    ? QStringLiteral("N")
+                           : c.Id == ColumnId::Longitude ? QStringLiteral("W")
+                                                         : QString());
+    }
+    heading_->SetSections(headings, widths);
+    valueRights_.clear();
+    for (int c = 0; c < heading_->SectionCount(); ++c)
+        valueRights_.push_back(heading_->SectionRight(c) - 2);
+    row_.Cells.reserve(columns.size());
+
+    averages_->setFixedHeight(RowHeight() + 8 * kPenWidth);
+    averages_->setVisible(AverageLineVisible());
+    UpdateScrollRange();
+    averages_->update();
+    canvas_->update();
+}
+
+void ListView::UpdateScrollRange() {
+    const int factor = rows_.ScrollFactor();
+    const QSignalBlocker quiet(bar_);
+    bar_->setRange(rows_.RangeFirst() / factor, rows_.RangeLast() / factor);
+    bar_->setPageStep(std::max(RowsPerPage() - 1, 1));
+    bar_->setEnabled(rows_.FileDisplayed() && bar_->maximum() > bar_->minimum());
+}
+
+void ListView::DrawCell(QPainter& p, const QFontMetrics& fm, int column, const std::string& text,
+                        int baseline) {
+    if (text.empty())
+        return;
+    AssignUtf8(text_, text);
+    int x = valueRights_[column] - fm.horizontalAdvance(text_);
+    const QString& anchor = anchors_[column];
+    if (!anchor.isEmpty()) {
+        // The hemisphere letter starts where the widest letter would, so
+        // the digits line up whatever the letter.
+        x = valueRights_[column] - fm.horizontalAdvance(anchor) -
+            fm.horizontalAdvance(text_, static_cast<int>(text_.size()) - 1);
+    }
+    p.drawText(x, baseline, text_);
+}
+
+void ListView::PaintRows(QPainter& p, const QRect& box) {
+    PaintFrame(p, box, palette());
+    if (!rows_.FileDisplayed())
+        return;
+    p.setFont(font());
+    const QFontMetrics fm = p.fontMetrics();
+    const int rowHeight = RowHeight();
+    const QColor normal = palette().color(QPalette::Text);
+    const QColor greyed = palette().color(QPalette::Disabled, QPalette::WindowText);
+    const int columns = static_cast<int>(valueRights_.size());
+    int y = 4 * kPenWidth;
+    rows_.StartPage(bar_->value() * rows_.ScrollFactor());
+    while (y + rowHeight <= box.height() - 4 * kPenWidth && rows_.Next(row_)) {
+        if (!row_.Blank) {
+            const int baseline = y + fm.ascent();
+            p.setPen(row_.Greyed ? greyed : normal);
+            if (row_.Star)
+                p.drawText(2, baseline, QStringLiteral("*"));
+            for (int c = 0; c < columns; ++c)
+                DrawCell(p, fm, c, row_.Cells[c], baseline);
+        }
+        y += rowHeight;
+    }
+}
+
+void ListView::PaintAverages(QPainter& p, const QRect& box) {
+    PaintFrame(p, box, palette());
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::Text));
+    const QFontMetrics fm = p.fontMetrics();
+    const int baseline = 4 * kPenWidth + fm.ascent();
+    p.drawText(2, baseline, QStringLiteral("Avg:"));
+    const std::vector<std::string>& cells = rows_.Averages();
+    for (int c = 0; c < static_cast<int>(cells.size()) && c < static_cast<int>(valueRights_.size());
+         ++c)
+        DrawCell(p, fm, c, cells[c], baseline);
+}
+
+void ListView::CopyToClipboard() {
+    CopyPageToClipboard(*this);
+}
+
+void ListView::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Copy)) {
+        CopyToClipboard();
+        return;
+    }
+    switch (e->key()) {
+        case Qt::Key_PageUp:
+            bar_->triggerAction(QAbstractSlider::SliderPageStepSub);
+            return;
+        case Qt::Key_PageDown:
+            bar_->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            return;
+        case Qt::Key_Home:
+            bar_->triggerAction(QAbstractSlider::SliderToMinimum);
+            return;
+        case Qt::Key_End:
+            bar_->triggerAction(QAbstractSlider::SliderToMaximum);
+            return;
+        default:
+            QWidget::keyPressEvent(e);
+    }
+}
+
+void ListView::Wheel(QWheelEvent* e) {
+    // One position per wheel event, whatever its size. A sideways wheel
+    // (no vertical delta) is no scroll of the list.
+    const int dy = e->angleDelta().y();
+    if (dy == 0) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    if (bar_->isEnabled())
+        bar_->setValue(bar_->value() + (dy > 0 ? -1 : 1));
+}
+
+void ListView::wheelEvent(QWheelEvent* e) {
+    Wheel(e);
+}
+
+bool ListView::eventFilter(QObject* watched, QEvent* e) {
+    // The scroll bar's own wheel handling would move it three rows.
+    if (watched == bar_ && e->type() == QEvent::Wheel) {
+        Wheel(static_cast<QWheelEvent*>(e));
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void ListView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    UpdateScrollRange();
+}
+
+}  // namespace vx

@@ -1,0 +1,253 @@
+// The main window on the offscreen platform: start-up, settings, the file
+// commands and the command-line export mode.
+#include "app/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+#include "data/FileNames.h"
+#include "sim/SampleSet.h"
+#include "support/Recording.h"
+#include "support/TempDir.h"
+
+namespace vx {
+namespace {
+
+// Modal dialogs that a command opens (the series selection after a file is
+// opened) are answered with OK as soon as they show.
+class ModalAcceptor {
+  public:
+    ModalAcceptor() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown.push_back(d->windowTitle());
+                d->accept();
+            }
+        });
+        timer_.start(20);
+    }
+    QStringList shown;
+
+  private:
+    QTimer timer_;
+};
+
+// A settings file of the test's own, and a window made the way main() makes it.
+struct Fixture {
+    explicit Fixture(QStringList args = {}) {
+        options.SettingsPath = dir.Path() + "/VxInstr.conf";
+        options.MachineSettingsPath = dir.Path() + "/machine.conf";
+        options.Arguments = std::move(args);
+    }
+    void Settings(const std::function<void(SettingsStore&)>& write) {
+        OpenedUserSettings o = OpenUserSettings(options.SettingsPath, {});
+        write(*o.Store);
+        ASSERT_TRUE(o.Store->Flush());
+    }
+    MainWindow& Window() {
+        app = std::make_unique<AppContext>(options);
+        app->S.SetPrompter(prompter);
+        window = std::make_unique<MainWindow>(*app);
+        return *window;
+    }
+    std::string Sample(const std::string& name, int casts = 2) {
+        sim::SampleSpec spec;
+        spec.casts = casts;
+        spec.recordsPerCast = 30;
+        const std::string base = dir.Path() + "/" + name;
+        EXPECT_TRUE(sim::WriteSampleFileSet(base, spec));
+        return base;
+    }
+
+    test::TempDir dir;
+    AppOptions options;
+    test::RecordingPrompter prompter;
+    std::unique_ptr<AppContext> app;
+    std::unique_ptr<MainWindow> window;
+    ModalAcceptor modal;
+};
+
+TEST(MainWindow, StartUpReadsTheSettingsIntoLinksMenusAndLabels) {
+    Fixture f;
+    f.Settings([](SettingsStore& s) {
+        s.WriteInteger("Comm", "Port", 3);
+        s.WriteInteger("AuxComm", "Port", 0);
+        s.WriteBool("Settings", "GPS", true);
+    });
+    MainWindow& w = f.Window();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Pelagon 800"));
+    EXPECT_EQ(w.InstLabel()->text(), QStringLiteral("Inst: Com3"));
+    EXPECT_EQ(w.AuxLabel()->text(), QStringLiteral("Aux: Disabled"));
+    EXPECT_TRUE(w.Action(QStringLiteral("mnuGPSPos"))->isChecked());
+    EXPECT_TRUE(f.app->S.Settings.GpsDisplay);
+    // No file: the commands that need one are off.
+    EXPECT_FALSE(w.Action(QStringLiteral("mnuSetRange"))->isEnabled());
+    EXPECT_FALSE(w.Action(QStringLiteral("mnuExportList"))->isEnabled());
+}
+
+TEST(MainWindow, DisplaySettingsAreRememberedForTheNextStart) {
+    Fixture f;
+    {
+        MainWindow& w = f.Window();
+        w.Action(QStringLiteral("mnuGPSPos"))->setChecked(true);
+        w.Action(QStringLiteral("mnuDensity"))->setChecked(false);
+        w.Action(QStringLiteral("mnuToolbar"))->setChecked(false);
+        w.close();
+        f.window.reset();
+    }
+    MainWindow& again = f.Window();
+    EXPECT_TRUE(again.Action(QStringLiteral("mnuGPSPos"))->isChecked());
+    EXPECT_FALSE(again.Action(QStringLiteral("mnuDensity"))->isChecked());
+    EXPECT_FALSE(again.Action(QStringLiteral("mnuToolbar"))->isChecked());
+}
+
+TEST(MainWindow, OpeningAMissingFileWarnsAndKeepsTheOpenOne) {
+    Fixture f;
+    const std::string base = f.Sample("CAST");
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(base + ".VX8")));
+    ASSERT_TRUE(f.app->S.Store.Loaded);
+    // The series selection came up, without Cancel.
+    EXPECT_EQ(f.modal.shown, QStringList{QStringLiteral("Select first and last measurement")});
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("CAST.VX8")));
+    EXPECT_TRUE(w.Action(QStringLiteral("mnuSetRange"))->isEnabled());
+    f.prompter.said.clear();
+
+    const std::string missing = f.dir.Path() + "/NOPE";
+    EXPECT_FALSE(w.OpenFile(QString::fromStdString(missing + ".VX8")));
+    EXPECT_EQ(
+        f.prompter.said,
+        (std::vector<std::string>{"warning:" + missing + ".VX8" + "\rThis file cannot be found." +
+                                  "\rMake sure that you have specified the correct path "
+                                  "and filename"}));
+    EXPECT_EQ(f.prompter.beeps, 1);
+    EXPECT_EQ(f.app->S.Store.FileBase, base);
+    EXPECT_TRUE(f.app->S.Store.Loaded);
+    EXPECT_EQ(f.app->S.Store.Count(), 60);
+}
+
+TEST(MainWindow, SetRangeWithoutAFileDoesNothing) {
+    Fixture f;
+    MainWindow& w = f.Window();
+    QAction* a = w.Action(QStringLiteral("mnuSetRange"));
+    EXPECT_FALSE(a->isEnabled());
+    a->trigger();
+    EXPECT_TRUE(f.prompter.said.empty());
+    EXPECT_FALSE(f.app->S.Store.Loaded);
+}
+
+TEST(MainWindow, CloseFileEmptiesTheStore) {
+    Fixture f;
+    const std::string base = f.Sample("CAST");
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+    w.Action(QStringLiteral("mnuCloseFile"))->trigger();
+    EXPECT_FALSE(f.app->S.Store.Loaded);
+    EXPECT_TRUE(f.app->S.Store.FileBase.empty());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Pelagon 800"));
+}
+
+TEST(MainWindow, CommandLineExportAsksOnceAndExportsTheFolder) {
+    struct Case {
+        const char* legend;
+        QStringList args;  // after "export"; %D stands for the folder of sets
+        bool answer;
+        std::vector<std::string> saidPrefixes;
+        bool exported;
+    };
+    const Case cases[] = {
+        {"missing folders",
+         {"/nowhere/a", "/nowhere/b"},
+         true,
+         {"error:Usage: vx800w export"},
+         false},
+        {"cancelled", {"/overwrite", "%D"}, false, {"okcancel:Export all .VX8 files"}, false},
+        {"into the same folder",
+         {"/overwrite", "%D"},
+         true,
+         {"okcancel:Export all .VX8 files", "info:"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        QStringList args{QStringLiteral("export")};
+        Fixture f(args);
+        const std::string base = f.Sample("CAST", 1);
+        for (const QString& a : c.args)
+            f.options.Arguments << (a == QStringLiteral("%D") ? QString::fromStdString(f.dir.Path())
+                                                              : a);
+        f.prompter.answers = {c.answer};
+        MainWindow& w = f.Window();
+        w.RunCommandLine();
+        w.RunCommandLine();  // a second activation asks nothing more
+        ASSERT_EQ(f.prompter.said.size(), c.saidPrefixes.size());
+        for (std::size_t i = 0; i < c.saidPrefixes.size(); ++i)
+            EXPECT_EQ(f.prompter.said[i].rfind(c.saidPrefixes[i], 0), 0u) << f.prompter.said[i];
+        EXPECT_EQ(FileExists(base + ".txt"), c.exported);
+        EXPECT_FALSE(f.app->S.Store.Loaded);
+    }
+}
+
+TEST(MainWindow, TheSwitchesOfTheFirstArgument) {
+    struct Case {
+        const char* arg;
+        bool autoDownloadDebug;
+        bool debugButtons;
+        bool fast;
+    };
+    const Case cases[] = {
+        {"autodownDEBUGoff", false, false, false},
+        {"AUTODOWNDEBUG", true, false, false},
+        {"debug", false, true, false},
+        {"FASTDEBUG", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        Fixture f({QString::fromLatin1(c.arg)});
+        MainWindow& w = f.Window();
+        EXPECT_EQ(f.app->Switches.AutoDownloadDebug, c.autoDownloadDebug);
+        EXPECT_EQ(f.app->Switches.DebugButtons, c.debugButtons);
+        EXPECT_EQ(f.app->Switches.FastPC, c.fast);
+        EXPECT_EQ(w.Action(QStringLiteral("sbtnDB")) != nullptr, c.debugButtons);
+    }
+}
+
+TEST(InstanceNotice, OtherCopiesHearTheNotice) {
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.Path());
+    InstanceNotice a(folder, 1), b(folder, 2), c(folder, 3);
+    ASSERT_TRUE(a.Listening() && b.Listening() && c.Listening());
+    // A copy that ended without removing its socket.
+    QFile stale(folder + QStringLiteral("/4.sock"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    qint64 sender = 0;
+    int code = 0;
+    QObject::connect(&b, &InstanceNotice::noticed, [&](qint64 s, int k) {
+        sender = s;
+        code = k;
+    });
+    int heardByA = 0;
+    QObject::connect(&a, &InstanceNotice::noticed, [&](qint64, int) { ++heardByA; });
+    EXPECT_EQ(a.Broadcast(10), 2);
+    QEventLoop loop;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&b, &InstanceNotice::noticed, &loop, &QEventLoop::quit);
+    timer.start(5000);
+    loop.exec();
+    EXPECT_EQ(sender, 1);
+    EXPECT_EQ(code, 10);
+    EXPECT_EQ(heardByA, 0);
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,129 @@
+// The download dialog against the instrument simulator in virtual time:
+// a readout ends with a saved file set and the signal the main window
+// opens it by; an empty instrument, Cancel and a failed save end with
+// Cancel and an ESC to the instrument.
+#include "app/instrument/DownloadDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTimer>
+#include <filesystem>
+
+#include "InstrumentBench.h"
+#include "data/FileSet.h"
+
+namespace vx {
+namespace {
+
+using test::InstrumentBench;
+
+constexpr Millis kLongEnough = 10 * 60 * 1000;
+
+void RunToEnd(InstrumentBench& b, TDownloadDlg& dlg) {
+    b.w.WaitFor([&] { return !dlg.Running(); }, kLongEnough);
+    ASSERT_FALSE(dlg.Running());
+}
+
+TEST(DownloadDlg, ReadsTheInstrumentSavesAndSaysWhere) {
+    InstrumentBench b;
+    b.AttachSimulator(test::Casts(2, 30));
+    b.prompter.saveName = b.Path("CAST.VX8");
+    TDownloadDlg dlg(b.Links());
+    QSignalSpy saved(&dlg, &TDownloadDlg::saved);
+    dlg.show();
+    dlg.Begin(DownloadKind::Memory);
+    EXPECT_EQ(dlg.Pages()->currentWidget(), dlg.ProgressPage());
+    EXPECT_EQ(dlg.StatusText(), dlmsg::kWaiting);
+    RunToEnd(b, dlg);
+
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg.Outcome().Saved);
+    EXPECT_FALSE(dlg.isVisible());
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.at(0).at(0).toString().toStdString(), b.Path("CAST"));
+    EXPECT_EQ(b.prompter.said,
+              (std::vector<std::string>{"save:" + std::string(dlmsg::kSaveTitle)}));
+    EXPECT_EQ(dlg.StatusText(), dlmsg::kReceiving);
+    EXPECT_EQ(dlg.ProgressText(), "60");  // the last measurement number
+    EXPECT_EQ(b.glue->AllWritten().find('\x1B'), std::string::npos);
+    EXPECT_EQ(b.dialogue.Download(), nullptr);  // the pump has the stream back
+
+    Session s;
+    s.Store.FileBase = b.Path("CAST");
+    ASSERT_TRUE(OpenFileSet(s));
+    EXPECT_EQ(s.Store.Count(), 60);
+    EXPECT_EQ(s.Store.RefCount, 2);
+}
+
+TEST(DownloadDlg, EndsWithCancelAndEscWhenNothingIsSaved) {
+    struct Case {
+        const char* legend;
+        bool empty;               // the instrument holds nothing
+        bool cancelWhileWaiting;  // the user's Cancel before the dump
+        bool answerSave;          // the save dialog gets a name
+        std::string message;      // what the user was told
+    };
+    const Case cases[] = {
+        {"empty instrument", true, false, true, "info:" + std::string(dlmsg::kInstrumentEmpty)},
+        {"cancelled", false, true, true, ""},
+        {"save dialog cancelled", false, false, false, "save:" + std::string(dlmsg::kSaveTitle)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        InstrumentBench b;
+        b.AttachSimulator(c.empty ? sim::InstrumentMemory{} : test::Casts(1, 10));
+        if (c.answerSave)
+            b.prompter.saveName = b.Path("X.VX8");
+        TDownloadDlg dlg(b.Links());
+        QSignalSpy saved(&dlg, &TDownloadDlg::saved);
+        dlg.Begin(DownloadKind::Memory);
+        if (c.cancelWhileWaiting) {
+            b.w.Sleep(300);
+            dlg.findChild<QPushButton*>("btnCancel")->click();
+            EXPECT_FALSE(dlg.Running());
+        }
+        RunToEnd(b, dlg);
+        b.w.Sleep(50);  // the simulator takes what was sent last
+
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_FALSE(dlg.Outcome().Saved);
+        EXPECT_EQ(saved.count(), 0);
+        const std::string written = b.glue->AllWritten();
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(written.back(), '\x1B');
+        if (c.cancelWhileWaiting) {
+            EXPECT_EQ(written, "FG\x1B");
+        }
+        if (!c.message.empty()) {
+            EXPECT_EQ(b.prompter.said.back(), c.message);
+        }
+        EXPECT_FALSE(std::filesystem::exists(b.Path("X.VX8")));
+    }
+}
+
+// The dialog runs modally from a button: the modal loop lets the waiter's
+// timer run the download, and the result comes back from Run.
+TEST(DownloadDlg, RunIsModalUntilTheEnd) {
+    InstrumentBench b;
+    b.AttachSimulator(test::Casts(1, 10));
+    b.prompter.saveName = b.Path("MODAL.VX8");
+    TDownloadDlg dlg(b.Links());
+    QSignalSpy saved(&dlg, &TDownloadDlg::saved);
+    // Virtual time moves only when somebody waits: the modal loop does it here.
+    QTimer::singleShot(0, &dlg, [&] { b.w.WaitFor([&] { return !dlg.Running(); }, kLongEnough); });
+    EXPECT_EQ(dlg.Run(DownloadKind::Memory), QDialog::Accepted);
+    EXPECT_EQ(saved.count(), 1);
+
+    // The dialog serves the next download as well.
+    b.prompter.saveName = b.Path("AGAIN.VX8");
+    QTimer::singleShot(0, &dlg, [&] { b.w.WaitFor([&] { return !dlg.Running(); }, kLongEnough); });
+    EXPECT_EQ(dlg.Run(DownloadKind::Memory), QDialog::Accepted);
+    EXPECT_EQ(saved.count(), 2);
+    EXPECT_TRUE(std::filesystem::exists(b.Path("AGAIN.VX8")));
+}
+
+}  // namespace
+}  // namespace vx
