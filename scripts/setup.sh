@@ -2,8 +2,8 @@
 # Installs what is missing, builds, and then either shows the demo file set
 # ("demo") or runs every test ("test"). Run as root, or as a user with sudo.
 #
-#   bash scripts/setup.sh demo
-#   bash scripts/setup.sh test
+#   bash scripts/setup.sh demo    the desktop program on its simulated instrument
+#   bash scripts/setup.sh test    every test
 set -euo pipefail
 
 mode=${1:-}
@@ -47,7 +47,9 @@ install_missing
 
 if [ "$mode" = demo ]; then
   build build
-  exec build/src/cli/vx800 info build/sample/DEMO.VX8
+  # Without a display the program says how to run it under xvfb-run and what
+  # the headless tool offers.
+  exec build/src/app/vx800w --demo
 fi
 
 # The desktop program, tools and all tests; the core again under AddressSanitizer

@@ -55,6 +55,22 @@ bool MainWindow::OpenFile(const QString& name) {
     return true;
 }
 
+void MainWindow::ReopenShown() {
+    const std::string base = shownBase_;
+    CloseFile(app_.S);
+    app_.S.Store.FileBase = base;
+    if (OpenFileSet(app_.S)) {
+        LoadOptionalHeadings(app_.Catalogue, app_.S, base);
+        if (app_.S.Store.Loaded) {
+            SelectWholeSeries(app_.S, 1);
+            ComputeSelectionStats(app_.S);
+        }
+    } else {
+        CloseFile(app_.S);
+    }
+    app_.Catalogue.SelectEntries(app_.S);
+}
+
 void MainWindow::CmdOpen() {
     const std::optional<std::string> chosen = app_.S.Ui().AskOpenFileName(
         "Open", kMeasurementFilter,

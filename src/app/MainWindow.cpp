@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/StartSwitches.h"
+#include "app/dialogs/Computing.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/LampWidget.h"
 #include "data/FileNames.h"
@@ -80,6 +81,9 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
         QDir::setCurrent(Q(app_.Values.Vx800Directory));
     // 8. The status labels.
     UpdateStatusLabels();
+    // Long loops over the file show the "Wait" window.
+    computing_ = new TComputing(this);
+    app_.S.SetProgress(*computing_);
     // 9.
     app_.Dialogue.StartPump();
     notice_ = std::make_unique<InstanceNotice>();
@@ -101,6 +105,10 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
 
 MainWindow::~MainWindow() {
     WriteEndOfRun();
+    // The session outlives the window and its "Wait" window.
+    static NullProgress none;
+    app_.S.SetProgress(none);
+    app_.Prompter.SetParent(nullptr);
 }
 
 void MainWindow::OpenSettings() {
@@ -184,6 +192,15 @@ void MainWindow::CreatePages() {
 
     instrument_ = new InstrumentPage(LinksOf(app_), app_.Switches.FastPC, pages_);
     connect(instrument_, &InstrumentPage::saved, this, &MainWindow::DownloadSaved);
+    // A download takes the store; when it saved nothing the file that was
+    // shown comes back.
+    connect(instrument_->DownloadDialog(), &QDialog::finished, this, [this] {
+        if (!app_.S.Store.Loaded && !shownBase_.empty() && FileExists(shownBase_ + ".VX8"))
+            ReopenShown();
+        RefreshViews();
+    });
+    connect(instrument_->DownloadDialog(), &TDownloadDlg::optionalChannelParameters, this,
+            [this] { CmdOptionalChannel(); });
     pages_->addWidget(instrument_);
     setCentralWidget(pages_);
 }
@@ -246,6 +263,7 @@ QAction* MainWindow::Toggle(QMenu* menu, const QString& name, const QString& tex
 
 void MainWindow::RefreshViews() {
     const bool loaded = app_.S.Store.Loaded;
+    shownBase_ = loaded ? app_.S.Store.FileBase : std::string();
     // Profiling depths follow the file, the selection and the depth method.
     if (loaded)
         RecomputeProfileDepths(app_.S);

@@ -26,6 +26,7 @@ class LampWidget;
 class LegendPanel;
 class ListView;
 class InstrumentPage;
+class TComputing;
 class TdlgDebug;
 
 class MainWindow final : public QMainWindow {
@@ -82,6 +83,7 @@ class MainWindow final : public QMainWindow {
     QAction* Toggle(QMenu* menu, const QString& name, const QString& text, bool checked,
                     std::function<void(bool)> changed);
     bool RequireFile();
+    void ReopenShown();
     // The series selection dialog (without Cancel right after a file is opened).
     void RunSelection(bool withCancel);
 
@@ -119,12 +121,15 @@ class MainWindow final : public QMainWindow {
     QLabel* lblInstComm_ = nullptr;
     QLabel* lblAuxComm_ = nullptr;
     LampWidget* auxLamp_ = nullptr;
+    TComputing* computing_ = nullptr;
     ViewState viewState_;
     ExportChoices exportChoices_;
     QPointer<TdlgDebug> debug_;
     bool activated_ = false;
     bool commandLineDone_ = false;
     bool endWritten_ = false;
+    // The file the views show, to come back to after a download that saved nothing.
+    std::string shownBase_;
     double startTime_ = 0;
 };
 

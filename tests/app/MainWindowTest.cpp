@@ -13,10 +13,13 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "app/instrument/DemoInstrument.h"
+#include "app/instrument/InstrumentPage.h"
 #include "data/FileNames.h"
 #include "sim/SampleSet.h"
 #include "support/Recording.h"
 #include "support/TempDir.h"
+#include "views/ListView.h"
 
 namespace vx {
 namespace {
@@ -27,7 +30,9 @@ class ModalAcceptor {
   public:
     ModalAcceptor() {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            // The download dialog closes itself when the readout is done.
+            if (d && d->windowTitle() != QStringLiteral("Download")) {
                 shown.push_back(d->windowTitle());
                 d->accept();
             }
@@ -218,6 +223,28 @@ TEST(MainWindow, TheSwitchesOfTheFirstArgument) {
         EXPECT_EQ(f.app->Switches.FastPC, c.fast);
         EXPECT_EQ(w.Action(QStringLiteral("sbtnDB")) != nullptr, c.debugButtons);
     }
+}
+
+TEST(MainWindow, ADownloadFromTheDemoInstrumentEndsWithTheFileInTheList) {
+    Fixture f;
+    MainWindow& w = f.Window();
+    DemoInstrument demo(f.app->Ports.Ports(), f.app->InstComm, f.app->Waiter);
+    DemoInstrument::Options o;
+    o.Program = QStringLiteral(VX800SIM_PATH);
+    o.Arguments = {QStringLiteral("--casts"), QStringLiteral("1"),      QStringLiteral("--records"),
+                   QStringLiteral("40"),      QStringLiteral("--baud"), QStringLiteral("115200")};
+    ASSERT_TRUE(demo.Start(o)) << demo.Error().toStdString();
+    w.UpdateStatusLabels();
+    f.prompter.saveName = f.dir.Path() + "/DL.VX8";
+    w.ShowPage(MainWindow::Page::Instrument);
+    w.Instrument()->StartDownload(DownloadKind::Memory);
+    ASSERT_TRUE(f.app->S.Store.Loaded) << testing::PrintToString(f.prompter.said);
+    EXPECT_EQ(f.app->S.Store.FileBase, f.dir.Path() + "/DL");
+    EXPECT_EQ(f.app->S.Store.Count(), 40);
+    EXPECT_EQ(w.CurrentPage(), MainWindow::Page::List);
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("DL.VX8")));
+    EXPECT_TRUE(w.List()->Rows().FileDisplayed());
+    EXPECT_EQ(w.List()->Rows().RangeLast(), 39);
 }
 
 TEST(InstanceNotice, OtherCopiesHearTheNotice) {

@@ -26,6 +26,9 @@ TComputing::TComputing(QWidget* parent) : QDialog(parent) {
     all->addWidget(label_);
     all->addWidget(bar_);
     all->addWidget(cancel_, 0, Qt::AlignHCenter);
+    // The whole-file operations run to their end (a half-converted file must
+    // not be saved); a loop that can stop turns the button on.
+    cancel_->setVisible(false);
     setMinimumWidth(300);
 }
 
@@ -62,6 +65,10 @@ void TComputing::Finish() {
     hide();
     label_->setText(QString::fromLatin1(kDefaultLabel));
     QApplication::restoreOverrideCursor();
+}
+
+void TComputing::SetCancellable(bool on) {
+    cancel_->setVisible(on);
 }
 
 void TComputing::reject() {

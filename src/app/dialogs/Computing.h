@@ -27,6 +27,8 @@ class TComputing : public QDialog, public Progress {
     void Finish() override;
 
     bool Cancelled() const { return cancelled_; }
+    // Shows the Cancel button, for loops that stop when asked.
+    void SetCancellable(bool on);
     QLabel* Label() const { return label_; }
 
   protected:

@@ -135,7 +135,12 @@ int TDownloadDlg::Run(DownloadKind kind) {
 }
 
 void TDownloadDlg::Poll() {
-    if (running_ && engine_.Ended())
+    if (!running_)
+        return;
+    // The application is closing: nothing will end the download otherwise.
+    if (!engine_.Ended() && links_.Wait.QuitRequested())
+        engine_.Cancel();
+    if (engine_.Ended())
         Finish();
 }
 

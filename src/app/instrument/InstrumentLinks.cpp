@@ -5,7 +5,7 @@
 namespace vx {
 
 InstrumentLinks LinksOf(AppContext& app) {
-    return InstrumentLinks{app.S, app.Dialogue, app.InstComm, &app.AuxComm, app.Waiter, app.Values};
+    return InstrumentLinks{app.S, app.Dialogue, app.InstComm, app.Waiter, app.Values};
 }
 
 }  // namespace vx

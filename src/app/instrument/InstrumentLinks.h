@@ -17,7 +17,6 @@ struct InstrumentLinks {
     Session& S;
     InstrumentDialogue& Dialogue;
     TQxObjComm& InstComm;
-    TQxObjComm* AuxComm;  // nullptr: no auxiliary port
     Waiter& Wait;
     // Read at the start of each download (measurement folder, GPS switches).
     const AppSettings& Values;

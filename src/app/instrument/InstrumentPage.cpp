@@ -44,8 +44,10 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
 
     lblInstComm_ = new QLabel(this);
     lblInstComm_->setObjectName(QStringLiteral("lblInstComm"));
-    InstrumentDialogue& dialogue = links.Dialogue;
-    lamp_ = new LampWidget([&dialogue] { return dialogue.InstLamp(); }, this);
+    // By pointer: a lambda that captured the local reference would keep the
+    // reference variable, which is gone when the constructor returns.
+    InstrumentDialogue* dialogue = &links.Dialogue;
+    lamp_ = new LampWidget([dialogue] { return dialogue->InstLamp(); }, this);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(btnDownload_);

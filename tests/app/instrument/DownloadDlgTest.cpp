@@ -104,6 +104,20 @@ TEST(DownloadDlg, EndsWithCancelAndEscWhenNothingIsSaved) {
     }
 }
 
+TEST(DownloadDlg, TheApplicationClosingEndsADownloadWithCancel) {
+    InstrumentBench b;
+    TDownloadDlg dlg(b.Links());
+    dlg.Begin(DownloadKind::Memory);
+    b.w.Sleep(150);
+    EXPECT_TRUE(dlg.Running());
+    b.w.RequestQuit();  // from now on no wait lets time pass ...
+    b.w.WallClock().Advance(TDownloadDlg::kPollMs);
+    b.w.Sleep(0);  // ... but what is due still runs, as the Qt timer runs it
+    EXPECT_FALSE(dlg.Running());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(b.Written(), "FG\x1B");
+}
+
 // The dialog runs modally from a button: the modal loop lets the waiter's
 // timer run the download, and the result comes back from Run.
 TEST(DownloadDlg, RunIsModalUntilTheEnd) {

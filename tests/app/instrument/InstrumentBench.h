@@ -41,7 +41,7 @@ struct InstrumentBench {
         glue = std::make_unique<SimGlue>(w, *line, *instrument);
     }
 
-    InstrumentLinks Links() { return InstrumentLinks{session, dialogue, comm, nullptr, w, values}; }
+    InstrumentLinks Links() { return InstrumentLinks{session, dialogue, comm, w, values}; }
     std::string Path(const std::string& name) const { return dir.Path() + "/" + name; }
     // What the program wrote when no simulator takes it.
     std::string Written() { return line->TakeWritten(); }

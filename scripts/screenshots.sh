@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Takes the screenshots in docs/: the main window with the demo file set open,
+# and the download dialog reading the demo instrument. Runs the program in a
+# virtual display; needs the packages xvfb, xdotool and imagemagick.
+#
+#   bash scripts/screenshots.sh [BUILD_DIR]
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "${1:-$top/build}" && pwd)
+out=$top/docs
+mkdir -p "$out"
+profile=$(mktemp -d)
+trap 'rm -rf "$profile"' EXIT
+# A settings profile of its own: the user's settings stay untouched.
+export HOME=$profile XDG_CONFIG_HOME=$profile/.config XDG_RUNTIME_DIR=$profile
+
+shoot() {  # shoot NAME SECONDS_BEFORE KEYS... : start, press keys, wait, capture
+  local name=$1 wait=$2; shift 2
+  xvfb-run -a -s "-screen 0 1000x700x24" bash -c '
+    "$@" &
+    pid=$!
+    sleep 4
+    win=$(xdotool search --sync --name "Pelagon 800" | head -1)
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    for k in $KEYS; do
+      case $k in
+        click:*) xy=${k#click:}; xdotool mousemove "${xy%,*}" "${xy#*,}" click 1 ;;
+        *) xdotool key "$k" ;;
+      esac
+      sleep 1
+    done
+    sleep '"$wait"'
+    import -window root "'"$out/$name"'"
+    kill $pid; wait $pid 2>/dev/null || true
+  ' _ "$@"
+}
+
+KEYS="Return" shoot main-window.png 1 \
+  "$build/src/app/vx800w" --settings "$profile/main.conf" "$build/sample/DEMO.VX8"
+# Without a window manager the window sits at the top left: the Download
+# button of the instrument page is at (48, 77).
+KEYS="click:48,77" shoot download-dialog.png 12 "$build/src/app/vx800w" --demo
+echo "written: $out/main-window.png $out/download-dialog.png"
