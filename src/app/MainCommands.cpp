@@ -33,33 +33,25 @@ bool MainWindow::OpenFile(const QString& name) {
                             true);
         return false;
     }
-    CloseFile(app_.S);
-    app_.S.Store.FileBase = candidate;
-    const std::string folder = S(QFileInfo(QString::fromStdString(candidate)).absolutePath());
-    app_.Values.Vx800Directory = folder;
-    const FileResult r = OpenFileSet(app_.S);
+    app_.Values.Vx800Directory = S(QFileInfo(QString::fromStdString(candidate)).absolutePath());
+    const FileResult r = LoadFileSet(candidate);
     if (!r) {
         app_.S.Ui().Error(r.error);
-        CloseFile(app_.S);
-        app_.Catalogue.SelectEntries(app_.S);
         RefreshViews();
         return false;
     }
-    LoadOptionalHeadings(app_.Catalogue, app_.S, candidate);
-    if (app_.S.Store.Loaded) {
-        SelectWholeSeries(app_.S, 1);
+    if (app_.S.Store.Loaded)
         RunSelection(false);
-    }
     ShowPage(Page::List);
     RefreshViews();
     return true;
 }
 
-void MainWindow::ReopenShown() {
-    const std::string base = shownBase_;
+FileResult MainWindow::LoadFileSet(const std::string& base) {
     CloseFile(app_.S);
     app_.S.Store.FileBase = base;
-    if (OpenFileSet(app_.S)) {
+    FileResult r = OpenFileSet(app_.S);
+    if (r) {
         LoadOptionalHeadings(app_.Catalogue, app_.S, base);
         if (app_.S.Store.Loaded) {
             SelectWholeSeries(app_.S, 1);
@@ -67,8 +59,14 @@ void MainWindow::ReopenShown() {
         }
     } else {
         CloseFile(app_.S);
+        app_.Catalogue.SelectEntries(app_.S);
     }
-    app_.Catalogue.SelectEntries(app_.S);
+    return r;
+}
+
+void MainWindow::ReopenShown() {
+    const std::string base = shownBase_;  // LoadFileSet closes the file first
+    LoadFileSet(base);
 }
 
 void MainWindow::CmdOpen() {

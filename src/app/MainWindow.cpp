@@ -154,19 +154,8 @@ void MainWindow::ApplyLinkSettings() {
 }
 
 void MainWindow::UpdateStatusLabels() {
-    const TQxObjComm& inst = app_.InstComm;
-    lblInstComm_->setText(inst.UseIP() ? Q(inst.IPaddress())
-                                       : QStringLiteral("Inst: Com%1").arg(inst.Port()));
-    const TQxObjComm& aux = app_.AuxComm;
-    QString auxText;
-    if (aux.UseIP())
-        auxText = Q(aux.IPaddress());
-    else if (aux.Port() == 0)
-        auxText = QStringLiteral("Aux: Disabled");
-    else
-        auxText = QStringLiteral("Aux: Com%1").arg(aux.Port()) +
-                  (aux.SendUDP() ? QStringLiteral("/UDP") : QString());
-    lblAuxComm_->setText(auxText);
+    lblInstComm_->setText(InstCommLabel(app_.InstComm));
+    lblAuxComm_->setText(AuxCommLabel(app_.AuxComm));
     lblInstComm_->setToolTip(QStringLiteral("Inst"));
     lblAuxComm_->setToolTip(QStringLiteral("Aux"));
 }

@@ -84,6 +84,9 @@ class MainWindow final : public QMainWindow {
                     std::function<void(bool)> changed);
     bool RequireFile();
     void ReopenShown();
+    // Opens `base` into the store with its headings and series 1 selected;
+    // on failure no file is open.
+    FileResult LoadFileSet(const std::string& base);
     // The series selection dialog (without Cancel right after a file is opened).
     void RunSelection(bool withCancel);
 

@@ -21,14 +21,7 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 std::string DownloadBaseName(const std::string& chosen) {
-    const std::size_t slash = chosen.find_last_of('/');
-    const std::size_t dot = chosen.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return chosen;
-    // ".VX8" and the like go; a longer "extension" is part of the name.
-    if (chosen.size() - dot > 4)
-        return chosen;
-    return chosen.substr(0, dot);
+    return BaseOfFileName(chosen);
 }
 
 bool Download::CheckSkipped() {
