@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/: the main window with the demo file set open,
-# and the download dialog reading the demo instrument. Runs the program in a
+# its standard depth table, and the download dialog reading the demo instrument. Runs the program in a
 # virtual display; needs the packages xvfb, xdotool and imagemagick.
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]
@@ -35,9 +35,12 @@ shoot() {  # shoot NAME SECONDS_BEFORE KEYS... : start, press keys, wait, captur
   ' _ "$@"
 }
 
-KEYS="Return" shoot main-window.png 1 \
+# Without a window manager the windows sit at fixed places: the OK button of
+# the series selection at (724, 443), the toolbar's Tables button at (135, 37)
+# and the Download button of the instrument page at (48, 77).
+KEYS="click:724,443" shoot main-window.png 1 \
   "$build/src/app/vx800w" --settings "$profile/main.conf" "$build/sample/DEMO.VX8"
-# Without a window manager the window sits at the top left: the Download
-# button of the instrument page is at (48, 77).
+KEYS="click:724,443 click:135,37" shoot tables.png 1 \
+  "$build/src/app/vx800w" --settings "$profile/tables.conf" "$build/sample/DEMO.VX8"
 KEYS="click:48,77" shoot download-dialog.png 12 "$build/src/app/vx800w" --demo
-echo "written: $out/main-window.png $out/download-dialog.png"
+echo "written: $out/main-window.png $out/tables.png $out/download-dialog.png"

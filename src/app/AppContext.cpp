@@ -13,6 +13,7 @@ void AppTrace::Line(std::string_view text) {
 
 AppContext::AppContext(AppOptions options) : Options(std::move(options)) {
     Prompter.SetParent(nullptr);
+    S.StatsComputed = [this](Session& s) { Tables.Build(s, TableSettingsOf(Values)); };
 }
 
 AppContext::~AppContext() {

@@ -19,6 +19,7 @@
 #include "link/Dialogue.h"
 #include "link/PosixFactory.h"
 #include "link/QxObjComm.h"
+#include "seawater/StandardTables.h"
 
 namespace vx {
 
@@ -71,6 +72,8 @@ class AppContext {
     InstrumentDialogue Dialogue{InstComm, Waiter, Clock, &TraceSink};
     std::unique_ptr<FileSettingsStore> Settings;
     AppSettings Values;
+    // The tables of the selection, rebuilt with its statistics.
+    StandardTables Tables;
     StartSwitches Switches;
     // Set when the main window is closing: waiting loops end.
     bool Closing = false;

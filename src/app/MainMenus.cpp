@@ -44,6 +44,18 @@ void MainWindow::CreateMenus() {
     Add(
         view, QStringLiteral("mnuList"), QStringLiteral("&List"), [this] { ShowPage(Page::List); },
         QKeySequence(Qt::Key_F5));
+    QMenu* tables = view->addMenu(QStringLiteral("T&ables"));
+    tables->setObjectName(QStringLiteral("mnuTables"));
+    Add(
+        tables, QStringLiteral("mnuStdDepth"), QStringLiteral("Standard &Depth"),
+        [this] { ShowTable(1); }, QKeySequence(Qt::Key_F7));
+    Add(tables, QStringLiteral("mnuStdDepthSect"), QStringLiteral("Standard Depth &Sectioned"),
+        [this] { ShowTable(2); });
+    Add(tables, QStringLiteral("mnuStdTemp"), QStringLiteral("Standard &Temp"),
+        [this] { ShowTable(0); });
+    // The toolbar's button shows the table chosen last.
+    Add(nullptr, QStringLiteral("mnuShowTables"), QStringLiteral("Tables"),
+        [this] { ShowTable(viewState_.TableKind); });
     Add(
         view, QStringLiteral("mnuInstrument"), QStringLiteral("&Instrument"),
         [this] { ShowPage(Page::Instrument); }, QKeySequence(Qt::Key_F6));
@@ -99,6 +111,16 @@ void MainWindow::CreateMenus() {
         [this] { CmdOxUnit(); });
     Add(display, QStringLiteral("mnuTurbUnit"), QStringLiteral("Select turbidity unit"),
         [this] { CmdTurbUnit(); });
+    Toggle(display, QStringLiteral("mnuAvgInStdDepthSect"),
+           QStringLiteral("Avg columns in Std Depth Sectioned"), v.AvgInStdDepthSect,
+           [this](bool on) {
+               app_.Values.AvgInStdDepthSect = on;
+               RefreshViews();
+           });
+    Add(display, QStringLiteral("mnuShowDypSectSnitt"),
+        QStringLiteral("Avg all passes in Std Depth Sectioned..."), [this] { CmdMultiPass(); })
+        ->setCheckable(true);
+    Action(QStringLiteral("mnuShowDypSectSnitt"))->setChecked(v.ShowDypSectSnitt);
     Add(display, QStringLiteral("mnuExportDateTime"),
         QStringLiteral("Select export file date/time format"), [this] { CmdExportDateTime(); });
 
@@ -111,6 +133,12 @@ void MainWindow::CreateMenus() {
         [this] { CmdComputeSoundVelocity(); });
     Add(util, QStringLiteral("mnuConvertconductivitytosalinity"),
         QStringLiteral("Conv&ert conductivity to salinity..."), [this] { CmdConvertSalCond(); });
+    Add(util, QStringLiteral("mnuChangeStdDepths"), QStringLiteral("Change standard &depths..."),
+        [this] { CmdStdDepths(); });
+    Add(util, QStringLiteral("mnuChangestandarddepthsections"),
+        QStringLiteral("Change standard depth sectio&ns..."), [this] { CmdSections(); });
+    Add(util, QStringLiteral("mnuChangestandardtemperatures"),
+        QStringLiteral("Change standard &temperatures..."), [this] { CmdStdTemps(); });
     Add(util, QStringLiteral("mnuOptionalChannel"),
         QStringLiteral("Set heading and unit for &optional channel..."),
         [this] { CmdOptionalChannel(); });
@@ -155,6 +183,7 @@ void MainWindow::CreateToolBar() {
     button("mnuSetRange", "tbSelect", "Select", QStyle::SP_FileDialogDetailedView);
     toolBar_->addSeparator();
     button("mnuList", "tbList", "List", QStyle::SP_FileDialogListView);
+    button("mnuShowTables", "tbTables", "Tables", QStyle::SP_FileDialogContentsView);
     button("mnuInstrument", "tbInstrument", "Instrument", QStyle::SP_ComputerIcon);
     toolBar_->addSeparator();
     button("mnuExit", "tbExit", "Exit program", QStyle::SP_DialogCloseButton);

@@ -25,6 +25,7 @@
 #include "views/LegendPanel.h"
 #include "views/LegendText.h"
 #include "views/ListView.h"
+#include "views/TableView.h"
 
 namespace vx {
 
@@ -167,17 +168,26 @@ void MainWindow::CreatePages() {
     auto* listPage = new QWidget(pages_);
     auto* layout = new QVBoxLayout(listPage);
     layout->setContentsMargins(2, 2, 2, 2);
-    // The legend stands above the list until the table and graph page
-    // comes: it names the file, the series and the range shown.
-    legend_ = new LegendPanel(app_.S, viewState_, listPage);
-    legend_->setObjectName(QStringLiteral("Panel1"));
     shortInfo_ = new QLabel(listPage);
     shortInfo_->setObjectName(QStringLiteral("lblShortInstrInfo"));
     list_ = new ListView(app_.S, app_.Catalogue, viewState_, listPage);
-    layout->addWidget(legend_);
     layout->addWidget(shortInfo_);
     layout->addWidget(list_, 1);
     pages_->addWidget(listPage);
+
+    // The table page: the legend naming the file, the series and the range,
+    // above the table.
+    tablePage_ = new QWidget(pages_);
+    auto* tableLayout = new QVBoxLayout(tablePage_);
+    tableLayout->setContentsMargins(2, 2, 2, 2);
+    legend_ = new LegendPanel(app_.S, viewState_, tablePage_);
+    legend_->setObjectName(QStringLiteral("Panel1"));
+    table_ =
+        new TableView(app_.S, app_.Catalogue, app_.Tables, tableSettings_, viewState_, tablePage_);
+    table_->setObjectName(QStringLiteral("PaintBoxDyp"));
+    tableLayout->addWidget(legend_);
+    tableLayout->addWidget(table_, 1);
+    pages_->addWidget(tablePage_);
 
     instrument_ = new InstrumentPage(LinksOf(app_), app_.Switches.FastPC, pages_);
     connect(instrument_, &InstrumentPage::saved, this, &MainWindow::DownloadSaved);
@@ -210,13 +220,27 @@ void MainWindow::CreateStatusBar() {
 }
 
 MainWindow::Page MainWindow::CurrentPage() const {
-    return pages_->currentIndex() == 1 ? Page::Instrument : Page::List;
+    QWidget* shown = pages_->currentWidget();
+    if (shown == instrument_)
+        return Page::Instrument;
+    return shown == tablePage_ ? Page::Tables : Page::List;
 }
 
 void MainWindow::ShowPage(Page page) {
-    pages_->setCurrentIndex(page == Page::Instrument ? 1 : 0);
-    if (page == Page::Instrument)
-        instrument_->setFocus();
+    switch (page) {
+        case Page::List:
+            pages_->setCurrentIndex(0);
+            list_->setFocus();
+            break;
+        case Page::Tables:
+            pages_->setCurrentWidget(tablePage_);
+            table_->setFocus();
+            break;
+        case Page::Instrument:
+            pages_->setCurrentWidget(instrument_);
+            instrument_->setFocus();
+            break;
+    }
 }
 
 QAction* MainWindow::Action(const QString& name) const {
@@ -261,7 +285,13 @@ void MainWindow::RefreshViews() {
                        Q(FileNameOnly(app_.S.Store.FileBase)) + QStringLiteral(".VX8"));
     else
         setWindowTitle(QApplication::applicationDisplayName());
+    tableSettings_ = TableSettingsOf(app_.Values);
+    viewState_.AvgInStdDepthSect = app_.Values.AvgInStdDepthSect;
+    viewState_.MultiPass = app_.Values.ShowDypSectSnitt;
+    // Depths, density and units may have changed with the display options.
+    app_.Tables.Build(app_.S, tableSettings_);
     list_->Refresh();
+    table_->Refresh();
     legend_->Refresh();
     shortInfo_->setText(
         QString::fromStdString(ShortInstrumentLine(app_.S, app_.Catalogue, viewState_)));
@@ -278,6 +308,14 @@ void MainWindow::UpdateEnabling() {
         exportMenu_->setEnabled(loaded);
     if (QAction* a = Action(QStringLiteral("mnuAverage")))
         a->setEnabled(Action(QStringLiteral("mnuOnlySelected"))->isChecked());
+    // Instruments that record air pressure have no depth to make tables of.
+    const bool tables = !(loaded && app_.S.Store.Flags().IsAirPressure);
+    for (const char* name :
+         {"mnuStdDepth", "mnuStdDepthSect", "mnuStdTemp", "mnuShowTables", "tbTables"})
+        if (QAction* a = Action(QString::fromLatin1(name)))
+            a->setEnabled(tables);
+    if (!tables && CurrentPage() == Page::Tables)
+        ShowPage(Page::List);
 }
 
 bool MainWindow::RequireFile() {

@@ -1,5 +1,5 @@
 // The main window "Pelagon 800": menu, toolbar, status bar and the pages
-// (the list of the open file and the instrument terminal). It starts the
+// (the list of the open file, its tables, and the instrument terminal). It starts the
 // program in a fixed order, maps every command to the code that does it,
 // and writes the end-of-run settings when it goes.
 #pragma once
@@ -26,6 +26,7 @@ class LampWidget;
 class LegendPanel;
 class ListView;
 class InstrumentPage;
+class TableView;
 class TComputing;
 class TdlgDebug;
 
@@ -37,7 +38,7 @@ class MainWindow final : public QMainWindow {
     ~MainWindow() override;
 
     // The pages of the window.
-    enum class Page { List = 0, Instrument = 1 };
+    enum class Page { List, Tables, Instrument };
     Page CurrentPage() const;
     void ShowPage(Page page);
 
@@ -53,6 +54,10 @@ class MainWindow final : public QMainWindow {
     QLabel* InstLabel() const { return lblInstComm_; }
     QLabel* AuxLabel() const { return lblAuxComm_; }
     ListView* List() const { return list_; }
+    TableView* Table() const { return table_; }
+    // Shows the table page with table kind 0 (standard temperatures),
+    // 1 (standard depths) or 2 (standard depths sectioned).
+    void ShowTable(int kind);
     InstrumentPage* Instrument() const { return instrument_; }
     InstanceNotice& Notice() { return *notice_; }
     // The command line was looked at (export mode runs at most once per process).
@@ -108,6 +113,12 @@ class MainWindow final : public QMainWindow {
     void CmdOxUnit();
     void CmdTurbUnit();
     void CmdAbout();
+    void CmdStdDepths();
+    void CmdStdTemps();
+    void CmdSections();
+    void CmdMultiPass();
+    // The tables again from the selection, after their lists changed.
+    void RebuildTables();
     void CmdDebugWindow();
     void DownloadSaved(const QString& base);
 
@@ -120,12 +131,15 @@ class MainWindow final : public QMainWindow {
     ListView* list_ = nullptr;
     QLabel* shortInfo_ = nullptr;
     LegendPanel* legend_ = nullptr;
+    QWidget* tablePage_ = nullptr;
+    TableView* table_ = nullptr;
     InstrumentPage* instrument_ = nullptr;
     QLabel* lblInstComm_ = nullptr;
     QLabel* lblAuxComm_ = nullptr;
     LampWidget* auxLamp_ = nullptr;
     TComputing* computing_ = nullptr;
     ViewState viewState_;
+    TableSettings tableSettings_;
     ExportChoices exportChoices_;
     QPointer<TdlgDebug> debug_;
     bool activated_ = false;

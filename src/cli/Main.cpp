@@ -10,6 +10,7 @@
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/TablesCommand.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
 
@@ -29,6 +30,9 @@ constexpr const char* kUsage =
     "                read an instrument's memory into BASE.VX8 (vx800 download --help)\n"
     "  despike FILE --from N --to M (--all | --channels LIST)\n"
     "                replace a range of measurements by a straight line (vx800 despike --help)\n"
+    "  tables FILE [--series N] [--kind depth|temp|sect] [--upcast]\n"
+    "                a series' standard depth, standard temperature or sectioned table\n"
+    "                (vx800 tables --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -105,6 +109,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunDownload(args, verbose);
     if (command == "despike")
         return vx::cli::RunDespike(args, verbose);
+    if (command == "tables")
+        return vx::cli::RunTables(args, verbose);
     if (command == "calc") {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
             std::fputs(vx::cli::CalcHelp().c_str(), stdout);

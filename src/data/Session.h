@@ -53,6 +53,9 @@ class Session {
     bool DepthErrorShown = false;
     // Shown after an old file was converted in memory (without Cancel).
     std::function<void(Session&)> ShowSeriesSelection;
+    // Runs after the statistics of the selection were computed: the tables
+    // derived from the selection are rebuilt there.
+    std::function<void(Session&)> StatsComputed;
     // The shallow-mask choice is a setting stored the moment it changes.
     std::function<void(bool)> OnMaskShallowChanged;
 

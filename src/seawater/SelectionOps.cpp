@@ -106,8 +106,11 @@ void ComputeSelectionStats(Session& s) {
     Selection& sel = s.Sel;
     SelectionStats& stats = sel.Stats;
     stats = SelectionStats{};
-    if (st.Count() == 0)
+    if (st.Count() == 0) {
+        if (s.StatsComputed)
+            s.StatsComputed(s);
         return;
+    }
     const DerivedFlags& f = st.Flags();
     stats.Salinity.Present = f.HasSalinity || f.HasConductivity;
     stats.Conductivity.Present = f.HasConductivity || f.HasSalinity;
@@ -164,6 +167,8 @@ void ComputeSelectionStats(Session& s) {
     }
     stats.Count = last - first + 1;
     st.CurrentSeries = userSeries;
+    if (s.StatsComputed)
+        s.StatsComputed(s);
 }
 
 std::string SeriesListLine(const Session& s, const RefLine& line, int k, int nextRecordPos) {

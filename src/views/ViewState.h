@@ -1,7 +1,8 @@
-// What the main window's display options say about the list: which rows
-// it shows, whether the averages line and the legend are visible, how
-// numbers are written. The GPS columns follow the session's GPS display
-// setting, which the column set already reads.
+// What the main window's display options say about the list and the
+// tables: which rows and which table they show, whether the averages line
+// and the legend are visible, how numbers are written. The GPS columns
+// follow the session's GPS display setting, which the column set already
+// reads.
 #pragma once
 
 namespace vx {
@@ -13,6 +14,14 @@ struct ViewState {
     bool Legend = true;
     // The machine's decimal separator.
     char DecimalSeparator = '.';
+    // The table shown: 0 standard temperatures, 1 standard depths, 2
+    // standard depths sectioned.
+    int TableKind = 1;
+    // Gravity and the depth-weighted averages as extra columns of the
+    // sectioned table.
+    bool AvgInStdDepthSect = false;
+    // The sectioned table averages all passes: date and time columns.
+    bool MultiPass = false;
 
     bool AverageLineShown() const { return AverageLine && OnlySelectedSeries; }
 };

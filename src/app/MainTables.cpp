@@ -1,0 +1,59 @@
+// The main window's table page and the commands that edit the lists the
+// tables are made from.
+#include <QAction>
+
+#include "app/MainWindow.h"
+#include "app/dialogs/MultiPassDlg.h"
+#include "app/dialogs/SectionsDlg.h"
+#include "app/dialogs/StdDepthDlg.h"
+#include "app/dialogs/StdTempDlg.h"
+#include "seawater/SelectionOps.h"
+#include "views/TableView.h"
+
+namespace vx {
+
+void MainWindow::ShowTable(int kind) {
+    viewState_.TableKind = kind;
+    ShowPage(Page::Tables);
+    table_->SetKind(kind);
+}
+
+void MainWindow::RebuildTables() {
+    tableSettings_ = TableSettingsOf(app_.Values);
+    app_.Tables.Build(app_.S, tableSettings_);
+    RefreshViews();
+}
+
+void MainWindow::CmdStdDepths() {
+    if (RunStdDepthDialog(this, app_.Values, *app_.Settings, app_.S.Settings.DepthType)) {
+        app_.Settings->Flush();
+        RebuildTables();
+    }
+}
+
+void MainWindow::CmdStdTemps() {
+    if (RunStdTempDialog(this, app_.Values, *app_.Settings)) {
+        app_.Settings->Flush();
+        app_.Tables.InvalidateCrossings();
+        RefreshViews();
+    }
+}
+
+void MainWindow::CmdSections() {
+    if (RunSectionsDialog(this, app_.Values, *app_.Settings, app_.S.Ui())) {
+        app_.Settings->Flush();
+        tableSettings_ = TableSettingsOf(app_.Values);
+        if (app_.S.Store.Loaded)
+            ComputeSelectionStats(app_.S);
+        RefreshViews();
+    }
+}
+
+void MainWindow::CmdMultiPass() {
+    RunMultiPassDialog(this, app_.Values, *app_.Settings);
+    app_.Settings->Flush();
+    Action(QStringLiteral("mnuShowDypSectSnitt"))->setChecked(app_.Values.ShowDypSectSnitt);
+    RebuildTables();
+}
+
+}  // namespace vx

@@ -1,0 +1,206 @@
+#include "cli/TablesCommand.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "cli/ConsoleUi.h"
+#include "data/AppSettings.h"
+#include "data/ChannelCatalogue.h"
+#include "data/FileNames.h"
+#include "data/FileSet.h"
+#include "data/SessionSettingsIo.h"
+#include "seawater/SelectionOps.h"
+#include "seawater/SeriesEquations.h"
+#include "seawater/StandardTables.h"
+
+namespace vx::cli {
+namespace {
+
+constexpr const char* kHelp =
+    "usage: vx800 tables FILE [--series N] [--kind depth|temp|sect] [--upcast]\n"
+    "Prints a table of one series of the file set FILE (FILE.VX8 or its base name) as the\n"
+    "table page shows it: a heading line, then one line per row, columns right-aligned.\n"
+    "  --series N   the series (default 1); the whole series, less its shallow ends when\n"
+    "               the selection masks them\n"
+    "  --kind K     depth: the standard depths (default); temp: the standard temperature\n"
+    "               crossings; sect: the standard depths sectioned\n"
+    "  --upcast     the up-cast from the deepest measurement on (default: the down-cast)\n"
+    "A row the cast does not reach shows \"-\" after its level. The standard lists, sections,\n"
+    "multi-pass averaging, depth type and units come from the user's settings file when there\n"
+    "is one, else their defaults.\n"
+    "Exit status: 0 printed, 1 the file or the series could not be used, 2 usage error.\n";
+
+struct Options {
+    std::string file;
+    int series = 1;
+    int kind = kStdDepthTable;
+    bool upCast = false;
+};
+
+bool ParseSeries(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+bool ParseKind(const std::string& text, int& out) {
+    if (text == "temp")
+        out = kStdTempTable;
+    else if (text == "depth")
+        out = kStdDepthTable;
+    else if (text == "sect")
+        out = kSectionedTable;
+    else
+        return false;
+    return true;
+}
+
+// Returns 0 to go on, else the exit status.
+int ParseArgs(const std::vector<std::string>& args, Options& o, std::FILE* out, std::FILE* err) {
+    const auto usage = [err](const std::string& why) {
+        std::fprintf(err, "vx800 tables: %s\n%s", why.c_str(), kHelp);
+        return 2;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, out);
+            return -1;
+        } else if (a == "--series") {
+            if (!hasValue || !ParseSeries(args[++i], o.series))
+                return usage("--series needs a number");
+        } else if (a == "--kind") {
+            if (!hasValue || !ParseKind(args[++i], o.kind))
+                return usage("--kind is depth, temp or sect");
+        } else if (a == "--upcast") {
+            o.upCast = true;
+        } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
+            o.file = a;
+        } else {
+            return usage("unexpected argument " + a);
+        }
+    }
+    if (o.file.empty())
+        return usage("FILE is needed");
+    return 0;
+}
+
+// The settings of the user's file when there is one (never created), else
+// the defaults: what steers the computations, the selection's mask and
+// the table lists.
+AppSettings ApplyUserSettings(Session& s) {
+    const std::string path = DefaultUserSettingsPath();
+    if (!FileExists(path))
+        return AppSettings{};
+    FileSettingsStore store(path);
+    AppSettings app = ReadAppSettings(store);
+    ApplyAppSettings(app, s);
+    ConnectSelectionSettings(s, store);
+    // The tool changes no setting: nothing may write to the store later.
+    s.OnMaskShallowChanged = nullptr;
+    store.DiscardPendingChanges();
+    return app;
+}
+
+std::size_t Chars(const std::string& utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+void AppendLine(std::string& text, const std::vector<std::string>& cells,
+                const std::vector<std::size_t>& widths) {
+    const std::size_t start = text.size();
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0)
+            text += "  ";
+        text.append(widths[c] - std::min(widths[c], Chars(cells[c])), ' ');
+        text += cells[c];
+    }
+    // A "- " in the last column would leave a blank at the end of the line.
+    while (text.size() > start && text.back() == ' ')
+        text.pop_back();
+    text += '\n';
+}
+
+}  // namespace
+
+const char* TablesHelp() {
+    return kHelp;
+}
+
+std::string TableText(TableRows& rows) {
+    const std::vector<TableColumn>& columns = rows.Columns();
+    std::vector<std::string> headings;
+    std::vector<std::size_t> widths;
+    for (const TableColumn& c : columns) {
+        headings.push_back(c.Info.ShortHeading);
+        widths.push_back(std::max<std::size_t>(c.Info.Width, Chars(c.Info.ShortHeading)));
+    }
+    std::vector<std::vector<std::string>> body;
+    TableRow row;
+    rows.StartPage(0);
+    while (rows.Next(row)) {
+        for (std::size_t c = 0; c < row.Cells.size(); ++c)
+            widths[c] = std::max(widths[c], Chars(row.Cells[c]));
+        body.push_back(row.Cells);
+    }
+    std::string text;
+    AppendLine(text, headings, widths);
+    for (const auto& cells : body)
+        AppendLine(text, cells, widths);
+    return text;
+}
+
+int RunTables(const std::vector<std::string>& args, bool verbose, std::FILE* out, std::FILE* err) {
+    Options o;
+    if (const int status = ParseArgs(args, o, out, err); status != 0)
+        return status < 0 ? 0 : status;
+
+    SystemClock clock;
+    ConsolePrompter prompter(false, err);
+    ConsoleTrace trace(verbose, clock);
+    Session s(prompter, trace, clock);
+    const AppSettings settings = ApplyUserSettings(s);
+    s.Store.FileBase = BaseOfFileName(o.file);
+    const std::string name = s.Store.FileBase + ".VX8";
+    if (const FileResult r = OpenFileSet(s); !r) {
+        // The reason names the file in most cases, but not in all.
+        if (r.error.find(s.Store.FileBase) == std::string::npos)
+            std::fprintf(err, "vx800 tables: %s: %s\n", name.c_str(), r.error.c_str());
+        else
+            std::fprintf(err, "vx800 tables: %s\n", r.error.c_str());
+        return 1;
+    }
+    if (!s.Store.Loaded || s.Store.Count() == 0) {
+        std::fprintf(err, "vx800 tables: %s: the file holds no measurements.\n", name.c_str());
+        return 1;
+    }
+    if (o.series < 1 || o.series > s.Store.RefCount) {
+        std::fprintf(err, "vx800 tables: %s has no series %d (it has %d)\n", name.c_str(), o.series,
+                     s.Store.RefCount);
+        return 1;
+    }
+    ChannelCatalogue cat;
+    LoadOptionalHeadings(cat, s, s.Store.FileBase);
+    SelectWholeSeries(s, o.series);
+    s.Sel.UpCast = o.upCast;
+    RecomputeProfileDepths(s);
+    ComputeSelectionStats(s);
+
+    const TableSettings tableSettings = TableSettingsOf(settings);
+    StandardTables tables;
+    tables.Build(s, tableSettings);
+    ViewState view;
+    view.TableKind = o.kind;
+    view.AvgInStdDepthSect = settings.AvgInStdDepthSect;
+    view.MultiPass = settings.ShowDypSectSnitt;
+    TableRows rows(s, cat, tables, tableSettings);
+    rows.Rebuild(view);
+    const std::string text = TableText(rows);
+    std::fwrite(text.data(), 1, text.size(), out);
+    return std::fflush(out) == 0 ? 0 : 1;
+}
+
+}  // namespace vx::cli

@@ -1,0 +1,47 @@
+#include "graphs/ChartTitles.h"
+
+namespace vx {
+namespace {
+
+std::string HeadingAndUnit(const ChannelInfo& e) {
+    return e.Heading + e.Unit;
+}
+
+}  // namespace
+
+std::string DensityHeading(const Session& s) {
+    return s.Settings.DensityInSitu ? "Density" : "Sigma T";
+}
+
+std::string ChartTitle(Quantity q, const Session& s, const ChannelCatalogue& cat) {
+    switch (q) {
+        case Quantity::Temperature:
+            return "Temperature (°C)";
+        case Quantity::OxygenSat:
+            return "Saturation (%)";
+        case Quantity::Depth:
+            // For air-pressure instruments the depth entry is "Pressure", "mb".
+            return cat.Depth.Heading + " (" + cat.Depth.Unit + ")";
+        case Quantity::Salinity:
+            return HeadingAndUnit(cat.Entry(ChannelEntry::Salinity));
+        case Quantity::Conductivity:
+            return HeadingAndUnit(cat.Entry(ChannelEntry::Conductivity));
+        case Quantity::SoundVel:
+            return HeadingAndUnit(cat.Entry(ChannelEntry::SoundVel));
+        case Quantity::Density:
+            return DensityHeading(s) + cat.Entry(ChannelEntry::SigmaT).Unit;
+        case Quantity::OxygenConc:
+            return HeadingAndUnit(cat.OxConcentration);
+        case Quantity::Optional1:
+            return HeadingAndUnit(cat.Optional1);
+        case Quantity::Optional2:
+            return HeadingAndUnit(cat.Optional2);
+        case Quantity::Optional1Conc:
+            return HeadingAndUnit(cat.Opt1OxConcentration);
+        case Quantity::Optional2Conc:
+            return HeadingAndUnit(cat.Opt2OxConcentration);
+    }
+    return {};
+}
+
+}  // namespace vx

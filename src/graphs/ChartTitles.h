@@ -1,0 +1,20 @@
+// The titles of the value axes.
+#pragma once
+
+#include <string>
+
+#include "data/ChannelCatalogue.h"
+#include "data/Session.h"
+#include "graphs/Quantity.h"
+
+namespace vx {
+
+// "Density" for in-situ density, else "Sigma T".
+std::string DensityHeading(const Session& s);
+
+// "Temperature (°C)" and "Saturation (%)" for temperature and the stored
+// oxygen; depth or pressure as heading + " (" + unit + ")"; every other
+// channel as its catalogue heading followed directly by its unit text.
+std::string ChartTitle(Quantity q, const Session& s, const ChannelCatalogue& cat);
+
+}  // namespace vx

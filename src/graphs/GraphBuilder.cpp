@@ -1,0 +1,109 @@
+#include "graphs/GraphBuilder.h"
+
+#include <algorithm>
+
+#include "graphs/PointValues.h"
+#include "seawater/SeriesEquations.h"
+
+namespace vx {
+namespace {
+
+struct Range {
+    int First = 0, Turn = 0, Last = 0;
+};
+
+// The selection kept inside the store; the deepest measurement inside it.
+Range SelectedRange(const Session& s) {
+    const int count = s.Store.Count();
+    Range r;
+    r.First = std::clamp(s.Sel.SelFirst, 0, count - 1);
+    r.Last = std::clamp(s.Sel.SelLast, r.First, count - 1);
+    r.Turn = std::clamp(s.Sel.TurnIndex, r.First, r.Last);
+    return r;
+}
+
+void Reserve(Graph& g, std::size_t n) {
+    for (PointSeries* p : {&g.Upper, &g.Lower}) {
+        p->X.reserve(n);
+        p->Y.reserve(n);
+    }
+}
+
+// Appends one point to each visible chart.
+void AddPoint(Session& s, Graph& g, double x, int i) {
+    if (g.Plan.Upper.Shows) {
+        g.Upper.X.push_back(x);
+        g.Upper.Y.push_back(QuantityAt(s, *g.Plan.Upper.Shows, i));
+    }
+    if (g.Plan.Lower.Shows) {
+        g.Lower.X.push_back(x);
+        g.Lower.Y.push_back(QuantityAt(s, *g.Plan.Lower.Shows, i));
+    }
+}
+
+void BuildTime(Session& s, Graph& g, const Range& r) {
+    const double step = g.Plan.X.XStep;
+    const double firstNo = s.Store.RecordAt(r.First).MeasNo;
+    Reserve(g, static_cast<std::size_t>(r.Last - r.First + 1));
+    double maxX = 0;
+    for (int i = r.First; i <= r.Last; ++i) {
+        const double x = (s.Store.RecordAt(i).MeasNo - firstNo) * step;
+        AddPoint(s, g, x, i);
+        maxX = std::max(maxX, x);
+    }
+    g.Plan.X.Title = TimeUnitFor(maxX, step).Name;
+}
+
+void BuildDepth(Session& s, Graph& g, const Range& r,
+                const std::array<int, kStdDepthCount>& stdDepths) {
+    const bool up = s.Sel.UpCast;
+    const int from = up ? r.Turn : r.First;
+    const int to = up ? r.Last : r.Turn;
+    std::vector<double> depths;
+    depths.reserve(static_cast<std::size_t>(to - from + 1));
+    for (int i = from; i <= to; ++i)
+        depths.push_back(MeasurementDepth(s, i));
+    const std::vector<int> kept = CastPoints(depths, up);
+    Reserve(g, kept.size());
+
+    if (g.Plan.Mode != ChartMode::Ts) {
+        for (int k : kept)
+            AddPoint(s, g, depths[static_cast<std::size_t>(k)], from + k);
+        return;
+    }
+    std::vector<double> pointDepths;
+    pointDepths.reserve(kept.size());
+    for (int k : kept) {
+        const MeasRecord& rec = s.Store.RecordAt(from + k);
+        g.Upper.X.push_back(rec.Salinity);
+        g.Upper.Y.push_back(rec.Temperature);
+        pointDepths.push_back(depths[static_cast<std::size_t>(k)]);
+    }
+    g.Marks = PassedStdDepths(pointDepths, stdDepths, up);
+}
+
+}  // namespace
+
+Graph BuildGraph(Session& s, const ChannelCatalogue& cat, const GraphState& state,
+                 const RangeValues& ranges, const std::array<int, kStdDepthCount>& stdDepths) {
+    Graph g;
+    g.Plan = PlanGraph(state, s, cat, ranges);
+    if (!FileDisplayed(s)) {
+        g.Outcome = GraphOutcome::NoFile;
+        return g;
+    }
+    const Range r = SelectedRange(s);
+    if (r.First == r.Last) {
+        g.Outcome = GraphOutcome::OneMeasurement;
+        return g;
+    }
+    g.Outcome = GraphOutcome::Drawn;
+    SelectedSeriesScope scope(s);
+    if (g.Plan.Mode == ChartMode::Time)
+        BuildTime(s, g, r);
+    else
+        BuildDepth(s, g, r, stdDepths);
+    return g;
+}
+
+}  // namespace vx

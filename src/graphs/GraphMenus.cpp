@@ -1,0 +1,103 @@
+#include "graphs/GraphMenus.h"
+
+#include "data/ChannelCatalogue.h"
+#include "data/FileNames.h"
+
+namespace vx {
+namespace {
+
+bool HasSalinity(const Session& s) {
+    return s.Store.Flags().HasSalOrCond;
+}
+
+bool TsPossible(const Session& s) {
+    return HasSalinity(s) && s.Store.Flags().HasTemperature;
+}
+
+bool AirPressure(const Session& s) {
+    return s.Store.Flags().IsAirPressure;
+}
+
+// Kind 0 shows temperature against air pressure on those instruments; on
+// the others it needs salinity or, for temperature-depth loggers,
+// temperature.
+GraphMenuItem SalinityItem(const Session& s, const char* airHint, const char* hint) {
+    const DerivedFlags& f = s.Store.Flags();
+    GraphMenuItem item;
+    if (AirPressure(s)) {
+        item.Caption = "&Temperature / Air pressure";
+        item.Hint = airHint;
+    } else {
+        item.Caption = "&Salinity / Temperature";
+        item.Hint = hint;
+    }
+    item.Visible = f.HasSalOrCond || f.HasTemperature;
+    return item;
+}
+
+}  // namespace
+
+GraphMenuItem GraphMenuItemFor(GraphMode mode, GraphKind kind, const Session& s) {
+    GraphMenuItem item;
+    switch (kind) {
+        case GraphKind::SalinityTemperature:
+            item = mode == GraphMode::Time
+                       ? SalinityItem(s, "Temperature and Air pressure/ time graph",
+                                      "Salinity and temperature/ time graph")
+                       : SalinityItem(s, "Temperature and Air pressure/ depth graph",
+                                      "Salinity and temperature/ depth graph");
+            break;
+        case GraphKind::ConductivityTemperature:
+            item.Caption = "&Conductivity / Temperature";
+            item.Visible = HasSalinity(s);
+            break;
+        case GraphKind::SoundVelDensity:
+            item.Caption = s.Settings.DensityInSitu ? "Sound &velocity / Density"
+                                                    : "Sound &velocity / Sigma T";
+            break;
+        case GraphKind::Oxygen:
+            item.Caption = "&Oxygen";
+            break;
+        case GraphKind::DepthOrTs:
+            if (mode == GraphMode::Time) {
+                item.Caption = "&Depth";
+            } else {
+                item.Caption = "&T-S diagram";
+                item.Visible = TsPossible(s);
+            }
+            break;
+        case GraphKind::Optional1:
+            item.Caption = "Optional &sensor";
+            break;
+        case GraphKind::Optional2:
+            item.Caption = "Optional sensor &2";
+            break;
+    }
+    if (mode == GraphMode::Depth && AirPressure(s))
+        item.Enabled = false;
+    return item;
+}
+
+GraphMenuItem PopupSalinityItem(const Session& s) {
+    return SalinityItem(s, "Temperature and Air pressure graph", "Salinity and temperature graph");
+}
+
+GraphKind KindForDepthButton(GraphKind kind, const Session& s) {
+    if (kind == GraphKind::DepthOrTs && !TsPossible(s))
+        return GraphKind::SalinityTemperature;
+    return kind;
+}
+
+std::string WindowCaption(std::string_view program, const Session& s) {
+    std::string caption(program);
+    if (!s.Store.Loaded)
+        return caption;
+    const FileHeader& h = s.Store.Header;
+    caption += " - ";
+    caption += ConfigText(h.ChannelFlags, h.ModelIndex, true);
+    caption += " - ";
+    caption += FileNameOnly(s.Store.FileBase) + ".VX8";
+    return caption;
+}
+
+}  // namespace vx

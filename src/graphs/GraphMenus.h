@@ -1,0 +1,36 @@
+// The graph commands as the menus, the toolbar and the window caption show
+// them for the open file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/Session.h"
+#include "graphs/GraphState.h"
+
+namespace vx {
+
+struct GraphMenuItem {
+    std::string Caption;
+    std::string Hint;  // empty: none
+    bool Visible = true;
+    bool Enabled = true;
+};
+
+// One graph item of the "&Time" or "&Depth" submenu (the popup menu lists
+// the same items with the mode kept). Salinity and conductivity items need
+// salinity or conductivity, the T-S diagram also temperature; depth graphs
+// are disabled for instruments whose pressure channel records air pressure,
+// whose kind-0 items then read "&Temperature / Air pressure".
+GraphMenuItem GraphMenuItemFor(GraphMode mode, GraphKind kind, const Session& s);
+// The kind-0 item of the popup menu (its hint names no mode).
+GraphMenuItem PopupSalinityItem(const Session& s);
+
+// The toolbar's depth-graph button: the T-S diagram falls back to kind 0
+// when the file lacks salinity or temperature.
+GraphKind KindForDepthButton(GraphKind kind, const Session& s);
+
+// "program - instrument text - NAME.VX8" with a file open, else the program name.
+std::string WindowCaption(std::string_view program, const Session& s);
+
+}  // namespace vx

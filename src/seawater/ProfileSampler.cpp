@@ -1,0 +1,106 @@
+#include "seawater/ProfileSampler.h"
+
+#include <algorithm>
+
+#include "seawater/SeriesEquations.h"
+
+namespace vx {
+
+SelectedSeriesScope::SelectedSeriesScope(Session& s) : st_(s.Store), saved_(s.Store.CurrentSeries) {
+    if (s.Sel.SelSeries >= 1 && s.Sel.SelSeries <= st_.RefCount)
+        st_.CurrentSeries = s.Sel.SelSeries;
+}
+
+SelectedSeriesScope::~SelectedSeriesScope() {
+    st_.CurrentSeries = saved_;
+}
+
+RowInterpolator::RowInterpolator(Session& s) : s_(s) {
+    const DerivedFlags& f = s.Store.Flags();
+    hasOxygen_ = f.HasOxygen;
+    hasOpt1_ = f.HasOptional1 || f.HasOptional1Typed;
+    hasOpt2_ = f.HasOptional2;
+}
+
+ProfileSampler::ProfileSampler(Session& s) : s_(s), rows_(s) {
+    const MeasStore& st = s.Store;
+    if (!st.Loaded || st.Count() == 0)
+        return;
+    first_ = std::clamp(s.Sel.SelFirst, 0, st.Count() - 1);
+    last_ = std::clamp(s.Sel.SelLast, first_, st.Count() - 1);
+    empty_ = false;
+
+    const DerivedFlags& f = st.Flags();
+    densityShown_ = f.DensityComputable;
+    hasSoundVel_ = f.HasSoundVel;
+
+    depth_.resize(static_cast<std::size_t>(last_ - first_ + 1));
+    bottom_ = first_;
+    for (int i = first_; i <= last_; ++i) {
+        const double d = MeasurementDepth(s, i);
+        depth_[static_cast<std::size_t>(i - first_)] = d;
+        if (d > Depth(bottom_))
+            bottom_ = i;
+    }
+}
+
+double ProfileSampler::Temperature(int i) const {
+    return s_.Store.RecordAt(i).Temperature;
+}
+
+TStdDypItem ProfileSampler::EmptyRow(double level) {
+    TStdDypItem row;
+    row.Level = row.LevelCopy = level;
+    return row;
+}
+
+TStdDypItem RowInterpolator::At(double f, int p, int q) const {
+    const MeasRecord& a = s_.Store.RecordAt(p);
+    const MeasRecord& b = s_.Store.RecordAt(q);
+    const auto mix = [f](double u, double v) { return u + (v - u) * f; };
+    TStdDypItem row;
+    row.HasData = true;
+    row.Salinity = mix(a.Salinity, b.Salinity);
+    row.Conductivity = mix(a.Conductivity, b.Conductivity);
+    row.Temperature = mix(a.Temperature, b.Temperature);
+    row.SoundVel = mix(a.SoundVel, b.SoundVel);
+    if (hasOxygen_)
+        row.OxygenSat = static_cast<float>(mix(s_.Store.Oxygen(p), s_.Store.Oxygen(q)));
+    if (hasOpt1_)
+        row.Optional1 = static_cast<float>(mix(s_.Optional.Opt1(p), s_.Optional.Opt1(q)));
+    if (hasOpt2_)
+        row.Optional2 = static_cast<float>(mix(s_.Optional.Opt2(p), s_.Optional.Opt2(q)));
+    return row;
+}
+
+TStdDypItem ProfileSampler::Interpolated(double level, int p, int q) {
+    const double sp = Depth(p), sq = Depth(q);
+    const double f = sq == sp ? 0.0 : (level - sp) / (sq - sp);
+    TStdDypItem row = rows_.At(f, p, q);
+    row.Level = row.LevelCopy = level;
+    return row;
+}
+
+void ProfileSampler::SetColumnValues(std::vector<TStdDypItem>& rows) const {
+    double densitySum = 0, soundSum = 0, previous = 0;
+    for (TStdDypItem& row : rows) {
+        if (!row.HasData)
+            continue;
+        const double level = row.Level;
+        const double layer = level - previous;
+        row.Gravity = SeriesGravity(s_, level);
+        // At level 0 the mean down to the level is the value at the level.
+        if (densityShown_) {
+            const double density = MeasurementDensity(s_, row.Salinity, row.Temperature, level);
+            densitySum += density * layer;
+            row.AvgDensity = level != 0 ? densitySum / level : density;
+        }
+        if (hasSoundVel_) {
+            soundSum += row.SoundVel * layer;
+            row.AvgSoundVel = level != 0 ? soundSum / level : row.SoundVel;
+        }
+        previous = level;
+    }
+}
+
+}  // namespace vx

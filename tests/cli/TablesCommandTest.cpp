@@ -1,0 +1,190 @@
+// vx800 tables on a generated file set.
+#include "cli/TablesCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "data/AppSettings.h"
+#include "sim/SampleSet.h"
+#include "support/TempDir.h"
+
+namespace vx {
+namespace {
+
+// Runs the command with its output and errors caught, the user's settings
+// looked up under a folder of the test's own.
+struct Outcome {
+    int status = 0;
+    std::string out, err;
+};
+
+std::string Drain(std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+class TablesCommandTest : public ::testing::Test {
+  protected:
+    test::TempDir dir;
+    std::string base;
+    std::string savedConfig;
+    bool hadConfig = false;
+
+    void SetUp() override {
+        if (const char* v = std::getenv("XDG_CONFIG_HOME")) {
+            hadConfig = true;
+            savedConfig = v;
+        }
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        base = dir / "CAST";
+        sim::SampleSpec spec;
+        spec.casts = 2;
+        spec.recordsPerCast = 60;
+        ASSERT_TRUE(sim::WriteSampleFileSet(base, spec));
+    }
+    void TearDown() override {
+        if (hadConfig)
+            ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    Outcome Tables(std::vector<std::string> args) {
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        Outcome r;
+        r.status = cli::RunTables(args, false, out, err);
+        r.out = Drain(out);
+        r.err = Drain(err);
+        return r;
+    }
+
+    void WriteSettings(const AppSettings& a) {
+        std::filesystem::create_directories(dir / "config/QXP");
+        FileSettingsStore store(dir / "config/QXP/VxInstr.conf");
+        WriteAllSettings(a, store);
+        ASSERT_TRUE(store.Flush());
+    }
+};
+
+std::vector<std::vector<std::string>> Fields(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        for (std::string w; words >> w;)
+            fields.push_back(w);
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+TEST_F(TablesCommandTest, StandardDepthTableByDefault) {
+    const Outcome r = Tables({base + ".VX8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = Fields(r.out);
+    ASSERT_GE(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[0][0], "Press");
+    EXPECT_EQ(lines[0][1], "Sal.");
+    // One line per standard depth from the top, in the list's order.
+    const std::vector<std::string> first = {"1", "2", "3", "5", "7"};
+    for (std::size_t k = 0; k < first.size(); ++k)
+        EXPECT_EQ(lines[k + 1][0], first[k]) << r.out;
+    // Columns right-aligned: every line ends at the same place unless its
+    // last cell is "- " (the blank is not printed).
+    std::istringstream in(r.out);
+    std::string heading, row;
+    std::getline(in, heading);
+    while (std::getline(in, row)) {
+        if (row.back() != '-') {
+            EXPECT_EQ(row.size(), heading.size()) << row;
+        }
+    }
+}
+
+TEST_F(TablesCommandTest, KindsSeriesAndCast) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* firstHeading;
+        const char* firstCell;
+    };
+    const Case cases[] = {
+        {{base, "--kind", "temp"}, "Temp", nullptr},
+        {{base, "--kind", "sect"}, "Press", "0.10"},
+        {{base, "--kind", "depth", "--series", "2", "--upcast"}, "Press", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Outcome r = Tables(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto lines = Fields(r.out);
+        ASSERT_GE(lines.size(), 2u) << r.out;
+        EXPECT_EQ(lines[0][0], c.firstHeading);
+        if (c.firstCell) {
+            EXPECT_EQ(lines[1][0], c.firstCell);
+        }
+    }
+    EXPECT_NE(Tables({base, "--series", "2", "--upcast"}).out, Tables({base, "--series", "2"}).out)
+        << "the up-cast has values of its own";
+    // The temperature table lists standard temperatures with 2 decimals.
+    const auto temp = Fields(Tables({base, "--kind", "temp"}).out);
+    EXPECT_NE(temp[1][0].find('.'), std::string::npos);
+    EXPECT_EQ(temp[1][0].size() - temp[1][0].find('.'), 3u);
+}
+
+TEST_F(TablesCommandTest, TheUsersSettingsChooseColumnsAndLevels) {
+    AppSettings a;
+    a.DepthType = 1;
+    a.AvgInStdDepthSect = true;
+    a.StdDepths = {4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36,
+                   38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62, 64, 66, 68};
+    WriteSettings(a);
+    const auto depth = Fields(Tables({base}).out);
+    ASSERT_GE(depth.size(), 3u);
+    EXPECT_EQ(depth[0][0], "Depth(u)");
+    EXPECT_EQ(depth[1][0], "4");
+    EXPECT_EQ(depth[2][0], "6");
+    const auto sect = Fields(Tables({base, "--kind", "sect"}).out);
+    const auto& h = sect.at(0);
+    EXPECT_NE(std::find(h.begin(), h.end(), "Gravity"), h.end());
+}
+
+TEST_F(TablesCommandTest, Failures) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // in the errors
+    };
+    const Case cases[] = {
+        {{dir / "NONE.VX8"}, 1, "NONE"},
+        {{base, "--series", "3"}, 1, "CAST.VX8"},
+        {{base, "--series", "0"}, 1, "CAST.VX8"},
+        {{base, "--series", "x"}, 2, "usage: vx800 tables"},
+        {{base, "--kind", "deep"}, 2, "usage: vx800 tables"},
+        {{base, "--kind"}, 2, "usage: vx800 tables"},
+        {{}, 2, "usage: vx800 tables"},
+        {{base, "--frobnicate"}, 2, "usage: vx800 tables"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Outcome r = Tables(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const Outcome help = Tables({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--kind depth|temp|sect"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx
