@@ -20,6 +20,7 @@
 #include "support/Recording.h"
 #include "support/TempDir.h"
 #include "views/ListView.h"
+#include "views/TableView.h"
 
 namespace vx {
 namespace {
@@ -158,6 +159,46 @@ TEST(MainWindow, CloseFileEmptiesTheStore) {
     EXPECT_FALSE(f.app->S.Store.Loaded);
     EXPECT_TRUE(f.app->S.Store.FileBase.empty());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Pelagon 800"));
+}
+
+TEST(MainWindow, TheTablesFollowTheFileAndTheListsTheyAreMadeFrom) {
+    Fixture f;
+    const std::string base = f.Sample("CAST");
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+    const StandardTables& tables = f.app->Tables;
+    ASSERT_FALSE(tables.StdDepthRows().empty()) << "built when the file was opened";
+
+    w.Action(QStringLiteral("mnuStdDepthSect"))->trigger();
+    EXPECT_EQ(w.CurrentPage(), MainWindow::Page::Tables);
+    EXPECT_EQ(w.Table()->Kind(), 2);
+    EXPECT_FALSE(tables.SectionRows().empty());
+    w.Action(QStringLiteral("mnuStdTemp"))->trigger();
+    EXPECT_EQ(w.Table()->Kind(), 0);
+    w.Action(QStringLiteral("mnuList"))->trigger();
+    w.Action(QStringLiteral("tbTables"))->trigger();
+    EXPECT_EQ(w.CurrentPage(), MainWindow::Page::Tables);
+    EXPECT_EQ(w.Table()->Kind(), 0) << "the toolbar shows the table chosen last";
+
+    // The depth editor's OK sorts and stores the list, and the table follows.
+    f.app->Values.StdDepths[0] = 4;
+    f.modal.shown.clear();
+    w.Action(QStringLiteral("mnuChangeStdDepths"))->trigger();
+    EXPECT_EQ(f.modal.shown, QStringList{QStringLiteral("Set standard depths")});
+    EXPECT_EQ(f.app->Values.StdDepths[0], 2);
+    EXPECT_EQ(LoadStandardDepths(*f.app->Settings)[2], 4);
+    ASSERT_FALSE(tables.StdDepthRows().empty());
+    EXPECT_EQ(tables.StdDepthRows().front().Level, 2);
+
+    // Multi-pass mode, ticked in its dialog, averages in windows.
+    f.app->Values.ShowDypSectSnitt = true;
+    w.Action(QStringLiteral("mnuShowDypSectSnitt"))->trigger();
+    EXPECT_TRUE(w.Action(QStringLiteral("mnuShowDypSectSnitt"))->isChecked());
+    EXPECT_FALSE(tables.Windows().empty());
+
+    w.Action(QStringLiteral("mnuCloseFile"))->trigger();
+    EXPECT_TRUE(tables.StdDepthRows().empty());
+    EXPECT_TRUE(tables.SectionRows().empty());
 }
 
 TEST(MainWindow, CommandLineExportAsksOnceAndExportsTheFolder) {
