@@ -42,5 +42,9 @@ KEYS="click:724,443" shoot main-window.png 1 \
   "$build/src/app/vx800w" --settings "$profile/main.conf" "$build/sample/DEMO.VX8"
 KEYS="click:724,443 click:135,37" shoot tables.png 1 \
   "$build/src/app/vx800w" --settings "$profile/tables.conf" "$build/sample/DEMO.VX8"
+KEYS="click:724,443 click:167,37" shoot graph-page.png 1 \
+  "$build/src/app/vx800w" --settings "$profile/graph.conf" "$build/sample/DEMO.VX8"
+KEYS="click:724,443 click:231,37" shoot multigraph.png 2 \
+  "$build/src/app/vx800w" --settings "$profile/multi.conf" "$build/sample/DEMO.VX8"
 KEYS="click:48,77" shoot download-dialog.png 12 "$build/src/app/vx800w" --demo
 echo "written: $out/main-window.png $out/tables.png $out/download-dialog.png"

@@ -21,6 +21,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev
+  libqcustomplot-dev libqcustomplot2.1-qt6
 )
 
 install_missing() {

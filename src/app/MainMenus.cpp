@@ -32,6 +32,8 @@ void MainWindow::CreateMenus() {
     Add(
         file, QStringLiteral("mnuSetRange"), QStringLiteral("Set &range..."),
         [this] { CmdSetRange(); }, QKeySequence(Qt::CTRL | Qt::Key_R));
+    Add(file, QStringLiteral("mnuScaling"), QStringLiteral("Set s&caling..."),
+        [this] { CmdScaling(); });
     Add(
         file, QStringLiteral("mnuCloseFile"), QStringLiteral("&Close file"),
         [this] { CmdCloseFile(); }, QKeySequence::Close);
@@ -53,6 +55,7 @@ void MainWindow::CreateMenus() {
         [this] { ShowTable(2); });
     Add(tables, QStringLiteral("mnuStdTemp"), QStringLiteral("Standard &Temp"),
         [this] { ShowTable(0); });
+    CreateGraphMenus(view);
     // The toolbar's button shows the table chosen last.
     Add(nullptr, QStringLiteral("mnuShowTables"), QStringLiteral("Tables"),
         [this] { ShowTable(viewState_.TableKind); });
@@ -121,6 +124,8 @@ void MainWindow::CreateMenus() {
         QStringLiteral("Avg all passes in Std Depth Sectioned..."), [this] { CmdMultiPass(); })
         ->setCheckable(true);
     Action(QStringLiteral("mnuShowDypSectSnitt"))->setChecked(v.ShowDypSectSnitt);
+    Add(display, QStringLiteral("mnuGraphColors"), QStringLiteral("&Graph color settings..."),
+        [this] { CmdGraphColours(); });
     Add(display, QStringLiteral("mnuExportDateTime"),
         QStringLiteral("Select export file date/time format"), [this] { CmdExportDateTime(); });
 
@@ -184,6 +189,9 @@ void MainWindow::CreateToolBar() {
     toolBar_->addSeparator();
     button("mnuList", "tbList", "List", QStyle::SP_FileDialogListView);
     button("mnuShowTables", "tbTables", "Tables", QStyle::SP_FileDialogContentsView);
+    button("mnuDepthGraph", "tbDepthGraph", "Depth graph", QStyle::SP_ArrowDown);
+    button("mnuTimeGraph", "tbTimeGraph", "Time graph", QStyle::SP_ArrowRight);
+    button("mnuMultigraph", "tbMgraph", "Multigraph", QStyle::SP_FileDialogInfoView);
     button("mnuInstrument", "tbInstrument", "Instrument", QStyle::SP_ComputerIcon);
     toolBar_->addSeparator();
     button("mnuExit", "tbExit", "Exit program", QStyle::SP_DialogCloseButton);

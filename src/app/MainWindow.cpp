@@ -16,10 +16,13 @@
 #include "app/dialogs/Computing.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/LampWidget.h"
+#include "charts/GraphPage.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
 #include "data/SessionSettingsIo.h"
 #include "data/StoreOps.h"
+#include "graphs/GraphMenus.h"
+#include "multigraph/TdlgMchart.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 #include "views/LegendPanel.h"
@@ -175,19 +178,31 @@ void MainWindow::CreatePages() {
     layout->addWidget(list_, 1);
     pages_->addWidget(listPage);
 
-    // The table page: the legend naming the file, the series and the range,
-    // above the table.
+    // The table and graph page: the legend naming the file, the series and
+    // the range, above the table or the charts.
     tablePage_ = new QWidget(pages_);
     auto* tableLayout = new QVBoxLayout(tablePage_);
     tableLayout->setContentsMargins(2, 2, 2, 2);
     legend_ = new LegendPanel(app_.S, viewState_, tablePage_);
     legend_->setObjectName(QStringLiteral("Panel1"));
-    table_ =
-        new TableView(app_.S, app_.Catalogue, app_.Tables, tableSettings_, viewState_, tablePage_);
+    tableOrChart_ = new QStackedWidget(tablePage_);
+    tableOrChart_->setObjectName(QStringLiteral("Notebook2"));
+    table_ = new TableView(app_.S, app_.Catalogue, app_.Tables, tableSettings_, viewState_,
+                           tableOrChart_);
     table_->setObjectName(QStringLiteral("PaintBoxDyp"));
+    graphs_ = new GraphPage(tableOrChart_);
+    connect(graphs_, &GraphPage::oneMeasurement, this, [this] {
+        ShowPage(Page::List);
+        app_.S.Ui().Error(kOneMeasurementSelected);
+    });
+    connect(graphs_, &GraphPage::showMeasurement, this,
+            [this](int index) { ShowMeasurementInList(index); });
+    tableOrChart_->addWidget(table_);
+    tableOrChart_->addWidget(graphs_);
     tableLayout->addWidget(legend_);
-    tableLayout->addWidget(table_, 1);
+    tableLayout->addWidget(tableOrChart_, 1);
     pages_->addWidget(tablePage_);
+    CreateGraphPopup();
 
     instrument_ = new InstrumentPage(LinksOf(app_), app_.Switches.FastPC, pages_);
     connect(instrument_, &InstrumentPage::saved, this, &MainWindow::DownloadSaved);
@@ -200,6 +215,15 @@ void MainWindow::CreatePages() {
     });
     connect(instrument_->DownloadDialog(), &TDownloadDlg::optionalChannelParameters, this,
             [this] { CmdOptionalChannel(); });
+    // An open multigraph follows a live download point by point.
+    connect(instrument_->DownloadDialog(), &TDownloadDlg::liveRecord, this, [this](int index) {
+        if (mgraph_ && mgraph_->isVisible())
+            mgraph_->AddLivePoint(index);
+    });
+    connect(instrument_->DownloadDialog(), &QDialog::finished, this, [this] {
+        if (mgraph_ && mgraph_->Live())
+            mgraph_->EndLive();
+    });
     pages_->addWidget(instrument_);
     setCentralWidget(pages_);
 }
@@ -223,7 +247,9 @@ MainWindow::Page MainWindow::CurrentPage() const {
     QWidget* shown = pages_->currentWidget();
     if (shown == instrument_)
         return Page::Instrument;
-    return shown == tablePage_ ? Page::Tables : Page::List;
+    if (shown == tablePage_)
+        return tableOrChart_->currentWidget() == graphs_ ? Page::Graphs : Page::Tables;
+    return Page::List;
 }
 
 void MainWindow::ShowPage(Page page) {
@@ -233,8 +259,9 @@ void MainWindow::ShowPage(Page page) {
             list_->setFocus();
             break;
         case Page::Tables:
+        case Page::Graphs:
+            ShowChartOrTable(page == Page::Graphs);
             pages_->setCurrentWidget(tablePage_);
-            table_->setFocus();
             break;
         case Page::Instrument:
             pages_->setCurrentWidget(instrument_);
@@ -280,19 +307,21 @@ void MainWindow::RefreshViews() {
     // Profiling depths follow the file, the selection and the depth method.
     if (loaded)
         RecomputeProfileDepths(app_.S);
-    if (loaded)
-        setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral(" - ") +
-                       Q(FileNameOnly(app_.S.Store.FileBase)) + QStringLiteral(".VX8"));
-    else
-        setWindowTitle(QApplication::applicationDisplayName());
+    setWindowTitle(Q(WindowCaption(QApplication::applicationDisplayName().toStdString(), app_.S)));
     tableSettings_ = TableSettingsOf(app_.Values);
     viewState_.AvgInStdDepthSect = app_.Values.AvgInStdDepthSect;
     viewState_.MultiPass = app_.Values.ShowDypSectSnitt;
     // Depths, density and units may have changed with the display options.
     app_.Tables.Build(app_.S, tableSettings_);
+    RefreshScaling(scaling_, app_.S);
     list_->Refresh();
     table_->Refresh();
     legend_->Refresh();
+    UpdateGraphMenus();
+    if (CurrentPage() == Page::Graphs)
+        BuildGraphs();
+    if (mgraph_ && mgraph_->isVisible())
+        mgraph_->Redraw();
     shortInfo_->setText(
         QString::fromStdString(ShortInstrumentLine(app_.S, app_.Catalogue, viewState_)));
     UpdateEnabling();

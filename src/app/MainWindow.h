@@ -12,6 +12,8 @@
 #include "app/AppContext.h"
 #include "app/InstanceNotice.h"
 #include "export/ExportCommands.h"
+#include "graphs/GraphState.h"
+#include "graphs/RangeValues.h"
 #include "views/ViewState.h"
 
 class QAction;
@@ -26,7 +28,9 @@ class LampWidget;
 class LegendPanel;
 class ListView;
 class InstrumentPage;
+class GraphPage;
 class TableView;
+class TdlgMchart;
 class TComputing;
 class TdlgDebug;
 
@@ -38,7 +42,9 @@ class MainWindow final : public QMainWindow {
     ~MainWindow() override;
 
     // The pages of the window.
-    enum class Page { List, Tables, Instrument };
+    // Tables and Graphs share one page (the legend above the table or the
+    // charts).
+    enum class Page { List, Tables, Graphs, Instrument };
     Page CurrentPage() const;
     void ShowPage(Page page);
 
@@ -58,6 +64,13 @@ class MainWindow final : public QMainWindow {
     // Shows the table page with table kind 0 (standard temperatures),
     // 1 (standard depths) or 2 (standard depths sectioned).
     void ShowTable(int kind);
+    GraphPage* Graphs() const { return graphs_; }
+    const GraphState& Graph() const { return graphState_; }
+    // Shows the graph page with the graph of `mode` and `kind`.
+    void ShowGraph(GraphMode mode, GraphKind kind);
+    // The multigraph window, once it was opened (else nullptr).
+    TdlgMchart* Multigraph() const { return mgraph_; }
+    const Scaling& GraphScaling() const { return scaling_; }
     InstrumentPage* Instrument() const { return instrument_; }
     InstanceNotice& Notice() { return *notice_; }
     // The command line was looked at (export mode runs at most once per process).
@@ -119,6 +132,15 @@ class MainWindow final : public QMainWindow {
     void CmdMultiPass();
     // The tables again from the selection, after their lists changed.
     void RebuildTables();
+    void CreateGraphMenus(QMenu* view);
+    void CreateGraphPopup();
+    void UpdateGraphMenus();
+    void BuildGraphs();
+    void ShowChartOrTable(bool chart);
+    void CmdScaling();
+    void CmdGraphColours();
+    void CmdMultigraph();
+    void ShowMeasurementInList(int index);
     void CmdDebugWindow();
     void DownloadSaved(const QString& base);
 
@@ -133,6 +155,11 @@ class MainWindow final : public QMainWindow {
     LegendPanel* legend_ = nullptr;
     QWidget* tablePage_ = nullptr;
     TableView* table_ = nullptr;
+    QStackedWidget* tableOrChart_ = nullptr;
+    GraphPage* graphs_ = nullptr;
+    TdlgMchart* mgraph_ = nullptr;
+    QMenu* timeMenu_ = nullptr;
+    QMenu* depthMenu_ = nullptr;
     InstrumentPage* instrument_ = nullptr;
     QLabel* lblInstComm_ = nullptr;
     QLabel* lblAuxComm_ = nullptr;
@@ -140,6 +167,8 @@ class MainWindow final : public QMainWindow {
     TComputing* computing_ = nullptr;
     ViewState viewState_;
     TableSettings tableSettings_;
+    GraphState graphState_;
+    Scaling scaling_;
     ExportChoices exportChoices_;
     QPointer<TdlgDebug> debug_;
     bool activated_ = false;

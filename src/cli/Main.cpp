@@ -10,6 +10,7 @@
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/PlotCommand.h"
 #include "cli/TablesCommand.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
@@ -33,6 +34,8 @@ constexpr const char* kUsage =
     "  tables FILE [--series N] [--kind depth|temp|sect] [--upcast]\n"
     "                a series' standard depth, standard temperature or sectioned table\n"
     "                (vx800 tables --help)\n"
+    "  plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
+    "                a graph of one series as a PNG, SVG or PDF picture (vx800 plot --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -111,6 +114,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunDespike(args, verbose);
     if (command == "tables")
         return vx::cli::RunTables(args, verbose);
+    if (command == "plot")
+        return vx::cli::RunPlot(args, verbose);
     if (command == "calc") {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
             std::fputs(vx::cli::CalcHelp().c_str(), stdout);

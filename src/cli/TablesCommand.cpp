@@ -1,16 +1,11 @@
 #include "cli/TablesCommand.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "cli/ConsoleUi.h"
+#include "cli/ToolSeries.h"
 #include "data/AppSettings.h"
 #include "data/ChannelCatalogue.h"
-#include "data/FileNames.h"
-#include "data/FileSet.h"
-#include "data/SessionSettingsIo.h"
-#include "seawater/SelectionOps.h"
-#include "seawater/SeriesEquations.h"
 #include "seawater/StandardTables.h"
 
 namespace vx::cli {
@@ -37,12 +32,6 @@ struct Options {
     bool upCast = false;
 };
 
-bool ParseSeries(const std::string& text, int& out) {
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, out);
-    return r.ec == std::errc() && r.ptr == end;
-}
-
 bool ParseKind(const std::string& text, int& out) {
     if (text == "temp")
         out = kStdTempTable;
@@ -68,7 +57,7 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, std::FILE* out, 
             std::fputs(kHelp, out);
             return -1;
         } else if (a == "--series") {
-            if (!hasValue || !ParseSeries(args[++i], o.series))
+            if (!hasValue || !ParseInteger(args[++i], o.series))
                 return usage("--series needs a number");
         } else if (a == "--kind") {
             if (!hasValue || !ParseKind(args[++i], o.kind))
@@ -84,23 +73,6 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, std::FILE* out, 
     if (o.file.empty())
         return usage("FILE is needed");
     return 0;
-}
-
-// The settings of the user's file when there is one (never created), else
-// the defaults: what steers the computations, the selection's mask and
-// the table lists.
-AppSettings ApplyUserSettings(Session& s) {
-    const std::string path = DefaultUserSettingsPath();
-    if (!FileExists(path))
-        return AppSettings{};
-    FileSettingsStore store(path);
-    AppSettings app = ReadAppSettings(store);
-    ApplyAppSettings(app, s);
-    ConnectSelectionSettings(s, store);
-    // The tool changes no setting: nothing may write to the store later.
-    s.OnMaskShallowChanged = nullptr;
-    store.DiscardPendingChanges();
-    return app;
 }
 
 std::size_t Chars(const std::string& utf8) {
@@ -163,31 +135,9 @@ int RunTables(const std::vector<std::string>& args, bool verbose, std::FILE* out
     ConsoleTrace trace(verbose, clock);
     Session s(prompter, trace, clock);
     const AppSettings settings = ApplyUserSettings(s);
-    s.Store.FileBase = BaseOfFileName(o.file);
-    const std::string name = s.Store.FileBase + ".VX8";
-    if (const FileResult r = OpenFileSet(s); !r) {
-        // The reason names the file in most cases, but not in all.
-        if (r.error.find(s.Store.FileBase) == std::string::npos)
-            std::fprintf(err, "vx800 tables: %s: %s\n", name.c_str(), r.error.c_str());
-        else
-            std::fprintf(err, "vx800 tables: %s\n", r.error.c_str());
-        return 1;
-    }
-    if (!s.Store.Loaded || s.Store.Count() == 0) {
-        std::fprintf(err, "vx800 tables: %s: the file holds no measurements.\n", name.c_str());
-        return 1;
-    }
-    if (o.series < 1 || o.series > s.Store.RefCount) {
-        std::fprintf(err, "vx800 tables: %s has no series %d (it has %d)\n", name.c_str(), o.series,
-                     s.Store.RefCount);
-        return 1;
-    }
     ChannelCatalogue cat;
-    LoadOptionalHeadings(cat, s, s.Store.FileBase);
-    SelectWholeSeries(s, o.series);
-    s.Sel.UpCast = o.upCast;
-    RecomputeProfileDepths(s);
-    ComputeSelectionStats(s);
+    if (const int status = OpenToolSeries(s, cat, "tables", o.file, o.series, o.upCast, err))
+        return status;
 
     const TableSettings tableSettings = TableSettingsOf(settings);
     StandardTables tables;

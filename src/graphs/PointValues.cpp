@@ -4,17 +4,6 @@
 
 namespace vx {
 
-SelectedSeriesScope::SelectedSeriesScope(Session& s)
-    : store_(s.Store), saved_(s.Store.CurrentSeries) {
-    const int k = s.Sel.SelSeries;
-    if (k >= 1 && k <= store_.RefCount)
-        store_.CurrentSeries = k;
-}
-
-SelectedSeriesScope::~SelectedSeriesScope() {
-    store_.CurrentSeries = saved_;
-}
-
 double QuantityAt(Session& s, Quantity q, int i) {
     const MeasRecord& r = s.Store.RecordAt(i);
     switch (q) {

@@ -6,15 +6,6 @@
 
 namespace vx {
 
-SelectedSeriesScope::SelectedSeriesScope(Session& s) : st_(s.Store), saved_(s.Store.CurrentSeries) {
-    if (s.Sel.SelSeries >= 1 && s.Sel.SelSeries <= st_.RefCount)
-        st_.CurrentSeries = s.Sel.SelSeries;
-}
-
-SelectedSeriesScope::~SelectedSeriesScope() {
-    st_.CurrentSeries = saved_;
-}
-
 RowInterpolator::RowInterpolator(Session& s) : s_(s) {
     const DerivedFlags& f = s.Store.Flags();
     hasOxygen_ = f.HasOxygen;

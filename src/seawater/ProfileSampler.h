@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/Session.h"
+#include "seawater/SelectedSeriesScope.h"
 #include "seawater/StandardTables.h"
 
 namespace vx {
@@ -63,19 +64,5 @@ std::vector<TStdDypItem> SectionedRows(ProfileSampler& p,
                                        const std::array<DepthSection, 3>& sections,
                                        const MultiPassSettings& multiPass, bool upCast,
                                        std::vector<TStdDypAvgItem>& windows);
-
-// Makes the selected series the store's current one while it lives, so that
-// depths, gravity and density use that series' latitude, datum and salinity.
-class SelectedSeriesScope {
-  public:
-    explicit SelectedSeriesScope(Session& s);
-    ~SelectedSeriesScope();
-    SelectedSeriesScope(const SelectedSeriesScope&) = delete;
-    SelectedSeriesScope& operator=(const SelectedSeriesScope&) = delete;
-
-  private:
-    MeasStore& st_;
-    int saved_;
-};
 
 }  // namespace vx

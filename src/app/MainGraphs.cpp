@@ -1,0 +1,160 @@
+// The main window's graphs: the graph menus and toolbar buttons, the graph
+// page beside the table, scaling and colours, and the multigraph window.
+#include <QAction>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/MainWindow.h"
+#include "app/dialogs/ColorDlg.h"
+#include "app/dialogs/ScaleDlg.h"
+#include "charts/GraphPage.h"
+#include "graphs/ColourSettings.h"
+#include "graphs/GraphMenus.h"
+#include "multigraph/TdlgMchart.h"
+#include "views/LegendPanel.h"
+#include "views/ListView.h"
+#include "views/TableView.h"
+
+namespace vx {
+namespace {
+
+// The graph kinds of the Time and Depth menus, in menu order; kind 3 is the
+// depth graph in the Time menu and the T-S diagram in the Depth menu.
+constexpr GraphKind kMenuKinds[] = {
+    GraphKind::SalinityTemperature, GraphKind::ConductivityTemperature,
+    GraphKind::SoundVelDensity,     GraphKind::Oxygen,
+    GraphKind::Optional1,           GraphKind::Optional2,
+    GraphKind::DepthOrTs,
+};
+
+QString ActionName(GraphMode mode, GraphKind kind) {
+    return QStringLiteral("%1%2")
+        .arg(mode == GraphMode::Time ? QStringLiteral("mnuTime") : QStringLiteral("mnuDepth"))
+        .arg(static_cast<int>(kind));
+}
+
+QString PopupName(GraphKind kind) {
+    return QStringLiteral("popGraph%1").arg(static_cast<int>(kind));
+}
+
+}  // namespace
+
+void MainWindow::CreateGraphMenus(QMenu* view) {
+    QMenu* graph = view->addMenu(QStringLiteral("&Graph"));
+    graph->setObjectName(QStringLiteral("mnuGraph"));
+    timeMenu_ = graph->addMenu(QStringLiteral("&Time"));
+    depthMenu_ = graph->addMenu(QStringLiteral("&Depth"));
+    for (GraphMode mode : {GraphMode::Time, GraphMode::Depth})
+        for (GraphKind kind : kMenuKinds)
+            Add(mode == GraphMode::Time ? timeMenu_ : depthMenu_, ActionName(mode, kind), QString(),
+                [this, mode, kind] { ShowGraph(mode, kind); });
+    Add(nullptr, QStringLiteral("mnuTimeGraph"), QStringLiteral("Time graph"),
+        [this] { ShowGraph(GraphMode::Time, graphState_.Kind); });
+    Add(nullptr, QStringLiteral("mnuDepthGraph"), QStringLiteral("Depth graph"),
+        [this] { ShowGraph(GraphMode::Depth, KindForDepthButton(graphState_.Kind, app_.S)); });
+    Add(nullptr, QStringLiteral("mnuMultigraph"), QStringLiteral("Multigraph"),
+        [this] { CmdMultigraph(); });
+}
+
+void MainWindow::CreateGraphPopup() {
+    // The graph page's popup menu lists the kinds again; the mode stays.
+    QMenu* popup = graphs_->PopupMenu();
+    for (GraphKind kind : kMenuKinds) {
+        QAction* a = Add(nullptr, PopupName(kind), QString(),
+                         [this, kind] { ShowGraph(graphState_.Mode, kind); });
+        popup->insertAction(graphs_->CopyAction(), a);
+    }
+    popup->insertSeparator(graphs_->CopyAction());
+}
+
+void MainWindow::UpdateGraphMenus() {
+    const bool loaded = app_.S.Store.Loaded;
+    for (GraphMode mode : {GraphMode::Time, GraphMode::Depth})
+        for (GraphKind kind : kMenuKinds) {
+            const GraphMenuItem item = GraphMenuItemFor(mode, kind, app_.S);
+            QAction* a = Action(ActionName(mode, kind));
+            a->setText(QString::fromStdString(item.Caption));
+            a->setStatusTip(QString::fromStdString(item.Hint));
+            a->setToolTip(QString::fromStdString(item.Hint));
+            a->setVisible(item.Visible);
+            a->setEnabled(item.Enabled);
+        }
+    for (GraphKind kind : kMenuKinds) {
+        const GraphMenuItem item = kind == GraphKind::SalinityTemperature
+                                       ? PopupSalinityItem(app_.S)
+                                       : GraphMenuItemFor(graphState_.Mode, kind, app_.S);
+        QAction* a = Action(PopupName(kind));
+        a->setText(QString::fromStdString(item.Caption));
+        a->setVisible(item.Visible);
+        a->setEnabled(item.Enabled);
+    }
+    // Depth graphs and the multigraph need a depth: not for air-pressure files.
+    const bool depth = !(loaded && app_.S.Store.Flags().IsAirPressure);
+    for (const char* name : {"mnuDepthGraph", "tbDepthGraph", "mnuMultigraph", "tbMgraph"})
+        if (QAction* a = Action(QString::fromLatin1(name)))
+            a->setEnabled(depth);
+}
+
+void MainWindow::ShowGraph(GraphMode mode, GraphKind kind) {
+    graphState_ = {mode, kind};
+    UpdateGraphMenus();
+    ShowPage(Page::Graphs);
+    BuildGraphs();
+}
+
+void MainWindow::ShowChartOrTable(bool chart) {
+    // One legend panel: in the graph page's own area (so that a copy of the
+    // page holds it), or above the table.
+    if (chart) {
+        if (legend_->parentWidget() != graphs_->LegendArea())
+            graphs_->SetLegend(legend_);
+        tableOrChart_->setCurrentWidget(graphs_);
+    } else {
+        if (legend_->parentWidget() != tablePage_)
+            static_cast<QVBoxLayout*>(tablePage_->layout())->insertWidget(0, legend_);
+        tableOrChart_->setCurrentWidget(table_);
+        table_->setFocus();
+    }
+    legend_->Refresh();
+}
+
+void MainWindow::BuildGraphs() {
+    graphs_->Build(app_.S, app_.Catalogue, graphState_, scaling_.Values, app_.Values.StdDepths,
+                   ColoursFrom(app_.Values));
+}
+
+void MainWindow::ShowMeasurementInList(int index) {
+    ShowPage(Page::List);
+    const ListRows& rows = list_->Rows();
+    list_->ScrollBar()->setValue((index - rows.RangeFirst()) / rows.ScrollFactor());
+}
+
+void MainWindow::CmdScaling() {
+    if (RunScaleDialog(this, app_.S, app_.Catalogue, scaling_))
+        RefreshViews();
+}
+
+void MainWindow::CmdGraphColours() {
+    if (!RunColorDialog(this, app_.Values, *app_.Settings))
+        return;
+    const ColourSettings colours = ColoursFrom(app_.Values);
+    graphs_->ApplyColours(colours);
+    if (mgraph_)
+        mgraph_->SetColours(colours);
+    RefreshViews();
+}
+
+void MainWindow::CmdMultigraph() {
+    if (!mgraph_) {
+        mgraph_ = new TdlgMchart(app_.S, app_.Catalogue, *app_.Settings, this);
+        mgraph_->SetColours(ColoursFrom(app_.Values));
+        connect(mgraph_, &TdlgMchart::colourSettingsRequested, this, [this] { CmdGraphColours(); });
+    }
+    mgraph_->SetGpsDisplay(app_.S.Settings.GpsDisplay);
+    mgraph_->Open();
+}
+
+}  // namespace vx

@@ -1,0 +1,194 @@
+#include "charts/GraphPage.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "views/StoredColour.h"
+#include "charts/TChartQX.h"
+#include "graphs/ZoomRules.h"
+
+namespace vx {
+namespace {
+
+TChartQX::Mode ChartModeOf(ChartMode m) {
+    switch (m) {
+        case ChartMode::Depth:
+            return TChartQX::Mode::Depth;
+        case ChartMode::Ts:
+            return TChartQX::Mode::Ts;
+        case ChartMode::Time:
+            break;
+    }
+    return TChartQX::Mode::Time;
+}
+
+}  // namespace
+
+GraphPage::GraphPage(QWidget* parent)
+    : QWidget(parent),
+      legendArea_(new QWidget(this)),
+      upper_(new TChartQX(this)),
+      lower_(new TChartQX(this)),
+      menu_(new QMenu(this)),
+      copy_(new QAction(tr("Copy to Clipboard"), this)),
+      zoom_(*upper_, *lower_) {
+    upper_->setObjectName(QStringLiteral("Chart1"));
+    lower_->setObjectName(QStringLiteral("Chart2"));
+    // A click on a chart gives the page the focus its Ctrl+C needs.
+    upper_->setFocusPolicy(Qt::ClickFocus);
+    lower_->setFocusPolicy(Qt::ClickFocus);
+    legendLayout_ = new QVBoxLayout(legendArea_);
+    legendLayout_->setContentsMargins(0, 0, 0, 0);
+    legendLayout_->setSpacing(0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(legendArea_);
+    layout->addWidget(upper_, 1);
+    layout->addWidget(lower_, 1);
+
+    copy_->setShortcut(QKeySequence::Copy);
+    copy_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy_, &QAction::triggered, this, &GraphPage::CopyToClipboard);
+    addAction(copy_);
+    menu_->addAction(copy_);
+
+    Connect(*upper_);
+    Connect(*lower_);
+}
+
+void GraphPage::SetLegend(QWidget* legend) {
+    legendLayout_->addWidget(legend);
+}
+
+void GraphPage::Connect(TChartQX& chart) {
+    connect(&chart, &TChartQX::zoomDragged, this,
+            [this](double x1, double x2, double y1, double y2) { zoom_.Zoom(x1, x2, y1, y2); });
+    connect(&chart, &TChartQX::undoZoomDragged, this, &GraphPage::UndoZoom);
+    connect(&chart, &TChartQX::panDragged, this,
+            [this](double x1, double x2, double y1, double y2) { zoom_.Scroll(x1, x2, y1, y2); });
+    connect(&chart, &TChartQX::popupRequested, this, &GraphPage::PopupAt);
+    connect(&chart, &TChartQX::doubleClickedAt, this, &GraphPage::DoubleClickedAt);
+    connect(&chart, &TChartQX::redrawn, this, &GraphPage::AlignValueLabels);
+}
+
+void GraphPage::SetColours(const ColourSettings& colours) {
+    const QColor background = DrawingColour(colours[ColourId::GraphBackground]);
+    const QColor line = DrawingColour(colours[ColourId::Line]);
+    for (TChartQX* c : {upper_, lower_})
+        c->SetColours(background, line);
+}
+
+void GraphPage::ApplyColours(const ColourSettings& colours) {
+    SetColours(colours);
+    for (TChartQX* c : {upper_, lower_})
+        c->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void GraphPage::Fill(TChartQX& chart, const Graph& g, const ValueChartPlan& plan,
+                     const PointSeries& points, bool upCast) {
+    const GraphPlan& p = g.Plan;
+    chart.SetMode(ChartModeOf(p.Mode));
+    chart.SetXStep(p.X.XStep);
+    chart.SetCastLabel(!p.X.CastLabel.empty(), upCast);
+    if (p.Mode == ChartMode::Depth)
+        chart.SetXTitleDepth(QString::fromStdString(p.X.Title));
+    else if (p.Mode == ChartMode::Ts)
+        chart.SetXTitleTs(QString::fromStdString(p.X.Title));
+    if (!p.X.Automatic)
+        chart.SetXWindow(p.X.Bounds.Min, p.X.Bounds.Max);
+
+    chart.SetTitle(QString::fromStdString(plan.Title));
+    chart.SetValueStep(plan.Step);
+    chart.SetValueInverted(plan.Inverted);
+    chart.SetValueRange(plan.Range.Min, plan.Range.Max);
+    chart.Series().SetAscendingX(p.AscendingX);
+    chart.Series().Assign(points.X, points.Y);
+}
+
+void GraphPage::ShowCharts(const GraphPlan& plan) {
+    // A hidden chart keeps its half of the page empty, except below the
+    // T-S diagram, which takes the whole height.
+    QSizePolicy lowerPolicy = lower_->sizePolicy();
+    lowerPolicy.setRetainSizeWhenHidden(!plan.UpperFillsPage);
+    lower_->setSizePolicy(lowerPolicy);
+    QSizePolicy upperPolicy = upper_->sizePolicy();
+    upperPolicy.setRetainSizeWhenHidden(true);
+    upper_->setSizePolicy(upperPolicy);
+    upper_->setVisible(plan.Upper.Visible());
+    lower_->setVisible(plan.Lower.Visible() && !plan.UpperFillsPage);
+}
+
+GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const GraphState& state,
+                              const RangeValues& ranges,
+                              const std::array<int, kStdDepthCount>& stdDepths,
+                              const ColourSettings& colours) {
+    for (TChartQX* c : {upper_, lower_}) {
+        c->LockRedraw();
+        c->Series().Clear();
+        c->SetDepthMarks({});
+        c->SetCastLabel(false, false);
+        c->SetXAutomatic();
+        c->xAxis->setRangeReversed(false);
+        c->setVisible(true);
+    }
+    SetColours(colours);
+    timeGraphDrawn_ = false;
+    building_ = true;
+
+    const Graph g = BuildGraph(s, cat, state, ranges, stdDepths);
+    zoom_.Reset(g.Plan.Mode, g.Plan.X.XStep, g.Plan.Upper.Step.Increment);
+    if (g.Outcome != GraphOutcome::OneMeasurement) {
+        Fill(*upper_, g, g.Plan.Upper, g.Upper, s.Sel.UpCast);
+        Fill(*lower_, g, g.Plan.Lower, g.Lower, s.Sel.UpCast);
+        upper_->SetDepthMarks(g.Marks);
+        ShowCharts(g.Plan);
+        // The charts get their new heights before they draw.
+        layout()->activate();
+        timeGraphDrawn_ = g.Outcome == GraphOutcome::Drawn && g.Plan.Mode == ChartMode::Time;
+        selFirst_ = s.Sel.SelFirst;
+        selLast_ = s.Sel.SelLast;
+        interval_ = s.Sel.SelInterval;
+    }
+    upper_->UnlockRedraw();
+    lower_->UnlockRedraw();
+    building_ = false;
+    AlignValueLabels();
+    if (g.Outcome == GraphOutcome::OneMeasurement)
+        emit oneMeasurement();
+    return g.Outcome;
+}
+
+void GraphPage::AlignValueLabels() {
+    if (building_)
+        return;  // once both charts are drawn
+    int widest = 0;
+    for (const TChartQX* c : {upper_, lower_})
+        if (!c->isHidden())
+            widest = std::max(widest, c->ValueLabelWidth());
+    for (TChartQX* c : {upper_, lower_})
+        c->SetValueLabelWidth(widest);
+}
+
+void GraphPage::keyPressEvent(QKeyEvent* e) {
+    // Also where the key reaches the page without the shortcut map.
+    if (e->matches(QKeySequence::Copy)) {
+        CopyToClipboard();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void GraphPage::PopupAt(QPoint globalPos) {
+    menu_->popup(globalPos);
+}
+
+void GraphPage::DoubleClickedAt(double x) {
+    if (timeGraphDrawn_)
+        emit showMeasurement(RecordAtTime(x, interval_, selFirst_, selLast_));
+}
+
+}  // namespace vx

@@ -1,0 +1,98 @@
+// The graph page: the legend area on top, then the upper and lower chart
+// stacked (the T-S diagram takes the whole height). Build() draws the
+// graph of the session's selection; the charts zoom, scroll and undo
+// together; the popup menu copies the page, and the page can be written
+// to a picture file.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "charts/ChartZoom.h"
+#include "data/AppSettings.h"
+#include "data/ChannelCatalogue.h"
+#include "data/Session.h"
+#include "graphs/ColourSettings.h"
+#include "graphs/GraphBuilder.h"
+#include "graphs/GraphState.h"
+#include "graphs/RangeValues.h"
+
+class QAction;
+class QMenu;
+class QVBoxLayout;
+
+namespace vx {
+
+class TChartQX;
+
+class GraphPage : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit GraphPage(QWidget* parent = nullptr);
+
+    // The area above the charts for the legend panel (empty: no height).
+    QWidget* LegendArea() const { return legendArea_; }
+    void SetLegend(QWidget* legend);
+    TChartQX& Upper() const { return *upper_; }
+    TChartQX& Lower() const { return *lower_; }
+    // The popup menu of both charts; "Copy to Clipboard" is its last item,
+    // and the graph kinds go above it.
+    QMenu* PopupMenu() const { return menu_; }
+    QAction* CopyAction() const { return copy_; }
+    ChartZoom& Zoom() { return zoom_; }
+
+    // Draws the graph of the selection. The one-measurement outcome draws
+    // nothing and emits oneMeasurement().
+    GraphOutcome Build(Session& s, const ChannelCatalogue& cat, const GraphState& state,
+                       const RangeValues& ranges, const std::array<int, kStdDepthCount>& stdDepths,
+                       const ColourSettings& colours);
+    // The chart backgrounds and the line colour.
+    void ApplyColours(const ColourSettings& colours);
+
+    // Writes the page as a PNG, SVG or PDF picture by the file's suffix;
+    // false with the reason in `error` when it could not.
+    bool RenderTo(const QString& path, QString* error = nullptr);
+
+  public slots:
+    // The legend area and the charts (the lower only when shown), as an
+    // image and as SVG.
+    void CopyToClipboard();
+    void UndoZoom() { zoom_.Undo(); }
+
+  signals:
+    void oneMeasurement();
+    // A double click on a time graph: the record under the mouse.
+    void showMeasurement(int recordIndex);
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    void Connect(TChartQX& chart);
+    void Fill(TChartQX& chart, const Graph& g, const ValueChartPlan& plan,
+              const PointSeries& points, bool upCast);
+    void ShowCharts(const GraphPlan& plan);
+    void SetColours(const ColourSettings& colours);
+    // Both value axes get room for the widest label of either.
+    void AlignValueLabels();
+    void PopupAt(QPoint globalPos);
+    void DoubleClickedAt(double x);
+    // Lays out a page that was never shown, so that its picture has the
+    // page's size.
+    void PrepareForPainting();
+
+    QVBoxLayout* legendLayout_;
+    QWidget* legendArea_;
+    TChartQX* upper_;
+    TChartQX* lower_;
+    QMenu* menu_;
+    QAction* copy_;
+    ChartZoom zoom_;
+    // What a double click needs of the graph last drawn.
+    bool timeGraphDrawn_ = false;
+    bool building_ = false;
+    int selFirst_ = 0, selLast_ = 0, interval_ = 0;
+};
+
+}  // namespace vx

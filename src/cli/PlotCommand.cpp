@@ -1,0 +1,186 @@
+#include "cli/PlotCommand.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "charts/GraphPage.h"
+#include "cli/ConsoleUi.h"
+#include "cli/ToolSeries.h"
+#include "graphs/ColourSettings.h"
+#include "graphs/RangeValues.h"
+#include "views/LegendPanel.h"
+#include "views/ViewState.h"
+
+namespace vx::cli {
+namespace {
+
+constexpr const char* kHelp =
+    "usage: vx800 plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
+    "                  [--series N] [--upcast] [--size WIDTHxHEIGHT]\n"
+    "Draws a graph of one series of the file set FILE (FILE.VX8 or its base name) as the\n"
+    "graph page shows it, with its legend, and writes it as PICTURE (.png, .svg or .pdf).\n"
+    "  --kind K     ts: the T-S diagram; depth: a channel against depth or pressure;\n"
+    "               time: a channel against elapsed time\n"
+    "  --channel C  sal (salinity and temperature, default), cond (conductivity and\n"
+    "               temperature), svel (sound velocity and density), ox (oxygen),\n"
+    "               opt1, opt2 (the optional sensors), depth (time graphs only)\n"
+    "  --series N   the series (default 1), masked as the desktop program masks it\n"
+    "  --upcast     the up-cast from the deepest measurement on (default: the down-cast)\n"
+    "  --size WxH   the picture's size in pixels (default 1000x700)\n"
+    "Scaling is automatic; colours, depth type and units come from the user's settings.\n"
+    "No display is needed.\n"
+    "Exit status: 0 written, 1 the file, the series or the picture failed, 2 usage error.\n";
+
+struct Options {
+    std::string file, out;
+    std::string kind, channel = "sal";
+    int series = 1;
+    bool upCast = false;
+    int width = 1000, height = 700;
+};
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const std::size_t x = text.find('x');
+    return x != std::string::npos && ParseInteger(text.substr(0, x), w) &&
+           ParseInteger(text.substr(x + 1), h) && w >= 100 && h >= 100 && w <= 10000 && h <= 10000;
+}
+
+bool GraphOf(const Options& o, GraphState& g) {
+    if (o.kind == "ts") {
+        g = {GraphMode::Depth, GraphKind::DepthOrTs};
+        return true;
+    }
+    if (o.kind != "depth" && o.kind != "time")
+        return false;
+    g.Mode = o.kind == "depth" ? GraphMode::Depth : GraphMode::Time;
+    static const std::pair<const char*, GraphKind> kChannels[] = {
+        {"sal", GraphKind::SalinityTemperature}, {"cond", GraphKind::ConductivityTemperature},
+        {"svel", GraphKind::SoundVelDensity},    {"ox", GraphKind::Oxygen},
+        {"opt1", GraphKind::Optional1},          {"opt2", GraphKind::Optional2},
+        {"depth", GraphKind::DepthOrTs},
+    };
+    for (const auto& [name, kind] : kChannels)
+        if (o.channel == name) {
+            // Depth against depth is no graph; the depth kind is a T-S diagram there.
+            if (kind == GraphKind::DepthOrTs && g.Mode == GraphMode::Depth)
+                return false;
+            g.Kind = kind;
+            return true;
+        }
+    return false;
+}
+
+// Returns 0 to go on, -1 after --help, else the exit status.
+int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, std::FILE* out,
+              std::FILE* err) {
+    const auto usage = [err](const std::string& why) {
+        std::fprintf(err, "vx800 plot: %s\n%s", why.c_str(), kHelp);
+        return 2;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, out);
+            return -1;
+        } else if (a == "--kind" && hasValue) {
+            o.kind = args[++i];
+        } else if (a == "--channel" && hasValue) {
+            o.channel = args[++i];
+        } else if (a == "--out" && hasValue) {
+            o.out = args[++i];
+        } else if (a == "--series") {
+            if (!hasValue || !ParseInteger(args[++i], o.series))
+                return usage("--series needs a number");
+        } else if (a == "--size") {
+            if (!hasValue || !ParseSize(args[++i], o.width, o.height))
+                return usage("--size is WIDTHxHEIGHT, 100 to 10000 pixels each");
+        } else if (a == "--upcast") {
+            o.upCast = true;
+        } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
+            o.file = a;
+        } else {
+            return usage("unexpected argument " + a);
+        }
+    }
+    if (o.file.empty())
+        return usage("FILE is needed");
+    if (o.out.empty())
+        return usage("--out PICTURE is needed");
+    if (!GraphOf(o, g))
+        return usage(
+            "--kind is ts, depth or time; --channel is sal, cond, svel, ox, opt1, opt2 "
+            "or (time graphs) depth");
+    return 0;
+}
+
+bool qtChatter = false;
+
+// Qt's notes about the offscreen platform and the runtime folder mean
+// nothing to a user of the tool; they show with -v only.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg || qtChatter)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// The application object the widgets need; without a display the graph is
+// drawn on the offscreen platform.
+std::unique_ptr<QApplication> MakeApplication(bool verbose) {
+    if (QApplication::instance())
+        return nullptr;
+    qtChatter = verbose;
+    qInstallMessageHandler(QtMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "vx800";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+}  // namespace
+
+const char* PlotHelp() {
+    return kHelp;
+}
+
+int RunPlot(const std::vector<std::string>& args, bool verbose, std::FILE* out, std::FILE* err) {
+    Options o;
+    GraphState graph;
+    if (const int status = ParseArgs(args, o, graph, out, err); status != 0)
+        return status < 0 ? 0 : status;
+
+    SystemClock clock;
+    ConsolePrompter prompter(false, err);
+    ConsoleTrace trace(verbose, clock);
+    Session s(prompter, trace, clock);
+    const AppSettings settings = ApplyUserSettings(s);
+    ChannelCatalogue cat;
+    if (const int status = OpenToolSeries(s, cat, "plot", o.file, o.series, o.upCast, err))
+        return status;
+
+    const std::unique_ptr<QApplication> app = MakeApplication(verbose);
+    ViewState view;
+    GraphPage page;
+    page.resize(o.width, o.height);
+    auto* legend = new LegendPanel(s, view);
+    page.SetLegend(legend);
+    legend->Refresh();
+    Scaling scaling;
+    RefreshScaling(scaling, s);
+    const GraphOutcome outcome =
+        page.Build(s, cat, graph, scaling.Values, settings.StdDepths, ColoursFrom(settings));
+    if (outcome == GraphOutcome::OneMeasurement) {
+        std::fprintf(err, "vx800 plot: %s\n", kOneMeasurementSelected);
+        return 1;
+    }
+    QString error;
+    if (!page.RenderTo(QString::fromStdString(o.out), &error)) {
+        std::fprintf(err, "vx800 plot: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    std::fprintf(out, "%s written\n", o.out.c_str());
+    return 0;
+}
+
+}  // namespace vx::cli

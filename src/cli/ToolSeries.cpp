@@ -1,0 +1,62 @@
+#include "cli/ToolSeries.h"
+
+#include <charconv>
+
+#include "data/FileNames.h"
+#include "data/FileSet.h"
+#include "data/SessionSettingsIo.h"
+#include "seawater/SelectionOps.h"
+#include "seawater/SeriesEquations.h"
+
+namespace vx::cli {
+
+bool ParseInteger(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+AppSettings ApplyUserSettings(Session& s) {
+    const std::string path = DefaultUserSettingsPath();
+    if (!FileExists(path))
+        return AppSettings{};
+    FileSettingsStore store(path);
+    AppSettings app = ReadAppSettings(store);
+    ApplyAppSettings(app, s);
+    ConnectSelectionSettings(s, store);
+    // The tool changes no setting: nothing may write to the store later.
+    s.OnMaskShallowChanged = nullptr;
+    store.DiscardPendingChanges();
+    return app;
+}
+
+int OpenToolSeries(Session& s, ChannelCatalogue& cat, const char* command, const std::string& file,
+                   int series, bool upCast, std::FILE* err) {
+    s.Store.FileBase = BaseOfFileName(file);
+    const std::string name = s.Store.FileBase + ".VX8";
+    if (const FileResult r = OpenFileSet(s); !r) {
+        // The reason names the file in most cases, but not in all.
+        if (r.error.find(s.Store.FileBase) == std::string::npos)
+            std::fprintf(err, "vx800 %s: %s: %s\n", command, name.c_str(), r.error.c_str());
+        else
+            std::fprintf(err, "vx800 %s: %s\n", command, r.error.c_str());
+        return 1;
+    }
+    if (!s.Store.Loaded || s.Store.Count() == 0) {
+        std::fprintf(err, "vx800 %s: %s: the file holds no measurements.\n", command, name.c_str());
+        return 1;
+    }
+    if (series < 1 || series > s.Store.RefCount) {
+        std::fprintf(err, "vx800 %s: %s has no series %d (it has %d)\n", command, name.c_str(),
+                     series, s.Store.RefCount);
+        return 1;
+    }
+    LoadOptionalHeadings(cat, s, s.Store.FileBase);
+    SelectWholeSeries(s, series);
+    s.Sel.UpCast = upCast;
+    RecomputeProfileDepths(s);
+    ComputeSelectionStats(s);
+    return 0;
+}
+
+}  // namespace vx::cli

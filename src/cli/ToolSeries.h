@@ -1,0 +1,29 @@
+// Opening one series of a file set for the commands that show a view of it
+// (tables, graphs): the user's settings applied, the series selected as the
+// desktop program selects it, its statistics and depths computed.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "data/AppSettings.h"
+#include "data/ChannelCatalogue.h"
+#include "data/Session.h"
+
+namespace vx::cli {
+
+// The whole text is a decimal integer.
+bool ParseInteger(const std::string& text, int& out);
+
+// The settings of the user's file when there is one (never created or
+// changed), else the defaults, applied to the session.
+AppSettings ApplyUserSettings(Session& s);
+
+// Opens `file` (FILE.VX8 or its base name) into `s` and selects `series`
+// (the cast from its deepest point on with `upCast`). 0 when the series is
+// ready, else 1 after a message on `err` that names the file, prefixed
+// with "vx800 COMMAND: ".
+int OpenToolSeries(Session& s, ChannelCatalogue& cat, const char* command, const std::string& file,
+                   int series, bool upCast, std::FILE* err);
+
+}  // namespace vx::cli

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# vx800 plot without a display: every graph kind of the demo file set as
+# PNG, SVG and PDF pictures, then the failures.
+#   plot_end_to_end.sh VX800 DEMO.VX8
+set -euo pipefail
+vx800=$1 demo=$2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_CONFIG_HOME=$out/config  # no settings file: the defaults
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+magic() {  # magic FILE TEXT: the file starts with TEXT (after a NUL-free prefix)
+  head -c 64 "$1" | LC_ALL=C grep -aq "$2" || fail "$1 is no ${3:-picture}"
+}
+
+for args in "ts" "depth --channel sal" "depth --channel ox --upcast" "time --channel depth" \
+            "time --channel svel --series 2" "depth --channel opt1"; do
+  name=$(echo "$args" | tr -c 'a-z0-9' '_')
+  for type in png svg pdf; do
+    # shellcheck disable=SC2086
+    "$vx800" plot "$demo" --kind $args --out "$out/$name.$type" > "$out/said" 2> "$out/err" ||
+      fail "plot $args .$type: $(cat "$out/err")"
+    [ -s "$out/$name.$type" ] || fail "$name.$type is empty"
+    [ ! -s "$out/err" ] || fail "plot $args .$type said on stderr: $(cat "$out/err")"
+  done
+  magic "$out/$name.png" PNG
+  magic "$out/$name.svg" "<svg\|<?xml"
+  magic "$out/$name.pdf" "%PDF"
+done
+# A picture with a line on it is larger than an empty frame: the T-S diagram
+# holds its curve and labels.
+[ "$(stat -c %s "$out/ts_.png")" -gt 20000 ] || fail "the T-S picture looks empty"
+
+set +e
+"$vx800" plot "$demo" --kind ts --out "$out/missing/x.png" 2> "$out/err"; rc=$?
+set -e
+[ $rc -eq 1 ] || fail "an unwritable picture gave $rc"
+grep -q "$out/missing/x.png" "$out/err" || fail "the error does not name the picture"
+set +e
+"$vx800" plot "$demo" --kind depth --channel depth --out "$out/x.png" 2> /dev/null; rc=$?
+[ $rc -eq 2 ] || fail "depth against depth gave $rc, not a usage error"
+"$vx800" plot "$out/NOPE" --kind ts --out "$out/x.png" 2> "$out/err"; rc=$?
+set -e
+[ $rc -eq 1 ] || fail "a missing file gave $rc"
+grep -q "NOPE.VX8" "$out/err" || fail "the error does not name the file"
+echo "plot: all kinds written"
