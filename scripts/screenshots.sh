@@ -47,4 +47,12 @@ KEYS="click:724,443 click:167,37" shoot graph-page.png 1 \
 KEYS="click:724,443 click:231,37" shoot multigraph.png 2 \
   "$build/src/app/vx800w" --settings "$profile/multi.conf" "$build/sample/DEMO.VX8"
 KEYS="click:48,77" shoot download-dialog.png 12 "$build/src/app/vx800w" --demo
-echo "written: $out/main-window.png $out/tables.png $out/download-dialog.png"
+# Every graph kind, drawn without a display by the command-line tool.
+mkdir -p "$out/graphs"
+for kind in "time sal" "time cond" "time svel" "time ox" "time opt1" "time depth" \
+            "depth sal" "depth cond" "depth svel" "depth ox" "depth opt1" "ts sal"; do
+  set -- $kind
+  "$build/src/cli/vx800" plot "$build/sample/DEMO.VX8" --kind "$1" --channel "$2" \
+    --size 800x560 --out "$out/graphs/$1-$2.png" > /dev/null
+done
+echo "written: $out/*.png and $out/graphs/*.png"

@@ -14,8 +14,14 @@
 #include <QTimer>
 
 #include "app/instrument/DemoInstrument.h"
+#include "app/instrument/DownloadDlg.h"
 #include "app/instrument/InstrumentPage.h"
+#include "charts/GraphPage.h"
+#include "charts/TChartQX.h"
 #include "data/FileNames.h"
+#include "multigraph/TMChartQX.h"
+#include "multigraph/TdlgMchart.h"
+#include "seawater/SelectionOps.h"
 #include "sim/SampleSet.h"
 #include "support/Recording.h"
 #include "support/TempDir.h"
@@ -199,6 +205,71 @@ TEST(MainWindow, TheTablesFollowTheFileAndTheListsTheyAreMadeFrom) {
     w.Action(QStringLiteral("mnuCloseFile"))->trigger();
     EXPECT_TRUE(tables.StdDepthRows().empty());
     EXPECT_TRUE(tables.SectionRows().empty());
+}
+
+TEST(MainWindow, GraphsFollowTheMenusTheFileAndTheSelection) {
+    Fixture f;
+    const std::string base = f.Sample("CAST");
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+
+    w.Action(QStringLiteral("mnuDepth3"))->trigger();
+    EXPECT_EQ(w.CurrentPage(), MainWindow::Page::Graphs);
+    EXPECT_EQ(w.Graph(), (GraphState{GraphMode::Depth, GraphKind::DepthOrTs}));
+    EXPECT_EQ(w.Action(QStringLiteral("mnuDepth3"))->text(), QStringLiteral("&T-S diagram"));
+    EXPECT_GT(w.Graphs()->Upper().Series().Count(), 1) << "the T-S diagram is drawn";
+    EXPECT_FALSE(w.Graphs()->Lower().isVisible());
+
+    // The time graph button keeps the kind: kind 3 is the depth time graph.
+    w.Action(QStringLiteral("tbTimeGraph"))->trigger();
+    EXPECT_EQ(w.Graph(), (GraphState{GraphMode::Time, GraphKind::DepthOrTs}));
+    const int points = w.Graphs()->Upper().Series().Count();
+    EXPECT_EQ(points, f.app->S.Sel.SelCount) << "every selected measurement in time";
+
+    // The density choice renames kind 1 and the graph is drawn again.
+    w.Action(QStringLiteral("mnuDensity"))->setChecked(true);
+    EXPECT_EQ(w.Action(QStringLiteral("mnuTime1"))->text(),
+              QStringLiteral("Sound &velocity / Density"));
+    w.Action(QStringLiteral("mnuDensity"))->setChecked(false);
+    EXPECT_EQ(w.Action(QStringLiteral("mnuTime1"))->text(),
+              QStringLiteral("Sound &velocity / Sigma T"));
+
+    // A single selected measurement: no graph, the message, the list.
+    ApplySelection(f.app->S, 1, f.app->S.Sel.SelFirstNo, 1, false);
+    ComputeSelectionStats(f.app->S);
+    f.prompter.said.clear();
+    w.Action(QStringLiteral("mnuTime0"))->trigger();
+    EXPECT_EQ(w.CurrentPage(), MainWindow::Page::List);
+    EXPECT_EQ(f.prompter.said,
+              (std::vector<std::string>{
+                  "error:Only 1 measurement selected. Graphic display not possible."}));
+
+    f.modal.shown.clear();
+    w.Action(QStringLiteral("mnuScaling"))->trigger();
+    w.Action(QStringLiteral("mnuGraphColors"))->trigger();
+    EXPECT_EQ(f.modal.shown, (QStringList{QStringLiteral("Scaling parameters"),
+                                          QStringLiteral("Set graphics parameters")}));
+}
+
+TEST(MainWindow, TheMultigraphFollowsALiveDownloadPointByPoint) {
+    Fixture f;
+    const std::string base = f.Sample("CAST");
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+    w.Action(QStringLiteral("tbMgraph"))->trigger();
+    TdlgMchart* m = w.Multigraph();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_GT(m->Chart()->Points().Count(), 1) << "the selected range";
+
+    // The download dialog reports each record as a live log completes it.
+    TDownloadDlg* download = w.Instrument()->DownloadDialog();
+    for (int i = 0; i < 5; ++i)
+        emit download->liveRecord(i);
+    EXPECT_TRUE(m->Live());
+    EXPECT_EQ(m->Chart()->Points().Count(), 5);
+    emit download->finished(QDialog::Accepted);
+    EXPECT_FALSE(m->Live());
 }
 
 TEST(MainWindow, CommandLineExportAsksOnceAndExportsTheFolder) {
