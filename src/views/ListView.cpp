@@ -1,6 +1,5 @@
 #include "views/ListView.h"
 
-#include <QtWidgets/qdrawutil.h>
 #include <QAction>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -12,35 +11,12 @@
 
 #include "views/ListHeading.h"
 #include "views/PageClipboard.h"
+#include "views/TextViewParts.h"
 
 namespace vx {
 namespace {
 
-constexpr int kPenWidth = 1;
-
-// A box that leaves its painting to the view.
-class PaintBox : public QWidget {
-  public:
-    PaintBox(std::function<void(QPainter&, const QRect&)> paint, QWidget* parent)
-        : QWidget(parent), paint_(std::move(paint)) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        paint_(p, rect());
-    }
-
-  private:
-    std::function<void(QPainter&, const QRect&)> paint_;
-};
-
-// The box colour and a sunken border, as every text view has them.
-void PaintFrame(QPainter& p, const QRect& box, const QPalette& palette) {
-    p.fillRect(box, palette.color(QPalette::Base));
-    qDrawShadePanel(&p, box, palette, true, kPenWidth);
-}
+constexpr int kPenWidth = kTextViewPenWidth;
 
 // UTF-8 into a QString whose buffer is kept from cell to cell, so painting
 // a page allocates nothing. Cells hold one- and two-byte sequences (digits,
@@ -158,7 +134,7 @@ void ListView::DrawCell(QPainter& p, const QFontMetrics& fm, int column, const s
 }
 
 void ListView::PaintRows(QPainter& p, const QRect& box) {
-    PaintFrame(p, box, palette());
+    PaintTextViewFrame(p, box, palette());
     if (!rows_.FileDisplayed())
         return;
     p.setFont(font());
@@ -183,7 +159,7 @@ void ListView::PaintRows(QPainter& p, const QRect& box) {
 }
 
 void ListView::PaintAverages(QPainter& p, const QRect& box) {
-    PaintFrame(p, box, palette());
+    PaintTextViewFrame(p, box, palette());
     p.setFont(font());
     p.setPen(palette().color(QPalette::Text));
     const QFontMetrics fm = p.fontMetrics();
@@ -204,35 +180,12 @@ void ListView::keyPressEvent(QKeyEvent* e) {
         CopyToClipboard();
         return;
     }
-    switch (e->key()) {
-        case Qt::Key_PageUp:
-            bar_->triggerAction(QAbstractSlider::SliderPageStepSub);
-            return;
-        case Qt::Key_PageDown:
-            bar_->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            return;
-        case Qt::Key_Home:
-            bar_->triggerAction(QAbstractSlider::SliderToMinimum);
-            return;
-        case Qt::Key_End:
-            bar_->triggerAction(QAbstractSlider::SliderToMaximum);
-            return;
-        default:
-            QWidget::keyPressEvent(e);
-    }
+    if (!ScrollByKey(*bar_, *e))
+        QWidget::keyPressEvent(e);
 }
 
 void ListView::Wheel(QWheelEvent* e) {
-    // One position per wheel event, whatever its size. A sideways wheel
-    // (no vertical delta) is no scroll of the list.
-    const int dy = e->angleDelta().y();
-    if (dy == 0) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    if (bar_->isEnabled())
-        bar_->setValue(bar_->value() + (dy > 0 ? -1 : 1));
+    ScrollByWheel(*bar_, *e);
 }
 
 void ListView::wheelEvent(QWheelEvent* e) {

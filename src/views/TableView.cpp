@@ -1,6 +1,5 @@
 #include "views/TableView.h"
 
-#include <QtWidgets/qdrawutil.h>
 #include <QAction>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -13,29 +12,12 @@
 
 #include "views/ListHeading.h"
 #include "views/PageClipboard.h"
+#include "views/TextViewParts.h"
 
 namespace vx {
 namespace {
 
-constexpr int kPenWidth = 1;
-
-// The area of the rows; the view paints it.
-class TableCanvas : public QWidget {
-  public:
-    TableCanvas(std::function<void(QPainter&, const QRect&)> paint, QWidget* parent)
-        : QWidget(parent), paint_(std::move(paint)) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        paint_(p, rect());
-    }
-
-  private:
-    std::function<void(QPainter&, const QRect&)> paint_;
-};
+constexpr int kPenWidth = kTextViewPenWidth;
 
 }  // namespace
 
@@ -64,7 +46,7 @@ TableView::TableView(Session& s, const ChannelCatalogue& cat, StandardTables& ta
     castLine_ = new QLabel(this);
     castLine_->setContentsMargins(2, 2, 2, 2);
     heading_ = new ListHeading(this);
-    canvas_ = new TableCanvas([this](QPainter& p, const QRect& r) { PaintRows(p, r); }, this);
+    canvas_ = new PaintBox([this](QPainter& p, const QRect& r) { PaintRows(p, r); }, this);
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     bar_ = new QScrollBar(Qt::Vertical, this);
     bar_->setSingleStep(1);
@@ -148,8 +130,7 @@ void TableView::UpdateScrollRange() {
 }
 
 void TableView::PaintRows(QPainter& p, const QRect& box) {
-    p.fillRect(box, palette().color(QPalette::Base));
-    qDrawShadePanel(&p, box, palette(), true, kPenWidth);
+    PaintTextViewFrame(p, box, palette());
     if (!rows_.FileDisplayed())
         return;
     p.setFont(font());
@@ -183,41 +164,12 @@ void TableView::keyPressEvent(QKeyEvent* e) {
         CopyToClipboard();
         return;
     }
-    switch (e->key()) {
-        case Qt::Key_PageUp:
-            bar_->triggerAction(QAbstractSlider::SliderPageStepSub);
-            return;
-        case Qt::Key_PageDown:
-            bar_->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            return;
-        case Qt::Key_Home:
-            bar_->triggerAction(QAbstractSlider::SliderToMinimum);
-            return;
-        case Qt::Key_End:
-            bar_->triggerAction(QAbstractSlider::SliderToMaximum);
-            return;
-        case Qt::Key_Up:
-            bar_->triggerAction(QAbstractSlider::SliderSingleStepSub);
-            return;
-        case Qt::Key_Down:
-            bar_->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-            return;
-        default:
-            QWidget::keyPressEvent(e);
-    }
+    if (!ScrollByKey(*bar_, *e))
+        QWidget::keyPressEvent(e);
 }
 
 void TableView::Wheel(QWheelEvent* e) {
-    // One position per wheel event, whatever its size; a sideways wheel is
-    // no scroll of the table.
-    const int dy = e->angleDelta().y();
-    if (dy == 0) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    if (bar_->isEnabled())
-        bar_->setValue(bar_->value() + (dy > 0 ? -1 : 1));
+    ScrollByWheel(*bar_, *e);
 }
 
 void TableView::wheelEvent(QWheelEvent* e) {
