@@ -2,6 +2,7 @@
 // page beside the table, scaling and colours, and the multigraph window.
 #include <QAction>
 #include <QMenu>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -16,6 +17,7 @@
 #include "multigraph/TdlgMchart.h"
 #include "views/LegendPanel.h"
 #include "views/ListView.h"
+#include "views/StoredColour.h"
 #include "views/TableView.h"
 
 namespace vx {
@@ -121,6 +123,13 @@ void MainWindow::ShowChartOrTable(bool chart) {
     legend_->Refresh();
 }
 
+void MainWindow::ApplyLegendColour() {
+    QPalette palette = legend_->palette();
+    palette.setColor(QPalette::Window, DrawingColour(app_.Values.LegendBackground));
+    legend_->setAutoFillBackground(true);
+    legend_->setPalette(palette);
+}
+
 void MainWindow::BuildGraphs() {
     graphs_->Build(app_.S, app_.Catalogue, graphState_, scaling_.Values, app_.Values.StdDepths,
                    ColoursFrom(app_.Values));
@@ -142,6 +151,7 @@ void MainWindow::CmdGraphColours() {
         return;
     const ColourSettings colours = ColoursFrom(app_.Values);
     graphs_->ApplyColours(colours);
+    ApplyLegendColour();
     if (mgraph_)
         mgraph_->SetColours(colours);
     RefreshViews();

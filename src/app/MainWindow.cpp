@@ -203,6 +203,7 @@ void MainWindow::CreatePages() {
     tableLayout->addWidget(tableOrChart_, 1);
     pages_->addWidget(tablePage_);
     CreateGraphPopup();
+    ApplyLegendColour();
 
     instrument_ = new InstrumentPage(LinksOf(app_), app_.Switches.FastPC, pages_);
     connect(instrument_, &InstrumentPage::saved, this, &MainWindow::DownloadSaved);

@@ -136,6 +136,8 @@ class MainWindow final : public QMainWindow {
     void CreateGraphPopup();
     void UpdateGraphMenus();
     void BuildGraphs();
+    // The legend panel in the colour of the settings.
+    void ApplyLegendColour();
     void ShowChartOrTable(bool chart);
     void CmdScaling();
     void CmdGraphColours();
