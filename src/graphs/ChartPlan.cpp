@@ -1,5 +1,7 @@
 #include "graphs/ChartPlan.h"
 
+#include <cmath>
+
 #include "graphs/ChartTitles.h"
 #include "graphs/TimeSteps.h"
 #include "seawater/SeriesEquations.h"
@@ -134,6 +136,10 @@ GraphPlan PlanGraph(const GraphState& state, const Session& s, const ChannelCata
         const MinMax sal = ranges[Q::Salinity];
         p.X.Bounds = {sal.Min, sal.Max};
         p.X.Step = StepForSpan(sal.Max - sal.Min);
+        // A zoom keeps at least three x steps: one step of 1 would leave no
+        // room to zoom into a cast whose salinity spans two units, so the
+        // step is the last decimal salinity is shown with.
+        p.X.XStep = std::pow(10.0, -cat.Entry(ChannelEntry::Salinity).Decimals);
         return p;
     }
     p.Mode = ChartMode::Depth;

@@ -33,7 +33,8 @@ struct XAxisPlan {
     bool Automatic = true;
     AxisBounds Bounds;
     AxisStep Step{1, "0"};
-    // Seconds per measurement in time mode, 1 otherwise.
+    // Seconds per measurement in time mode, a salinity step in T-S mode, 1
+    // in depth mode.
     double XStep = 1;
     // Depth mode: "Down-cast selected" or "Up-cast selected".
     std::string CastLabel;

@@ -151,9 +151,13 @@ TEST(ChartZoom, TsZoomMovesTheTemperatureAxisToo) {
     const double x1 = sal.lower + 0.6 * sal.size(), x2 = sal.lower + 0.9 * sal.size();
     const double y1 = temp.lower + 0.1 * temp.size(), y2 = temp.lower + 0.5 * temp.size();
     f.page->Zoom().Zoom(x1, x2, y1, y2);
-    const AxisBounds x = ZoomedX(ChartMode::Ts, {x1, x2}, 1, sal.lower, sal.upper);
+    // The x step is the salinity's last shown decimal, so the window can be
+    // narrower than the cast's salinity span.
+    EXPECT_DOUBLE_EQ(ts.XStep(), 0.01);
+    const AxisBounds x = ZoomedX(ChartMode::Ts, {x1, x2}, ts.XStep(), sal.lower, sal.upper);
     const AxisBounds y = ZoomedTsY({y1, y2}, 0.1, temp.lower, temp.upper);
     EXPECT_EQ(ts.xAxis->range(), QCPRange(x.Min, x.Max));
+    EXPECT_LT(ts.xAxis->range().size(), 0.5 * sal.size()) << "zoomed in";
     EXPECT_EQ(ts.yAxis->range(), QCPRange(y.Min, y.Max));
 
     // Scrolling works both ways, within the data widened by a tenth of the window.
