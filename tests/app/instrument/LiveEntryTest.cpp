@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "InstrumentBench.h"
@@ -16,6 +17,8 @@
 #include "app/instrument/EndPositionPage.h"
 #include "app/instrument/LiveEntryPage.h"
 #include "data/FileSet.h"
+#include "multigraph/TMChartQX.h"
+#include "multigraph/TdlgMchart.h"
 
 namespace vx {
 namespace {
@@ -164,6 +167,47 @@ TEST(LiveEntry, RecordsTheInstrumentUntilStop) {
             EXPECT_NE(Contents(logs[0]).find("\r\nN"), std::string::npos);
         }
     }
+}
+
+// An open multigraph takes each record of a live log as it completes.
+TEST(LiveEntry, TheMultigraphFollowsTheRecordingPointByPoint) {
+    InstrumentBench b;
+    sim::InstrumentOptions firmware;
+    firmware.style = sim::StartStyle::SensorWarmUp;
+    b.AttachSimulator(test::Casts(1, 5), firmware);
+    b.prompter.saveName = b.Path("LIVE.VX8");
+    ChannelCatalogue cat;
+    MemorySettingsStore settings;
+    TdlgMchart graph(b.session, cat, settings);
+    graph.Open();
+    TDownloadDlg dlg(b.Links());
+    QObject::connect(&dlg, &TDownloadDlg::liveRecord, &graph, &TdlgMchart::AddLivePoint);
+    QSignalSpy records(&dlg, &TDownloadDlg::liveRecord);
+    dlg.Begin(DownloadKind::Live);
+    dlg.EntryPage()->StartButton()->click();
+    b.w.Sleep(15000);
+    Type(dlg, "edtInstNo", "12");
+    dlg.EntryPage()->OkButton()->click();
+    ASSERT_EQ(dlg.Pages()->currentWidget(), dlg.ProgressPage());
+
+    b.w.Sleep(10000);
+    const int early = graph.Chart()->Points().Count();
+    b.w.Sleep(20000);
+    ASSERT_GT(records.count(), 2);
+    EXPECT_TRUE(graph.Live());
+    EXPECT_GT(graph.Chart()->Points().Count(), early) << "points arrive while it records";
+    // A record reported twice (completed, then corrected) is one point.
+    std::set<int> distinct;
+    for (const QList<QVariant>& r : records)
+        distinct.insert(r.at(0).toInt());
+    EXPECT_EQ(graph.Chart()->Points().Count(), static_cast<int>(distinct.size()));
+    const CurveValues& last = graph.Chart()->Points().Last();
+    EXPECT_TRUE(IsPlottable(last[CurveIndex(Curve::Temperature)])) << "the newest temperature";
+
+    dlg.findChild<QPushButton*>("btnStop")->click();
+    b.w.WaitFor([&] { return !dlg.Running(); }, 60000);
+    graph.EndLive();
+    EXPECT_FALSE(graph.Live());
 }
 
 // With GPS the end of a recording asks for the end position, prefilled from
