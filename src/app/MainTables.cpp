@@ -7,7 +7,6 @@
 #include "app/dialogs/SectionsDlg.h"
 #include "app/dialogs/StdDepthDlg.h"
 #include "app/dialogs/StdTempDlg.h"
-#include "seawater/SelectionOps.h"
 #include "views/TableView.h"
 
 namespace vx {
@@ -19,8 +18,7 @@ void MainWindow::ShowTable(int kind) {
 }
 
 void MainWindow::RebuildTables() {
-    tableSettings_ = TableSettingsOf(app_.Values);
-    app_.Tables.Build(app_.S, tableSettings_);
+    // The refresh computes the statistics, and the tables with them.
     RefreshViews();
 }
 
@@ -42,10 +40,7 @@ void MainWindow::CmdStdTemps() {
 void MainWindow::CmdSections() {
     if (RunSectionsDialog(this, app_.Values, *app_.Settings, app_.S.Ui())) {
         app_.Settings->Flush();
-        tableSettings_ = TableSettingsOf(app_.Values);
-        if (app_.S.Store.Loaded)
-            ComputeSelectionStats(app_.S);
-        RefreshViews();
+        RebuildTables();
     }
 }
 

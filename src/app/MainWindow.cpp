@@ -312,8 +312,10 @@ void MainWindow::RefreshViews() {
     tableSettings_ = TableSettingsOf(app_.Values);
     viewState_.AvgInStdDepthSect = app_.Values.AvgInStdDepthSect;
     viewState_.MultiPass = app_.Values.ShowDypSectSnitt;
-    // Depths, density and units may have changed with the display options.
-    app_.Tables.Build(app_.S, tableSettings_);
+    // Depths, density and units may have changed with the display options:
+    // the statistics (the automatic graph ranges) and, through them, the
+    // tables follow, after the profiling depths above.
+    ComputeSelectionStats(app_.S);
     RefreshScaling(scaling_, app_.S);
     list_->Refresh();
     table_->Refresh();
