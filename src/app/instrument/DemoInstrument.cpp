@@ -5,6 +5,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
 namespace vx {
 
 namespace {
@@ -62,6 +69,7 @@ bool DemoInstrument::Start(const Options& options) {
     QStringList args{QStringLiteral("instrument"), QStringLiteral("--pty"),
                      QStringLiteral("--baud"), QString::number(kBaud)};
     args += options.Arguments;
+    EndWithUs();
     process_.start(program, args, QIODevice::ReadOnly);
     if (!process_.waitForStarted(static_cast<int>(options.StartTimeout))) {
         Fail(QStringLiteral("Cannot start %1: %2").arg(program, process_.errorString()));
@@ -99,6 +107,21 @@ bool DemoInstrument::Start(const Options& options) {
         return false;
     }
     return true;
+}
+
+void DemoInstrument::EndWithUs() {
+#ifdef __linux__
+    // Our destructor stops the simulator, but a SIGTERM or a crash ends us
+    // without it: the kernel then sends the simulator a SIGTERM of its own.
+    // Runs in the child between fork and exec, so only async-signal-safe calls.
+    const pid_t parent = getpid();
+    process_.setChildProcessModifier([parent] {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // We may have ended before the request took hold.
+        if (getppid() != parent)
+            _exit(1);
+    });
+#endif
 }
 
 bool DemoInstrument::ReadPty() {

@@ -5,6 +5,7 @@
 // A child process rather than the simulator on a thread of our own: it
 // cannot take the desktop program down with it, it stops cleanly on SIGTERM,
 // and it is the same program a user can run by hand against the same build.
+// It ends with the desktop program however that ends (a parent-death signal).
 #pragma once
 
 #include <QObject>
@@ -64,6 +65,8 @@ class DemoInstrument : public QObject {
     void ended(int exitCode);
 
   private:
+    // Asks for the simulator to be ended when this process ends.
+    void EndWithUs();
     bool ReadPty();
     void Fail(const QString& why);
 
