@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "app/AppContext.h"
+#include "app/DemoStart.h"
 #include "app/MainWindow.h"
 #include "app/instrument/DemoInstrument.h"
-#include "app/instrument/InstrumentPage.h"
 
 namespace {
 
@@ -80,12 +80,11 @@ int main(int argc, char** argv) {
 
     vx::AppOptions options;
     options.Arguments = args;
+    const vx::DemoProfile profile = vx::DefaultDemoProfile();
     if (demo && settingsPath.isEmpty()) {
         // The demo has a settings profile of its own: the user's stay untouched.
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-                               QStringLiteral("/demo");
-        QDir().mkpath(folder);
-        settingsPath = folder + QStringLiteral("/VxInstr.conf");
+        QDir().mkpath(profile.Folder);
+        settingsPath = profile.SettingsPath();
     }
     options.SettingsPath = settingsPath.toStdString();
 
@@ -93,19 +92,25 @@ int main(int argc, char** argv) {
     vx::MainWindow window(app);
     std::unique_ptr<vx::DemoInstrument> instrument;
     if (demo) {
-        // The simulator on a pseudo-terminal, the instrument link pointed at it.
+        // The simulator on a pseudo-terminal, the instrument link pointed at
+        // it, and the sample set open. The build's simulator and sample while
+        // they are there, else (installed) the simulator beside us or on the PATH.
         instrument =
             std::make_unique<vx::DemoInstrument>(app.Ports.Ports(), app.InstComm, app.Waiter);
-        vx::DemoInstrument::Options demoOptions;
-        demoOptions.Program = QStringLiteral(VX800SIM_BUILD_PATH);
-        if (!instrument->Start(demoOptions)) {
+        vx::DemoStartOptions demoOptions;
+        demoOptions.Profile = profile;
+        demoOptions.SampleBase = QStringLiteral(VX800_SAMPLE_BUILD_BASE);
+        if (QFileInfo(QStringLiteral(VX800SIM_BUILD_PATH)).isExecutable())
+            demoOptions.Instrument.Program = QStringLiteral(VX800SIM_BUILD_PATH);
+        const QString error = vx::StartDemo(window, app, *instrument, demoOptions);
+        if (!error.isEmpty()) {
             std::fprintf(stderr, "vx800w: the demo instrument did not start: %s\n",
-                         instrument->Error().toLocal8Bit().constData());
+                         error.toLocal8Bit().constData());
             return 1;
         }
-        window.UpdateStatusLabels();
-        window.Instrument()->RefreshPortLabel();
-        window.ShowPage(vx::MainWindow::Page::Instrument);
+        std::printf("vx800w: the demo instrument is on %s\n",
+                    instrument->PtyPath().toLocal8Bit().constData());
+        std::fflush(stdout);
     }
     window.show();
     if (!openFile.isEmpty())

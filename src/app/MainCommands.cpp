@@ -25,7 +25,7 @@ std::string S(const QString& s) {
 
 }  // namespace
 
-bool MainWindow::OpenFile(const QString& name) {
+bool MainWindow::OpenFile(const QString& name, bool askSelection) {
     const std::string candidate = BaseOfFileName(S(name));
     if (!FileExists(candidate + ".VX8")) {
         app_.S.Ui().Warning(candidate + ".VX8" + "\rThis file cannot be found." +
@@ -40,7 +40,7 @@ bool MainWindow::OpenFile(const QString& name) {
         RefreshViews();
         return false;
     }
-    if (app_.S.Store.Loaded)
+    if (app_.S.Store.Loaded && askSelection)
         RunSelection(false);
     ShowPage(Page::List);
     RefreshViews();

@@ -1,4 +1,6 @@
 // The main window's commands that run a dialog.
+#include <QDir>
+
 #include "app/MainWindow.h"
 #include "app/dialogs/AboutBoxNav.h"
 #include "app/dialogs/DeleteDlg.h"
@@ -6,6 +8,7 @@
 #include "app/dialogs/EditRefDlg.h"
 #include "app/dialogs/ExportDateTimeDlg.h"
 #include "app/dialogs/ExportDlg.h"
+#include "app/dialogs/GettingStartedDlg.h"
 #include "app/dialogs/OffsetDlg.h"
 #include "app/dialogs/OptPrmDlg.h"
 #include "app/dialogs/OxUnitDlg.h"
@@ -81,6 +84,23 @@ void MainWindow::CmdTurbUnit() {
 
 void MainWindow::CmdAbout() {
     RunAboutBox(this);
+}
+
+void MainWindow::CmdGettingStarted() {
+    // Not modal: the page stays open beside the window while the user tries things.
+    if (!gettingStarted_)
+        gettingStarted_ = new TdlgGettingStarted(this);
+    GettingStartedPlaces places;
+    places.SettingsFile = QString::fromStdString(
+        app_.Options.SettingsPath.empty() ? DefaultUserSettingsPath() : app_.Options.SettingsPath);
+    places.MeasurementFolder = app_.Values.Vx800Directory.empty()
+                                   ? QDir::currentPath()
+                                   : QString::fromStdString(app_.Values.Vx800Directory);
+    places.DemoDevice = demoPort_.Device;
+    gettingStarted_->SetPlaces(places);
+    gettingStarted_->show();
+    gettingStarted_->raise();
+    gettingStarted_->activateWindow();
 }
 
 }  // namespace vx

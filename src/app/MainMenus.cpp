@@ -161,6 +161,8 @@ void MainWindow::CreateMenus() {
         [this] { CmdMinDepthMask(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    Add(help, QStringLiteral("mnuGettingStarted"), QStringLiteral("&Getting started"),
+        [this] { CmdGettingStarted(); });
     Add(
         help, QStringLiteral("mnuAbout"), QStringLiteral("&About..."), [this] { CmdAbout(); },
         QKeySequence::HelpContents);

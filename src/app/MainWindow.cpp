@@ -158,10 +158,16 @@ void MainWindow::ApplyLinkSettings() {
 }
 
 void MainWindow::UpdateStatusLabels() {
-    lblInstComm_->setText(InstCommLabel(app_.InstComm));
+    lblInstComm_->setText(InstCommLabel(app_.InstComm, demoPort_));
     lblAuxComm_->setText(AuxCommLabel(app_.AuxComm));
     lblInstComm_->setToolTip(QStringLiteral("Inst"));
     lblAuxComm_->setToolTip(QStringLiteral("Aux"));
+}
+
+void MainWindow::SetDemoPort(const DemoPort& demo) {
+    demoPort_ = demo;
+    instrument_->SetDemoPort(demo);
+    UpdateStatusLabels();
 }
 
 // --- pages and bars ---------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "app/AppContext.h"
 #include "app/InstanceNotice.h"
+#include "app/instrument/LampWidget.h"
 #include "export/ExportCommands.h"
 #include "graphs/GraphState.h"
 #include "graphs/RangeValues.h"
@@ -24,7 +25,6 @@ class QToolBar;
 
 namespace vx {
 
-class LampWidget;
 class LegendPanel;
 class ListView;
 class InstrumentPage;
@@ -33,6 +33,7 @@ class TableView;
 class TdlgMchart;
 class TComputing;
 class TdlgDebug;
+class TdlgGettingStarted;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -49,8 +50,9 @@ class MainWindow final : public QMainWindow {
     void ShowPage(Page page);
 
     // Opens a measurement file set by name (".VX8" or the base name), as
-    // File > Open does after its dialog. False when it could not be opened.
-    bool OpenFile(const QString& name);
+    // File > Open does after its dialog (with the series selection, unless
+    // `askSelection` is false: then series 1). False when it could not be opened.
+    bool OpenFile(const QString& name, bool askSelection = true);
     // Rebuilds headings, scroll ranges, legend and labels after a change.
     void RefreshViews();
 
@@ -79,6 +81,8 @@ class MainWindow final : public QMainWindow {
     void RunCommandLine();
     // The port labels of the status bar, after the link settings changed.
     void UpdateStatusLabels();
+    // The demo instrument's port: the labels name its device.
+    void SetDemoPort(const DemoPort& demo);
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -126,6 +130,7 @@ class MainWindow final : public QMainWindow {
     void CmdOxUnit();
     void CmdTurbUnit();
     void CmdAbout();
+    void CmdGettingStarted();
     void CmdStdDepths();
     void CmdStdTemps();
     void CmdSections();
@@ -173,6 +178,8 @@ class MainWindow final : public QMainWindow {
     Scaling scaling_;
     ExportChoices exportChoices_;
     QPointer<TdlgDebug> debug_;
+    QPointer<TdlgGettingStarted> gettingStarted_;
+    DemoPort demoPort_;
     bool activated_ = false;
     bool commandLineDone_ = false;
     bool endWritten_ = false;

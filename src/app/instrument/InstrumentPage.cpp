@@ -94,9 +94,14 @@ void InstrumentPage::ToggleTextCapture() {
 }
 
 void InstrumentPage::RefreshPortLabel() {
-    const QString text = InstCommLabel(links_.InstComm);
+    const QString text = InstCommLabel(links_.InstComm, demo_);
     if (lblInstComm_->text() != text)
         lblInstComm_->setText(text);
+}
+
+void InstrumentPage::SetDemoPort(const DemoPort& demo) {
+    demo_ = demo;
+    RefreshPortLabel();
 }
 
 }  // namespace vx

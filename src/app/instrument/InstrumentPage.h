@@ -10,13 +10,13 @@
 
 #include "app/instrument/DownloadDlg.h"
 #include "app/instrument/InstrumentLinks.h"
+#include "app/instrument/LampWidget.h"
 
 class QLabel;
 class QPushButton;
 
 namespace vx {
 
-class LampWidget;
 class TerminalView;
 class TextCapture;
 
@@ -36,6 +36,8 @@ class InstrumentPage : public QWidget {
 
     // After the port settings changed.
     void RefreshPortLabel();
+    // The demo instrument's port, named by its device in the label.
+    void SetDemoPort(const DemoPort& demo);
 
     TerminalView* Terminal() const { return terminal_; }
     TDownloadDlg* DownloadDialog() const { return downloadDlg_; }
@@ -60,6 +62,7 @@ class InstrumentPage : public QWidget {
     QPushButton* btnLogReadout_;
     QPushButton* btnSaveText_;
     QTimer labelTimer_;
+    DemoPort demo_;
 };
 
 }  // namespace vx

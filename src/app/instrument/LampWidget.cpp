@@ -16,9 +16,11 @@ QColor LampColour(Lamp lamp) {
     return QColor(210, 0, 0);
 }
 
-QString InstCommLabel(const TQxObjComm& comm) {
+QString InstCommLabel(const TQxObjComm& comm, const DemoPort& demo) {
     if (comm.UseIP())
         return QString::fromStdString(comm.IPaddress());
+    if (demo.Port != 0 && comm.Port() == demo.Port)
+        return QStringLiteral("Inst: %1 (demo)").arg(demo.Device);
     return QStringLiteral("Inst: Com%1").arg(comm.Port());
 }
 

@@ -17,8 +17,16 @@ namespace vx {
 
 QColor LampColour(Lamp lamp);
 
-// "Inst: Com3", or the IP address when the link uses IP.
-QString InstCommLabel(const TQxObjComm& comm);
+// The port number the demo instrument took and the device behind it (the
+// simulator's pseudo-terminal); port 0: no demo instrument.
+struct DemoPort {
+    int Port = 0;
+    QString Device;
+};
+
+// "Inst: Com3", or the IP address when the link uses IP. The demo's port is
+// a made-up number, so it is named by its device: "Inst: /dev/pts/3 (demo)".
+QString InstCommLabel(const TQxObjComm& comm, const DemoPort& demo = {});
 // "Aux: Com2" ("/UDP" appended when it sends UDP), "Aux: Disabled", or the IP address.
 QString AuxCommLabel(const TQxObjComm& comm);
 

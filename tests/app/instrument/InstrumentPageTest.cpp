@@ -47,6 +47,36 @@ TEST(InstrumentPage, TheLampAndLabelFollowThePort) {
     EXPECT_EQ(page.PortLabel()->text(), "10.0.0.7");
 }
 
+TEST(InstrumentPage, OnlyTheDemoPortIsNamedByItsDevice) {
+    InstrumentBench b;
+    const DemoPort demo{255, QStringLiteral("/dev/pts/7")};
+    struct Case {
+        int port;
+        bool ip;
+        DemoPort demo;
+        const char* label;
+    };
+    const Case cases[] = {
+        {255, false, demo, "Inst: /dev/pts/7 (demo)"},
+        {3, false, demo, "Inst: Com3"},  // the user chose a real port
+        {255, false, {}, "Inst: Com255"},
+        {255, true, demo, "10.0.0.7"},
+    };
+    b.comm.SetIPaddress("10.0.0.7");
+    for (const Case& c : cases) {
+        b.comm.SetPort(static_cast<std::uint8_t>(c.port));
+        b.comm.SetUseIP(c.ip);
+        EXPECT_EQ(InstCommLabel(b.comm, c.demo).toStdString(), c.label);
+    }
+    // The page's label follows the demo port it is given.
+    b.comm.SetPort(255);
+    b.comm.SetUseIP(false);
+    InstrumentPage page(b.Links(), false);
+    EXPECT_EQ(page.PortLabel()->text(), "Inst: Com255");
+    page.SetDemoPort(demo);
+    EXPECT_EQ(page.PortLabel()->text(), "Inst: /dev/pts/7 (demo)");
+}
+
 TEST(InstrumentPage, AuxiliaryPortLabels) {
     InstrumentBench b;
     TQxObjComm aux{b.pipes, b.w, b.w.WallClock()};
