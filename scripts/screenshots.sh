@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Takes the screenshots in docs/: the main window with the demo file set open,
-# its standard depth table, and the download dialog reading the demo instrument. Runs the program in a
-# virtual display; needs the packages xvfb, xdotool and imagemagick.
+# Takes the screenshots in docs/: the demo as it starts (the README's first
+# picture), the main window with the demo file set open, its standard depth
+# table, graphs and multigraph, and the download dialog reading the demo
+# instrument. Runs the program in a virtual display; needs the packages xvfb,
+# xdotool and imagemagick.
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -37,7 +39,9 @@ shoot() {  # shoot NAME SECONDS_BEFORE KEYS... : start, press keys, wait, captur
 
 # Without a window manager the windows sit at fixed places: the OK button of
 # the series selection at (724, 443), the toolbar's Tables button at (135, 37)
-# and the Download button of the instrument page at (48, 77).
+# and the Download button of the instrument page (F6) at (48, 77).
+# The demo opens on the depth graph of its sample set by itself.
+KEYS="" shoot demo.png 1 "$build/src/app/vx800w" --demo
 KEYS="click:724,443" shoot main-window.png 1 \
   "$build/src/app/vx800w" --settings "$profile/main.conf" "$build/sample/DEMO.VX8"
 KEYS="click:724,443 click:135,37" shoot tables.png 1 \
@@ -46,7 +50,7 @@ KEYS="click:724,443 click:167,37" shoot graph-page.png 1 \
   "$build/src/app/vx800w" --settings "$profile/graph.conf" "$build/sample/DEMO.VX8"
 KEYS="click:724,443 click:231,37" shoot multigraph.png 2 \
   "$build/src/app/vx800w" --settings "$profile/multi.conf" "$build/sample/DEMO.VX8"
-KEYS="click:48,77" shoot download-dialog.png 12 "$build/src/app/vx800w" --demo
+KEYS="F6 click:48,77" shoot download-dialog.png 12 "$build/src/app/vx800w" --demo
 # Every graph kind, drawn without a display by the command-line tool.
 mkdir -p "$out/graphs"
 for kind in "time sal" "time cond" "time svel" "time ox" "time opt1" "time depth" \
