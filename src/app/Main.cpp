@@ -1,7 +1,7 @@
 // vx800w: the desktop program "Pelagon 800".
 //
-//   vx800w [SWITCHES] [FILE.VX8]      SWITCHES: DEBUG, FAST, AUTODOWNDEBUG[OFF] as the first
-//   argument vx800w --demo                     with a simulated instrument on a pseudo-terminal
+//   vx800w [SWITCHES] [FILE.VX8]   SWITCHES: DEBUG, FAST, AUTODOWNDEBUG[OFF] as the first argument
+//   vx800w --demo                  the sample set, and a simulated instrument on a pseudo-terminal
 //   vx800w export [/overwrite] FROM [TO]
 #include <QApplication>
 #include <QDir>
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         } else if (args[i] == QStringLiteral("--help") || args[i] == QStringLiteral("-h")) {
             std::fputs(
                 "usage: vx800w [DEBUG|FAST|AUTODOWNDEBUG|AUTODOWNDEBUGOFF] [FILE.VX8]\n"
-                "       vx800w --demo          with a simulated instrument on a pseudo-terminal\n"
+                "       vx800w --demo          the sample set, and a simulated instrument on a\n"
+                "                              pseudo-terminal (settings and files of its own)\n"
                 "       vx800w --settings FILE another settings file\n"
                 "       vx800w export [/overwrite] FROM [TO]\n",
                 stdout);
