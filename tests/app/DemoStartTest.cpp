@@ -185,7 +185,7 @@ TEST(DemoStart, GettingStartedNamesTheFirstStepsAndThePlaces) {
     // The places as they are: the demo's settings file, the folder of the
     // open file and the demo instrument's device.
     EXPECT_TRUE(text.contains(b.options.Profile.SettingsPath())) << text.toStdString();
-    EXPECT_TRUE(text.contains(b.options.Profile.Folder + QStringLiteral(",")))
+    EXPECT_TRUE(text.contains(b.options.Profile.Folder + QStringLiteral(" (where")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(b.demo->PtyPath())) << text.toStdString();
 }
