@@ -145,11 +145,12 @@ bool Finish(const std::string& journalPath, const Journal& j, std::string& error
     const bool done = j.mode == kForward ? RunForward(folder, j, error) : RunUndo(folder, j, error);
     if (!done)
         return false;
+    // Not synced: a record that comes back after a power cut finds its
+    // work done and is only removed again.
     if (!RemoveFile(journalPath)) {
         error = ErrnoText(journalPath);
         return false;
     }
-    SyncFolderOf(journalPath);
     return true;
 }
 
