@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
 #include "sim/SampleSet.h"
@@ -119,8 +120,9 @@ void BM_SaveFileSet(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SetBytes(base)));
 }
 
-// Writes the same bytes (main, oxygen, optional, positions) to new files and
-// renames the old ones away, as a save does.
+// Writes the same bytes (main, oxygen, optional, positions) to new files,
+// syncs them, keeps the old ones under a second name and renames the new
+// ones into place, as a save does.
 void BM_FwriteBaseline(benchmark::State& state) {
     const std::string& base = BenchBase();
     std::vector<char> buffer(SetBytes(base) - vx::FileSizeOf(base + ".RF2").value_or(0), 'x');
@@ -133,11 +135,14 @@ void BM_FwriteBaseline(benchmark::State& state) {
             const std::string name = plain + kExtensions[k];
             std::FILE* f = std::fopen((name + ".tmp").c_str(), "wb");
             std::fwrite(buffer.data() + at, 1, sizes[k], f);
+            std::fflush(f);
+            ::fsync(fileno(f));
             std::fclose(f);
-            std::rename(name.c_str(), (name + "~").c_str());
+            ::link(name.c_str(), (name + "~").c_str());
             std::rename((name + ".tmp").c_str(), name.c_str());
             at += sizes[k];
         }
+        vx::SyncFolderOf(plain);
         state.PauseTiming();
         for (int k = 0; k < 4; ++k)
             std::remove((plain + kExtensions[k] + "~").c_str());

@@ -116,11 +116,9 @@ FileResult WriteSampleFileSet(const std::string& base, const SampleSpec& spec) {
     s.Store.FileBase = base;
     LoadIntoSession(data, s);
     s.Store.MutableFlags().HasPositions = spec.positions;
-    if (FileResult r = SaveFileSet(s, false, false); !r)
-        return r;
-    if (!WriteRefFile(s, base))
-        return FileResult::Fail(base + ".RF2: could not be written.");
-    return {};
+    SaveAlso also;
+    also.Files.push_back({".RF2", EncodeRefFile(s.Store)});
+    return SaveFileSet(s, false, false, also);
 }
 
 }  // namespace vx::sim

@@ -27,8 +27,9 @@ std::string S(const QString& s) {
 
 bool MainWindow::OpenFile(const QString& name, bool askSelection) {
     const std::string candidate = BaseOfFileName(S(name));
-    if (!FileExists(candidate + ".VX8")) {
-        app_.S.Ui().Warning(candidate + ".VX8" + "\rThis file cannot be found." +
+    if (!FileExists(SetFilePath(candidate, ".VX8"))) {
+        const std::string given = candidate == S(name) ? candidate + ".VX8" : S(name);
+        app_.S.Ui().Warning(given + "\rThis file cannot be found." +
                                 "\rMake sure that you have specified the correct path and filename",
                             true);
         return false;
@@ -36,7 +37,8 @@ bool MainWindow::OpenFile(const QString& name, bool askSelection) {
     app_.Values.Vx800Directory = S(QFileInfo(QString::fromStdString(candidate)).absolutePath());
     const FileResult r = LoadFileSet(candidate);
     if (!r) {
-        app_.S.Ui().Error(r.error);
+        if (!r.shown)
+            app_.S.Ui().Error(r.error);
         RefreshViews();
         return false;
     }

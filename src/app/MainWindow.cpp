@@ -216,7 +216,7 @@ void MainWindow::CreatePages() {
     // A download takes the store; when it saved nothing the file that was
     // shown comes back.
     connect(instrument_->DownloadDialog(), &QDialog::finished, this, [this] {
-        if (!app_.S.Store.Loaded && !shownBase_.empty() && FileExists(shownBase_ + ".VX8"))
+        if (!app_.S.Store.Loaded && !shownBase_.empty() && FileExists(SetFilePath(shownBase_, ".VX8")))
             ReopenShown();
         RefreshViews();
     });

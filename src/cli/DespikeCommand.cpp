@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/ConsoleUi.h"
+#include "cli/OpenFileArgument.h"
 #include "data/ChannelCatalogue.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
@@ -92,16 +93,8 @@ int RunDespike(const std::vector<std::string>& args, bool verbose) {
     ConsolePrompter prompter;
     ConsoleTrace trace(verbose, clock);
     Session session(prompter, trace, clock);
-    session.Store.FileBase = BaseOfFileName(file);
-    if (!FileExists(session.Store.FileBase + ".VX8")) {
-        std::fprintf(stderr, "vx800 despike: %s.VX8: no such file\n",
-                     session.Store.FileBase.c_str());
+    if (OpenFileArgument(session, "despike", file, stderr) != 0)
         return 1;
-    }
-    if (const FileResult r = OpenFileSet(session); !r) {
-        std::fprintf(stderr, "vx800 despike: %s\n", r.error.c_str());
-        return 1;
-    }
     ChannelCatalogue catalogue;
     LoadOptionalHeadings(catalogue, session, session.Store.FileBase);
     SpikeForm form = SpikeFormFor(catalogue, session, session.Store.FileBase);

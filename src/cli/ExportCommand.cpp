@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/ConsoleUi.h"
+#include "cli/OpenFileArgument.h"
 #include "data/FileNames.h"
 #include "data/SessionSettingsIo.h"
 #include "export/ExportCommands.h"
@@ -129,10 +130,10 @@ int RunList(const std::vector<std::string>& args, bool verbose) {
     ConsoleTrace trace(verbose, clock);
     Session s(prompter, trace, clock);
     ApplyUserSettings(s);
-    s.Store.FileBase = BaseOfFileName(file);
-    if (FileResult r = OpenFileSet(s); !r || !s.Store.Loaded) {
-        std::fprintf(stderr, "vx800 list: %s\n",
-                     r ? (file + ": the file holds no measurements.").c_str() : r.error.c_str());
+    if (OpenFileArgument(s, "list", file, stderr) != 0)
+        return 1;
+    if (!s.Store.Loaded) {
+        std::fprintf(stderr, "vx800 list: %s: the file holds no measurements.\n", file.c_str());
         return 1;
     }
     ChannelCatalogue cat;

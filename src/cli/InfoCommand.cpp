@@ -85,10 +85,11 @@ std::string DescribeFileSet(const Session& s, const ChannelCatalogue& cat) {
     out += "Columns:         " + columns + "\n";
     std::string companions;
     auto companion = [&](const char* ext, const char* what) {
-        if (!FileExists(st.FileBase + ext))
+        const std::string path = SetFilePath(st.FileBase, ext);
+        if (!FileExists(path))
             return;
         companions += companions.empty() ? "" : ", ";
-        companions += std::string(ext) + " " + what;
+        companions += path.substr(path.size() - 4) + " " + what;
     };
     companion(".OX2", "oxygen");
     companion(".OP2", "optional channels");

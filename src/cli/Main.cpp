@@ -10,8 +10,10 @@
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
 #include "cli/TablesCommand.h"
+#include "cli/ToolSeries.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
 
@@ -62,12 +64,8 @@ int Info(const std::vector<std::string>& args, bool verbose) {
     vx::cli::ConsolePrompter prompter;
     vx::cli::ConsoleTrace trace(verbose, clock);
     vx::Session session(prompter, trace, clock);
-    session.Store.FileBase = vx::BaseOfFileName(args[0]);
-    const vx::FileResult r = vx::OpenFileSet(session);
-    if (!r) {
-        std::fprintf(stderr, "vx800 info: %s\n", r.error.c_str());
+    if (vx::cli::OpenFileArgument(session, "info", args[0], stderr) != 0)
         return 1;
-    }
     vx::ChannelCatalogue catalogue;
     vx::LoadOptionalHeadings(catalogue, session, session.Store.FileBase);
     std::fputs(vx::cli::DescribeFileSet(session, catalogue).c_str(), stdout);

@@ -30,18 +30,30 @@ AppSettings ApplyUserSettings(Session& s) {
     return app;
 }
 
-int OpenToolSeries(Session& s, ChannelCatalogue& cat, const char* command, const std::string& file,
-                   int series, bool upCast, std::FILE* err) {
+int OpenFileArgument(Session& s, const char* command, const std::string& file, std::FILE* err) {
     s.Store.FileBase = BaseOfFileName(file);
-    const std::string name = s.Store.FileBase + ".VX8";
-    if (const FileResult r = OpenFileSet(s); !r) {
-        // The reason names the file in most cases, but not in all.
-        if (r.error.find(s.Store.FileBase) == std::string::npos)
-            std::fprintf(err, "vx800 %s: %s: %s\n", command, name.c_str(), r.error.c_str());
-        else
-            std::fprintf(err, "vx800 %s: %s\n", command, r.error.c_str());
+    const std::string name = SetFilePath(s.Store.FileBase, ".VX8");
+    if (!FileExists(name)) {
+        const std::string given = s.Store.FileBase == file ? name : file;
+        std::fprintf(err, "vx800 %s: %s: no such file\n", command, given.c_str());
         return 1;
     }
+    const FileResult r = OpenFileSet(s);
+    if (r || r.shown)
+        return r ? 0 : 1;
+    // The reason names the file in most cases, but not in all.
+    if (r.error.find(FileNameOnly(s.Store.FileBase)) == std::string::npos)
+        std::fprintf(err, "vx800 %s: %s: %s\n", command, name.c_str(), r.error.c_str());
+    else
+        std::fprintf(err, "vx800 %s: %s\n", command, r.error.c_str());
+    return 1;
+}
+
+int OpenToolSeries(Session& s, ChannelCatalogue& cat, const char* command, const std::string& file,
+                   int series, bool upCast, std::FILE* err) {
+    if (const int status = OpenFileArgument(s, command, file, err))
+        return status;
+    const std::string name = SetFilePath(s.Store.FileBase, ".VX8");
     if (!s.Store.Loaded || s.Store.Count() == 0) {
         std::fprintf(err, "vx800 %s: %s: the file holds no measurements.\n", command, name.c_str());
         return 1;

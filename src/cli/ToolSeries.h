@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/OpenFileArgument.h"
 #include "data/AppSettings.h"
 #include "data/ChannelCatalogue.h"
 #include "data/Session.h"

@@ -239,7 +239,8 @@ void LoadOptionalHeadings(ChannelCatalogue& cat, Session& s, const std::string& 
 
     cat.UserOptional1 = cat.Entry(ChannelEntry::Optional);
     cat.UserOptional2 = cat.Entry(ChannelEntry::Optional2);
-    const std::optional<IniFile> ini = base.empty() ? std::nullopt : IniFile::Load(base + ".INI");
+    const std::optional<IniFile> ini =
+        base.empty() ? std::nullopt : IniFile::Load(SetFilePath(base, ".INI"));
     for (int k = 0; k < 2; ++k) {
         const OptionalChannel& c = kOptionalChannels[k];
         SetUserEntry(k == 0 ? cat.UserOptional1 : cat.UserOptional2, c,
@@ -430,7 +431,7 @@ FileResult ApplyOptionalChannelParameters(ChannelCatalogue& cat, Session& s,
     MeasStore& st = s.Store;
     if (!st.Loaded || st.FileBase.empty())
         return FileResult::Fail(kNoFileOpened);
-    const std::string path = st.FileBase + ".INI";
+    const std::string path = SetFilePath(st.FileBase, ".INI");
     std::optional<IniFile> loaded = IniFile::Load(path);
     if (!loaded && FileExists(path))  // rewriting it would lose what it holds
         return FileResult::Fail(ErrnoText(path));
@@ -462,7 +463,8 @@ FileResult ApplyOptionalChannelParameters(ChannelCatalogue& cat, Session& s,
     const bool headerWritten = RewriteHeader(s);
     cat.SelectEntries(s);
     if (!headerWritten)
-        return FileResult::Fail(st.FileBase + ".VX8: the header could not be rewritten.");
+        return FileResult::Fail(SetFilePath(st.FileBase, ".VX8") +
+                                ": the header could not be rewritten.");
     return {};
 }
 

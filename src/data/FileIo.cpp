@@ -1,7 +1,11 @@
 #include "FileIo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "FileNames.h"
 
@@ -9,6 +13,20 @@ namespace vx {
 
 FilePtr OpenRead(const std::string& path) {
     return FilePtr(std::fopen(path.c_str(), "rb"));
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    FilePtr f = OpenRead(path);
+    if (!f)
+        return std::nullopt;
+    std::string text;
+    char buf[1 << 14];
+    std::size_t got = 0;
+    while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0)
+        text.append(buf, got);
+    if (std::ferror(f.get()))
+        return std::nullopt;
+    return text;
 }
 
 std::string ErrnoText(const std::string& path) {
@@ -24,15 +42,15 @@ Replacement::Replacement(Replacement&& o) noexcept
       error_(std::move(o.error_)),
       file_(o.file_),
       failed_(o.failed_),
-      committed_(o.committed_) {
+      placed_(o.placed_) {
     o.file_ = nullptr;
-    o.committed_ = true;  // the moved-from object owns nothing
+    o.placed_ = true;  // the moved-from object owns nothing
 }
 
 Replacement::~Replacement() {
     if (file_)
         std::fclose(file_);
-    if (!committed_ && !temp_.empty())
+    if (!placed_ && !temp_.empty())
         std::remove(temp_.c_str());
 }
 
@@ -57,14 +75,16 @@ bool Replacement::Write(const void* data, std::size_t size) {
 
 bool Replacement::Close() {
     if (file_) {
-        const bool flushed = std::fflush(file_) == 0;
+        // The new content must be on disk before any name points at it.
+        const bool flushed = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
         if (!flushed && !failed_)
             error_ = ErrnoText(final_);
         const bool closed = std::fclose(file_) == 0;
-        if (closed == false && !failed_ && flushed)
+        if (!closed && !failed_ && flushed)
             error_ = ErrnoText(final_);
         failed_ = failed_ || !flushed || !closed;
         file_ = nullptr;
+        CommitStep();
     }
     return !failed_;
 }
@@ -72,23 +92,13 @@ bool Replacement::Close() {
 bool Replacement::Commit() {
     if (failed_ || file_)
         return false;
-    backup_.clear();
     if (FileExists(final_)) {
         const std::string backup = BackupName(final_);
-        if (std::rename(final_.c_str(), backup.c_str()) != 0) {
-            error_ = ErrnoText(final_) + " (renaming it to " + backup + ")";
+        if (!AddBackupName(final_, backup, error_))
             return false;
-        }
-        backup_ = backup;
+        CommitStep();
     }
-    if (std::rename(temp_.c_str(), final_.c_str()) != 0) {
-        error_ = ErrnoText(final_);
-        if (!backup_.empty())
-            std::rename(backup_.c_str(), final_.c_str());
-        return false;
-    }
-    committed_ = true;
-    return true;
+    return CommitOver();
 }
 
 bool Replacement::CommitOver() {
@@ -98,29 +108,68 @@ bool Replacement::CommitOver() {
         error_ = ErrnoText(final_);
         return false;
     }
-    committed_ = true;
+    placed_ = true;
+    SyncFolderOf(final_);
     return true;
 }
 
-void Replacement::Rollback() {
-    if (!committed_)
-        return;
-    std::remove(final_.c_str());
-    if (!backup_.empty())
-        std::rename(backup_.c_str(), final_.c_str());
-}
+namespace {
 
-bool CommitReplacements(std::vector<Replacement>& files, std::string& error) {
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        if (!files[k].Commit()) {
-            error = files[k].Error();
-            // Put the set back as it was: no new main file beside old companions.
-            while (k-- > 0)
-                files[k].Rollback();
-            return false;
-        }
+bool CopyFile(const std::string& from, const std::string& to, std::string& error) {
+    FilePtr in = OpenRead(from);
+    if (!in) {
+        error = ErrnoText(from);
+        return false;
+    }
+    Replacement copy(to);
+    if (!copy.Open()) {
+        error = copy.Error();
+        return false;
+    }
+    std::vector<char> buf(1 << 16);
+    std::size_t got = 0;
+    while ((got = std::fread(buf.data(), 1, buf.size(), in.get())) > 0)
+        if (!copy.Write(buf.data(), got))
+            break;
+    if (std::ferror(in.get())) {
+        error = ErrnoText(from);
+        return false;
+    }
+    if (!copy.Close() || !copy.CommitOver()) {
+        error = copy.Error();
+        return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool AddBackupName(const std::string& path, const std::string& backup, std::string& error) {
+    if (::link(path.c_str(), backup.c_str()) == 0)
+        return true;
+    const int why = errno;
+    if (why == EEXIST) {
+        error = backup + ": the backup name is taken.";
+        return false;
+    }
+    // File systems without hard links (FAT on memory cards, some network
+    // shares) get a copy, which appears under its name only when complete.
+    if (!CopyFile(path, backup, error)) {
+        error += " (keeping " + path + " as " + backup + ")";
+        return false;
+    }
+    return true;
+}
+
+void SyncFolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);  // some file systems cannot sync a folder; nothing more can be done then
+    ::close(fd);
 }
 
 }  // namespace vx

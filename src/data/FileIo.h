@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,42 +15,53 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 FilePtr OpenRead(const std::string& path);
+// The whole content of a file; nothing when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
 // "path: reason" from errno.
 std::string ErrnoText(const std::string& path);
 
 // A replacement for a file, written beside it under a temporary name and
-// put in place by CommitReplacements.
+// synced to disk when closed, then put in place by Commit, CommitOver or a
+// SetCommit.
 class Replacement {
   public:
     explicit Replacement(std::string finalPath);
-    ~Replacement();  // removes the temporary file unless committed
+    ~Replacement();  // removes the temporary file unless it was put in place
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
     Replacement(Replacement&&) noexcept;
 
     bool Open();  // creates the temporary file
     bool Write(const void* data, std::size_t size);
-    bool Close();  // false when any write or the close failed
+    bool Close();  // false when any write, the sync or the close failed
     const std::string& FinalPath() const { return final_; }
+    const std::string& TempPath() const { return temp_; }
     const std::string& Error() const { return error_; }
 
-    // Renames an existing file at the final path to its backup name, then
-    // the temporary file to the final path. When the second rename fails the
-    // old file is put back.
+    // Keeps an old file at the final path under its backup name (a second
+    // link, so the final name never goes missing), then renames the new file
+    // over it.
     bool Commit();
     // Puts the new file in place over any old one, keeping no backup.
     bool CommitOver();
-    // Undoes a successful Commit: the backup goes back to the final path.
-    void Rollback();
+    // The temporary file now has its final name (done by a SetCommit).
+    void MarkPlaced() { placed_ = true; }
+    void SetError(std::string why) { error_ = std::move(why); }
 
   private:
-    std::string final_, temp_, error_, backup_;
+    std::string final_, temp_, error_;
     std::FILE* file_ = nullptr;
-    bool failed_ = false, committed_ = false;
+    bool failed_ = false, placed_ = false;
 };
 
-// Commits each replacement in turn; at the first failure the ones already
-// committed are rolled back and the result is false (with `error`).
-bool CommitReplacements(std::vector<Replacement>& files, std::string& error);
+// Gives the file `path` the further name `backup` (which must not exist): a
+// hard link, or a complete copy where the file system has none.
+bool AddBackupName(const std::string& path, const std::string& backup, std::string& error);
+
+// Makes renames and new names in the folder of `path` durable.
+void SyncFolderOf(const std::string& path);
+
+// Runs the test hook of SetCommit, when one is set.
+void CommitStep();
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include "FileNames.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,72 @@ std::string FileNameOnly(std::string_view path) {
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(a[k])) !=
+            std::tolower(static_cast<unsigned char>(b[k])))
+            return false;
+    return true;
+}
+
+namespace {
+
+// The file in the folder of `path` whose name equals that of `path` in any
+// letter case; nothing when there is none or the folder cannot be read.
+std::optional<std::string> FindIgnoringCase(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string wanted = FileNameOnly(path);
+    std::error_code ec;
+    std::optional<std::string> found;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!SameNameIgnoringCase(name, wanted))
+            continue;
+        // Several spellings: the smallest name, so the choice never depends
+        // on the order the folder lists them in.
+        if (!found || name < *found)
+            found = name;
+    }
+    if (!found)
+        return std::nullopt;
+    return slash == std::string::npos ? *found : path.substr(0, slash + 1) + *found;
+}
+
+bool AllLower(std::string_view text) {
+    for (char c : text)
+        if (std::isupper(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::string SetFilePath(const std::string& base, std::string_view ext) {
+    const std::string exact = base + std::string(ext);
+    if (base.empty() || FileExists(exact))
+        return exact;
+    if (std::optional<std::string> found = FindIgnoringCase(exact))
+        return *found;
+    // A new companion follows the spelling of the main file.
+    const std::string mainExact = base + ".VX8";
+    std::optional<std::string> main;
+    if (!FileExists(mainExact))
+        main = FindIgnoringCase(mainExact);
+    if (!main)
+        return exact;
+    const std::size_t dot = main->size() - 4;
+    std::string name = main->substr(0, dot);
+    const bool lower = AllLower(std::string_view(*main).substr(dot + 1));
+    for (char c : ext)
+        name += lower ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+    return name;
 }
 
 std::optional<std::uint64_t> FileSizeOf(const std::string& path) {

@@ -21,6 +21,17 @@ std::string BackupName(const std::string& fileName);
 std::string FileNameOnly(std::string_view path);
 
 bool FileExists(const std::string& path);
+
+// The file of the set `base` with extension `ext` (".OX2"): the file on disk
+// whose name matches in any letter case, an exact match first, so that sets
+// copied from media that ignore case ("cast.vx8", "Cast.Vx8") open and keep
+// their names. When there is none, the name a new file gets: the stem of the
+// set's main file as found, and the extension in lower case when the main
+// file's is, else as given.
+std::string SetFilePath(const std::string& base, std::string_view ext);
+
+// Equal names when letter case is ignored (ASCII letters only).
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 std::optional<std::uint64_t> FileSizeOf(const std::string& path);
 
 // Writes through "<path>.tmp~" and a rename, so a failed write leaves any

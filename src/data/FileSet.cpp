@@ -9,13 +9,14 @@
 #include "FileSetConvert.h"
 #include "IniFile.h"
 #include "LittleEndian.h"
+#include "SetCommit.h"
 #include "StoreOps.h"
 
 namespace vx {
 namespace {
 
-std::string MissingCompanionText(const char* what, const std::string& base, const char* ext) {
-    return std::string("File with ") + what + " (" + FileNameOnly(base) + ext + ") not found.";
+std::string MissingCompanionText(const char* what, const std::string& path) {
+    return std::string("File with ") + what + " (" + FileNameOnly(path) + ") not found.";
 }
 
 // Reads `n` little-endian floats; returns how many could be read.
@@ -49,7 +50,7 @@ struct HeaderRead {
 
 // Opens the main file and reads its header record into the store.
 HeaderRead ReadMainHeader(Session& s) {
-    const std::string path = s.Store.FileBase + ".VX8";
+    const std::string path = SetFileOf(s, ".VX8");
     HeaderRead out;
     out.file = OpenRead(path);
     if (!out.file) {
@@ -76,25 +77,28 @@ HeaderRead ReadMainHeader(Session& s) {
 
 FileResult ReadRecords(Session& s, std::FILE* mainFile) {
     MeasStore& st = s.Store;
-    const std::string& base = st.FileBase;
     const DerivedFlags& flags = st.Flags();
+    const std::string mainPath = SetFileOf(s, ".VX8");
+    const std::string oxyPath = SetFileOf(s, ".OX2");
 
     FilePtr oxy, pos;
     if (flags.HasOxygen) {
-        oxy = OpenRead(base + ".OX2");
+        oxy = OpenRead(oxyPath);
         if (!oxy && !s.Silent())
-            s.Ui().Warning(MissingCompanionText("Oxygen data", base, ".OX2"), true);
+            s.Ui().Warning(MissingCompanionText("Oxygen data", oxyPath), true);
     }
     if (flags.HasOptionalFile) {
-        if (OpenRead(base + ".OP2"))
-            s.Optional.LoadOptional(base + ".OP2");
+        const std::string path = SetFileOf(s, ".OP2");
+        if (OpenRead(path))
+            s.Optional.LoadOptional(path);
         else if (!s.Silent())
-            s.Ui().Warning(MissingCompanionText("optional data", base, ".OP2"), true);
+            s.Ui().Warning(MissingCompanionText("optional data", path), true);
     }
     if (flags.HasPositions) {
-        pos = OpenRead(base + ".GP2");
+        const std::string path = SetFileOf(s, ".GP2");
+        pos = OpenRead(path);
         if (!pos && !s.Silent())
-            s.Ui().Warning(MissingCompanionText("position data", base, ".GP2"), true);
+            s.Ui().Warning(MissingCompanionText("position data", path), true);
     }
 
     std::fseek(mainFile, static_cast<long>(kHeaderSize), SEEK_SET);
@@ -113,8 +117,8 @@ FileResult ReadRecords(Session& s, std::FILE* mainFile) {
         if (flags.HasOxygen) {
             float* oxyBlock = st.OxygenBlockForIndex(first);
             if (oxy && ReadFloats(oxy.get(), oxyBlock, got) < got) {
-                return FileResult::Fail(base + ".OX2: the oxygen file ends before " + base +
-                                        ".VX8 (it holds fewer than " + std::to_string(first + got) +
+                return FileResult::Fail(oxyPath + ": the oxygen file ends before " + mainPath +
+                                        " (it holds fewer than " + std::to_string(first + got) +
                                         " values).");
             }
         }
@@ -129,15 +133,15 @@ FileResult ReadRecords(Session& s, std::FILE* mainFile) {
         st.CommitBulk(first + static_cast<int>(got));
     }
     if (std::ferror(mainFile))
-        return FileResult::Fail(ErrnoText(base + ".VX8"));
-    const std::uint64_t size = FileSizeOf(base + ".VX8").value_or(0);
+        return FileResult::Fail(ErrnoText(mainPath));
+    const std::uint64_t size = FileSizeOf(mainPath).value_or(0);
     const std::uint64_t held = (size > kHeaderSize ? size - kHeaderSize : 0) / kMeasRecordSize;
     if (held > static_cast<std::uint64_t>(kMaxRecords)) {
-        s.Log().Line(FileNameOnly(base) + ".VX8: more than " + std::to_string(kMaxRecords) +
+        s.Log().Line(FileNameOnly(mainPath) + ": more than " + std::to_string(kMaxRecords) +
                      " measurements; the rest are ignored.");
     } else if (size > kHeaderSize) {
         if (const auto tail = (size - kHeaderSize) % kMeasRecordSize; tail != 0)
-            s.Log().Line(FileNameOnly(base) + ".VX8: " + std::to_string(tail) +
+            s.Log().Line(FileNameOnly(mainPath) + ": " + std::to_string(tail) +
                          " bytes of an incomplete last record ignored.");
     }
     CompleteSalCond(s);
@@ -184,7 +188,7 @@ int RefLineSizeOf(int fileType) {
 void LoadChannelOptions(Session& s, const std::string& base) {
     MeasStore& st = s.Store;
     if (st.Header.FileType >= 7 && !base.empty()) {
-        if (auto ini = IniFile::Load(base + ".INI")) {
+        if (auto ini = IniFile::Load(SetFilePath(base, ".INI"))) {
             auto apply = [&](int32_t osBit, int32_t rinkoBit, const char* section) {
                 if (!(st.Header.ChannelFlags & osBit))
                     return;
@@ -197,7 +201,7 @@ void LoadChannelOptions(Session& s, const std::string& base) {
             apply(ch::Opt2OS, ch::Opt2Rinko, "Optional2");
         }
     }
-    st.MutableFlags().HasPositions = !st.FileBase.empty() && FileExists(st.FileBase + ".GP2");
+    st.MutableFlags().HasPositions = !st.FileBase.empty() && FileExists(SetFileOf(s, ".GP2"));
     s.Optional.CorrectedValid = false;  // the RINKO kinds may have changed
     s.DeriveFlags();
 }
@@ -207,7 +211,7 @@ void MarkOSAsOxygen(Session& s) {
     const DerivedFlags& f = st.Flags();
     if ((!f.Opt1IsOS && !f.Opt2IsOS) || st.FileBase.empty())
         return;
-    const std::string path = st.FileBase + ".INI";
+    const std::string path = SetFileOf(s, ".INI");
     std::optional<IniFile> loaded = IniFile::Load(path);
     if (!loaded && FileExists(path)) {
         // Unreadable: rewriting it would lose the user's headings.
@@ -236,6 +240,8 @@ FileResult OpenFileSet(Session& s) {
 
     if (st.FileBase.empty())
         return FileResult::Fail("No measurement file named.");
+    if (FileResult finished = FinishInterruptedSave(st.FileBase); !finished)
+        return finished;
     HeaderRead main = ReadMainHeader(s);
     if (!main.result) {
         st.Header = FileHeader{};
@@ -249,7 +255,9 @@ FileResult OpenFileSet(Session& s) {
         s.Ui().Error(kFileTypeNotCompatible);
         st.Header = FileHeader{};
         s.DeriveFlags();
-        return FileResult::Fail(st.FileBase + ".VX8: " + kFileTypeNotCompatible);
+        FileResult refused = FileResult::Fail(SetFileOf(s, ".VX8") + ": " + kFileTypeNotCompatible);
+        refused.shown = true;
+        return refused;
     }
 
     bool inMemory = false;
@@ -286,7 +294,7 @@ FileResult OpenFileSet(Session& s) {
 
     if (st.Count() > 0) {
         st.Loaded = true;
-        if (FileExists(st.FileBase + ".RF2"))
+        if (FileExists(SetFileOf(s, ".RF2")))
             ReadRefFile(s, st.FileBase);
         // An empty series-line file is as good as none.
         if (!st.RefLinesLoaded)
@@ -301,7 +309,7 @@ FileResult OpenFileSet(Session& s) {
 void ReadRefFile(Session& s, const std::string& base) {
     MeasStore& st = s.Store;
     st.RefCount = 0;
-    const std::string path = base + ".RF2";
+    const std::string path = SetFilePath(base, ".RF2");
     if (FilePtr f = OpenRead(path)) {
         uint8_t buf[kRefLineSize];
         long long ignored = 0;
@@ -319,19 +327,34 @@ void ReadRefFile(Session& s, const std::string& base) {
     st.CurrentSeries = 1;
 }
 
+std::string EncodeRefFile(const MeasStore& st) {
+    std::string bytes(static_cast<std::size_t>(st.RefCount) * kRefLineSize, '\0');
+    for (int k = 1; k <= st.RefCount; ++k)
+        EncodeRefLine(st.Ref(k), reinterpret_cast<uint8_t*>(bytes.data()) +
+                                     static_cast<std::size_t>(k - 1) * kRefLineSize);
+    return bytes;
+}
+
+std::string SetFileOf(const Session& s, const char* ext) {
+    return SetFilePath(s.Store.FileBase, ext);
+}
+
+FileResult FinishInterruptedSave(const std::string& base) {
+    const std::string journal = SetFilePath(base, ".VX8.saving~");
+    std::string error;
+    if (!FinishInterruptedCommit(journal, error))
+        return FileResult::Fail(SetFilePath(base, ".VX8") + ": " + error);
+    return {};
+}
+
 bool WriteRefFile(Session& s, const std::string& base) {
     MeasStore& st = s.Store;
     if (base.empty())
         return false;
-    Replacement file(base + ".RF2");
-    if (!file.Open())
-        return false;
-    uint8_t buf[kRefLineSize];
-    for (int k = 1; k <= st.RefCount; ++k) {
-        EncodeRefLine(st.Ref(k), buf);
-        file.Write(buf, sizeof buf);
-    }
-    if (!file.Close() || !file.Commit()) {
+    Replacement file(SetFilePath(base, ".RF2"));
+    const std::string bytes = EncodeRefFile(st);
+    if (!file.Open() || !file.Write(bytes.data(), bytes.size()) || !file.Close() ||
+        !file.Commit()) {
         s.Log().Line(file.Error());
         return false;
     }
@@ -341,7 +364,7 @@ bool WriteRefFile(Session& s, const std::string& base) {
 bool RewriteHeader(Session& s) {
     if (s.Store.FileBase.empty())
         return false;
-    const std::string path = s.Store.FileBase + ".VX8";
+    const std::string path = SetFileOf(s, ".VX8");
     FilePtr f(std::fopen(path.c_str(), "r+b"));
     if (!f)
         return false;
@@ -351,7 +374,8 @@ bool RewriteHeader(Session& s) {
     return written && std::fclose(f.release()) == 0;
 }
 
-FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute) {
+FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute, const SaveAlso& also) {
+    const std::vector<ExtraFile>& extra = also.Files;
     MeasStore& st = s.Store;
     const DerivedFlags& f = st.Flags();
     const int count = st.Count();
@@ -359,6 +383,12 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute) {
         return FileResult::Fail("No measurement file named.");
     if (count <= 0)
         return FileResult::Fail(st.FileBase + ".VX8: there are no measurements to save.");
+    // A save cut off earlier is completed first, so its backups keep their order.
+    if (FileResult finished = FinishInterruptedSave(st.FileBase); !finished)
+        return finished;
+    // New copies left by a save that was stopped before its commit began.
+    for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI"})
+        std::remove((SetFileOf(s, ext) + ".new~").c_str());
 
     if (recompute && !(f.HasSalinity && f.HasConductivity)) {
         // Salinity is only derived from a recorded conductivity: a file with
@@ -372,21 +402,24 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute) {
     if (header.FirstFileType == 0)
         header.FirstFileType = kCurrentFileType;
 
-    std::vector<Replacement> files;
-    files.reserve(4);  // the pointers below stay valid
-    files.emplace_back(st.FileBase + ".VX8");
+    const std::string mainPath = SetFileOf(s, ".VX8");
+    SetCommit commit(JournalPathOf(mainPath));
+    Replacement* mainFile = &commit.Add(mainPath, also.MainBackup);
     const bool withOxygen = !mainOnly && f.HasOxygen;
     const bool withPositions = !mainOnly && f.HasPositions;
-    if (withOxygen)
-        files.emplace_back(st.FileBase + ".OX2");
-    if (withPositions)
-        files.emplace_back(st.FileBase + ".GP2");
-    Replacement* mainFile = &files.front();
-    Replacement* oxyFile = withOxygen ? &files[1] : nullptr;
-    Replacement* posFile = withPositions ? &files.back() : nullptr;
-    for (Replacement& r : files)
-        if (!r.Open())
-            return FileResult::Fail(r.Error());
+    Replacement* oxyFile = withOxygen ? &commit.Add(SetFileOf(s, ".OX2")) : nullptr;
+    Replacement* posFile = withPositions ? &commit.Add(SetFileOf(s, ".GP2")) : nullptr;
+    Replacement* optFile =
+        !mainOnly && f.HasOptionalFile ? &commit.Add(SetFileOf(s, ".OP2")) : nullptr;
+    std::vector<Replacement*> extraFiles;
+    for (const ExtraFile& e : extra)
+        extraFiles.push_back(&commit.Add(SetFileOf(s, e.Ext.c_str()), e.KeepBackup));
+    for (Replacement* r : {mainFile, oxyFile, posFile, optFile})
+        if (r && !r->Open())
+            return FileResult::Fail(r->Error());
+    for (Replacement* r : extraFiles)
+        if (!r->Open())
+            return FileResult::Fail(r->Error());
 
     uint8_t headerBytes[kHeaderSize];
     EncodeHeader(header, headerBytes);
@@ -416,25 +449,26 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute) {
         }
         written += n;
     }
-    if (!mainOnly && f.HasOptionalFile) {
-        files.emplace_back(st.FileBase + ".OP2");
-        Replacement& op = files.back();
+    if (optFile) {
         const std::string bytes = s.Optional.EncodeRange(0, count);
-        if (op.Open())
-            op.Write(bytes.data(), bytes.size());
+        optFile->Write(bytes.data(), bytes.size());
     }
+    for (std::size_t k = 0; k < extra.size(); ++k)
+        extraFiles[k]->Write(extra[k].Bytes.data(), extra[k].Bytes.size());
 
     bool ok = written == count;
     std::string error = ok ? "" : mainFile->Error();
-    for (Replacement& r : files) {
-        if (!r.Close() && ok) {
+    std::vector<Replacement*> all{mainFile, oxyFile, posFile, optFile};
+    all.insert(all.end(), extraFiles.begin(), extraFiles.end());
+    for (Replacement* r : all) {
+        if (r && !r->Close() && ok) {
             ok = false;
-            error = r.Error();
+            error = r->Error();
         }
     }
     if (!ok)
-        return FileResult::Fail(error.empty() ? st.FileBase + ".VX8: write failed" : error);
-    if (!CommitReplacements(files, error))
+        return FileResult::Fail(error.empty() ? mainPath + ": write failed" : error);
+    if (!commit.Commit(error))
         return FileResult::Fail(error);
     st.Header = header;
     s.DeriveFlags();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Session.h"
 
@@ -11,9 +12,25 @@ namespace vx {
 
 struct FileResult {
     bool ok = true;
-    std::string error;  // names the file and what went wrong; empty on success
+    std::string error;   // names the file and what went wrong; empty on success
+    bool shown = false;  // the user has been told already (in a box of its own)
     explicit operator bool() const { return ok; }
     static FileResult Fail(std::string why) { return FileResult{false, std::move(why)}; }
+};
+
+// A further file of the set written by the same save, so that it changes
+// together with the others: its extension (".RF2"), content and whether an
+// old one is kept under its backup name.
+struct ExtraFile {
+    std::string Ext;
+    std::string Bytes;
+    bool KeepBackup = true;
+};
+
+struct SaveAlso {
+    std::vector<ExtraFile> Files;
+    // False when the caller has kept the old main file under another name.
+    bool MainBackup = true;
 };
 
 inline constexpr const char* kFileTypeNotCompatible = "File type not compatible.";
@@ -21,9 +38,16 @@ inline constexpr const char* kFileTypeNotCompatible = "File type not compatible.
 // Loads the set named by Store.FileBase into the store, converting files of
 // older versions. Success with no records leaves Store.Loaded false.
 FileResult OpenFileSet(Session& s);
-// Writes the store back; every file it replaces is first renamed to its
-// backup name. Nothing on disk changes when writing fails.
-FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute);
+// Writes the store back; every file it replaces is first kept under its
+// backup name. Nothing on disk changes when writing fails, and a save cut
+// off by a crash is completed when the set is next opened or saved.
+FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute, const SaveAlso& also = {});
+// The series lines of the store as the bytes of a ".RF2" file.
+std::string EncodeRefFile(const MeasStore& st);
+// The path of a file of the open set (any letter case, see SetFilePath).
+std::string SetFileOf(const Session& s, const char* ext);
+// Completes a save of the set `base` that was cut off, when there is one.
+FileResult FinishInterruptedSave(const std::string& base);
 bool WriteRefFile(Session& s, const std::string& base);
 void ReadRefFile(Session& s, const std::string& base);
 // Overwrites only the header record of the main file.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "FileIo.h"
@@ -81,22 +82,21 @@ FileResult ReadOldRecords(Session& s, const std::string& path, int type) {
 // first; otherwise the save would replace them with empty values.
 void ReadOldCompanions(Session& s) {
     MeasStore& st = s.Store;
-    const std::string& base = st.FileBase;
     if (st.Flags().HasOxygen) {
-        if (FilePtr f = OpenRead(base + ".OX2")) {
+        const std::string path = SetFileOf(s, ".OX2");
+        if (FilePtr f = OpenRead(path)) {
             uint8_t b[4];
             for (int i = 0; i < st.Count() && std::fread(b, 4, 1, f.get()) == 1; ++i)
                 st.SetOxygen(i, le::Load<float>(b));
         } else if (!s.Silent()) {
-            s.Ui().Warning("File with Oxygen data (" + FileNameOnly(base) + ".OX2) not found.",
-                           true);
+            s.Ui().Warning("File with Oxygen data (" + FileNameOnly(path) + ") not found.", true);
         }
         st.OxygenBlockForIndex(0);
     }
     if (st.Flags().HasOptionalFile)
-        s.Optional.LoadOptionalNarrow(base + ".OP2");
+        s.Optional.LoadOptionalNarrow(SetFileOf(s, ".OP2"));
     if (st.Flags().HasPositions) {
-        if (FilePtr f = OpenRead(base + ".GP2")) {
+        if (FilePtr f = OpenRead(SetFileOf(s, ".GP2"))) {
             uint8_t b[16];
             for (int i = 0; i < st.Count() && std::fread(b, 16, 1, f.get()) == 1; ++i)
                 st.SetPosition(i, {le::Load<double>(b), le::Load<double>(b + 8)});
@@ -104,49 +104,53 @@ void ReadOldCompanions(Session& s) {
     }
 }
 
-// Rewrites a file of fixed-size records record by record through `widen`,
-// keeping the old file as its backup. Nothing is written when the old file
-// cannot be read.
+// The records of a file of fixed-size records, each widened by `widen`;
+// nothing when the file cannot be read.
 template <typename Widen>
-bool RewriteRecords(const std::string& path, std::size_t oldSize, std::size_t newSize,
-                    Widen widen) {
+std::optional<std::string> WidenedRecords(const std::string& path, std::size_t oldSize,
+                                          std::size_t newSize, Widen widen) {
     FilePtr in = OpenRead(path);
     if (!in)
-        return false;
-    Replacement out(path);
-    if (!out.Open())
-        return false;
+        return std::nullopt;
+    std::string out;
     std::vector<uint8_t> oldRec(oldSize), newRec(newSize);
     while (std::fread(oldRec.data(), oldSize, 1, in.get()) == 1) {
         widen(oldRec.data(), newRec.data());
-        out.Write(newRec.data(), newSize);
+        out.append(reinterpret_cast<const char*>(newRec.data()), newSize);
     }
     if (std::ferror(in.get()))
-        return false;
-    in.reset();
-    return out.Close() && out.Commit();
+        return std::nullopt;
+    return out;
 }
 
-// Series lines of versions 3..9 are prefixes of the current line.
-bool WidenRefFile(Session& s, int type) {
-    const std::size_t oldSize = static_cast<std::size_t>(RefLineSizeOf(type));
-    const std::string path = s.Store.FileBase + ".RF2";
-    if (oldSize >= kRefLineSize || !FileExists(path))
-        return true;
-    return RewriteRecords(path, oldSize, kRefLineSize, [&](const uint8_t* in, uint8_t* out) {
-        EncodeRefLine(DecodeRefLine(in, oldSize), out);
-    });
-}
-
-// Versions up to 6 keep one f32 per measurement; the second channel is -999.
-bool WidenOptionalFile(Session& s) {
-    const std::string path = s.Store.FileBase + ".OP2";
-    if (!FileExists(path))
-        return true;
-    return RewriteRecords(path, 4, 8, [](const uint8_t* in, uint8_t* out) {
-        std::memcpy(out, in, 4);
-        le::Store(out + 4, -999.0f);
-    });
+// The companions that an old version keeps in a narrower layout, widened:
+// series lines of versions 3..9 are prefixes of the current line; versions
+// up to 6 keep one f32 per measurement in the optional file (the second
+// channel becomes -999). They are saved together with the main file.
+std::vector<ExtraFile> WidenedCompanions(Session& s, int type) {
+    std::vector<ExtraFile> out;
+    const std::size_t refSize = static_cast<std::size_t>(RefLineSizeOf(type));
+    const std::string refPath = SetFileOf(s, ".RF2");
+    if (refSize < kRefLineSize && FileExists(refPath)) {
+        if (auto bytes =
+                WidenedRecords(refPath, refSize, kRefLineSize, [&](const uint8_t* in, uint8_t* o) {
+                    EncodeRefLine(DecodeRefLine(in, refSize), o);
+                }))
+            out.push_back({".RF2", std::move(*bytes)});
+        else
+            s.Log().Line(refPath + ": could not be rewritten.");
+    }
+    const std::string optPath = SetFileOf(s, ".OP2");
+    if (type <= 6 && FileExists(optPath)) {
+        if (auto bytes = WidenedRecords(optPath, 4, 8, [](const uint8_t* in, uint8_t* o) {
+                std::memcpy(o, in, 4);
+                le::Store(o + 4, -999.0f);
+            }))
+            out.push_back({".OP2", std::move(*bytes)});
+        else
+            s.Log().Line(optPath + ": could not be rewritten.");
+    }
+    return out;
 }
 
 }  // namespace
@@ -170,20 +174,14 @@ FileResult ConvertOldFileSet(Session& s, bool& inMemory) {
     h.FileType = kCurrentFileType;
     s.DeriveFlags();
 
-    const std::string mainPath = st.FileBase + ".VX8";
-    const std::string backup = BackupName(mainPath);
-    if (std::rename(mainPath.c_str(), backup.c_str()) != 0)
-        return FileResult::Fail(ErrnoText(mainPath) + " (renaming it to " + backup + ")");
-    auto restore = [&](FileResult why) {
-        std::rename(backup.c_str(), mainPath.c_str());
-        return why;
-    };
-
-    FileResult read = ReadOldRecords(s, backup, type);
+    // The old files stay under their names until the converted set is
+    // committed, which keeps each of them under its backup name.
+    const std::string mainPath = SetFileOf(s, ".VX8");
+    FileResult read = ReadOldRecords(s, mainPath, type);
     if (!read)
-        return restore(read);
+        return read;
     if (st.Count() == 0)
-        return restore(FileResult::Fail(mainPath + ": the file holds no measurements."));
+        return FileResult::Fail(mainPath + ": the file holds no measurements.");
 
     if (inMemory) {
         ReadOldCompanions(s);
@@ -191,19 +189,12 @@ FileResult ConvertOldFileSet(Session& s, bool& inMemory) {
             StampRecordTimes(s);
         else
             BuildRefLines(s);
-        FileResult saved = SaveFileSet(s, false, false);
-        if (!saved)
-            return restore(saved);
-        return {};
+        return SaveFileSet(s, false, false);
     }
 
-    FileResult saved = SaveFileSet(s, true, false);
+    FileResult saved = SaveFileSet(s, true, false, {WidenedCompanions(s, type)});
     if (!saved)
-        return restore(saved);
-    if (!WidenRefFile(s, type))
-        s.Log().Line(st.FileBase + ".RF2: could not be rewritten.");
-    if (type <= 6 && !WidenOptionalFile(s))
-        s.Log().Line(st.FileBase + ".OP2: could not be rewritten.");
+        return saved;
     st.Clear();
     s.Optional.ResetValues();
     return {};

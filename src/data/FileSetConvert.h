@@ -5,11 +5,11 @@
 
 namespace vx {
 
-// The main file has been renamed to its backup name and rewritten in the
-// current layout. For versions 1 and 2 the records stay in the store
+// Rewrites the main file in the current layout, keeping the old one under its
+// backup name. For versions 1 and 2 the records stay in the store
 // (`inMemory` true) and the whole set has been saved; for the others only the
 // main, series-line and optional-channel files were rewritten and the caller
-// reads the set anew. On failure the original main file is back in place.
+// reads the set anew. On failure nothing on disk has changed.
 FileResult ConvertOldFileSet(Session& s, bool& inMemory);
 
 }  // namespace vx

@@ -164,9 +164,9 @@ BulkReport BulkExport(Session& s, ChannelCatalogue& cat, const std::string& from
     std::error_code ec;
     for (fs::directory_iterator it(fromPath, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        // Sets are opened by their upper-case ".VX8" name: on a file system
-        // that tells cases apart a lower-case ".vx8" could not be read.
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".VX8") == 0)
+        // Sets copied from media that ignore case may be spelt any way.
+        if (name.size() > 4 && SameNameIgnoringCase(name.substr(name.size() - 4), ".VX8") &&
+            !it->is_directory(ec))
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());  // the same order on every machine

@@ -96,7 +96,7 @@ std::string WindowCaption(std::string_view program, const Session& s) {
     caption += " - ";
     caption += ConfigText(h.ChannelFlags, h.ModelIndex, true);
     caption += " - ";
-    caption += FileNameOnly(s.Store.FileBase) + ".VX8";
+    caption += FileNameOnly(SetFilePath(s.Store.FileBase, ".VX8"));
     return caption;
 }
 

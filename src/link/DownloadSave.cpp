@@ -75,10 +75,10 @@ bool Download::ChooseBase(std::string& base) {
                 continue;
             return false;
         }
-        if (FileExists(base + ".VX8") &&
-            !s_.Ui().AskYesNo(
-                base + ".VX8" + "\rThis file already exists." + "\rDo you want to replace it?",
-                BoxKind::Warning, true))
+        const std::string main = SetFilePath(base, ".VX8");
+        if (FileExists(main) &&
+            !s_.Ui().AskYesNo(main + "\rThis file already exists." + "\rDo you want to replace it?",
+                              BoxKind::Warning, true))
             return false;
         return true;
     }
@@ -159,18 +159,17 @@ bool Download::SaveAtEnd() {
         st.FileBase.clear();
         return true;
     }
-    const FileResult r = SaveFileSet(s_, false, false);
+    // The series lines are saved with the records, so the set on disk never
+    // pairs new records with old series lines.
+    SaveAlso also;
+    if (st.RefCount > 0)
+        also.Files.push_back({".RF2", EncodeRefFile(st)});
+    const FileResult r = SaveFileSet(s_, false, false, also);
     if (!r) {
         saveError_ = r.error;
         if (!silent)
             s_.Ui().Error(r.error);
         st.FileBase.clear();
-        return false;
-    }
-    if (st.RefCount > 0 && !WriteRefFile(s_, base)) {
-        saveError_ = base + ".RF2: the series lines could not be written.";
-        if (!silent)
-            s_.Ui().Error(saveError_);
         return false;
     }
     st.Loaded = true;

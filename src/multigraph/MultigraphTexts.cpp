@@ -12,7 +12,7 @@ std::string MultigraphCaption(const Session& s) {
     AppendInteger(out, s.Store.Header.InstrumentNo);
     out += " - ";
     if (!s.Store.FileBase.empty())
-        out += FileNameOnly(s.Store.FileBase) + ".VX8";
+        out += FileNameOnly(SetFilePath(s.Store.FileBase, ".VX8"));
     return out;
 }
 

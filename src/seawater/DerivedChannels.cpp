@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "data/StoreOps.h"
 #include "seawater/Equations.h"
@@ -43,7 +44,7 @@ std::optional<std::string> AskNewFileSet(Session& s, const char* title) {
     if (!chosen || chosen->empty())
         return std::nullopt;
     const std::string base = BaseOfFileName(*chosen);
-    const std::string main = base + ".VX8";
+    const std::string main = SetFilePath(base, ".VX8");
     if (FileExists(main) &&
         !s.Ui().AskYesNo(main + "\rThis file already exists.\rDo you want to replace it?",
                          BoxKind::Warning, true))
@@ -56,20 +57,22 @@ std::optional<std::string> AskNewFileSet(Session& s, const char* title) {
 // carried over so the new set opens with the same casts and headings.
 CommandResult SaveUnderNewName(Session& s, const std::string& newBase, bool recompute) {
     const std::string oldBase = s.Store.FileBase;
+    SaveAlso also;
+    if (s.Store.RefLinesLoaded)
+        also.Files.push_back({".RF2", EncodeRefFile(s.Store)});
+    // The options go with the set (replacing any there, without a backup).
+    const std::string oldIni = SetFilePath(oldBase, ".INI");
+    if (Lower(newBase) != Lower(oldBase) && FileExists(oldIni)) {
+        if (const std::optional<std::string> ini = ReadFileBytes(oldIni))
+            also.Files.push_back({".INI", *ini, false});
+        else
+            s.Ui().Error(ErrnoText(oldIni));
+    }
     s.Store.FileBase = newBase;
-    if (FileResult r = SaveFileSet(s, false, recompute); !r) {
+    if (FileResult r = SaveFileSet(s, false, recompute, also); !r) {
         s.Store.FileBase = oldBase;
         s.Ui().Error(r.error);
         return CommandResult::Failed;
-    }
-    if (s.Store.RefLinesLoaded && !WriteRefFile(s, newBase))
-        s.Ui().Error(newBase + ".RF2: the series lines could not be written.");
-    if (Lower(newBase) != Lower(oldBase) && FileExists(oldBase + ".INI")) {
-        std::error_code ec;
-        std::filesystem::copy_file(oldBase + ".INI", newBase + ".INI",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec)
-            s.Ui().Error(newBase + ".INI: " + ec.message());
     }
     RecomputeProfileDepths(s);
     return CommandResult::Done;
@@ -123,15 +126,19 @@ CommandResult ComputeSoundVelocity(Session& s) {
         return CommandResult::Cancelled;
 
     const std::string base = s.Store.FileBase;
+    const std::string mainPath = SetFilePath(base, ".VX8");
     // The old main file is kept under ".STD" (any spelling of it goes first).
     std::remove((base + ".std").c_str());
     std::remove((base + ".STD").c_str());
-    if (std::rename((base + ".VX8").c_str(), (base + ".STD").c_str()) != 0) {
-        s.Ui().Error(base + ".VX8: the file could not be renamed to " + base + ".STD.");
+    const std::string stdPath = SetFilePath(base, ".STD");
+    // A second name first: the main file never goes missing, even if the
+    // program is stopped before the new one is saved.
+    if (std::string why; !AddBackupName(mainPath, stdPath, why)) {
+        s.Ui().Error(mainPath + ": the file could not be renamed to " + stdPath + ".");
         return CommandResult::Failed;
     }
-    s.Ui().Information(base + ".VX8" + "\rThis file is renamed" + "\rto: " + base + ".STD");
-    if (std::FILE* f = std::fopen((base + ".STD").c_str(), "rb")) {
+    s.Ui().Information(mainPath + "\rThis file is renamed" + "\rto: " + stdPath);
+    if (std::FILE* f = std::fopen(stdPath.c_str(), "rb")) {
         uint8_t header[kHeaderSize];
         if (std::fread(header, 1, sizeof header, f) == sizeof header)
             s.Store.Header = DecodeHeader(header);
@@ -148,9 +155,11 @@ CommandResult ComputeSoundVelocity(Session& s) {
                          : SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure);
             r.SoundVel = SoundVelocity(S, r.Temperature, r.Pressure);
         });
-    if (FileResult saved = SaveFileSet(s, false, false); !saved) {
-        // Nothing was written: the old main file goes back under its name.
-        std::rename((base + ".STD").c_str(), (base + ".VX8").c_str());
+    SaveAlso also;
+    also.MainBackup = false;  // the old main file is the ".STD" one
+    if (FileResult saved = SaveFileSet(s, false, false, also); !saved) {
+        // Nothing was written: the old main file keeps only its own name.
+        std::remove(stdPath.c_str());
         s.Ui().Error(saved.error);
         return CommandResult::Failed;
     }

@@ -192,18 +192,20 @@ FileResult RemoveSpikesInFile(Session& s, const std::string& base, const SpikeFo
 
     // Every file is opened before anything is written.
     InPlaceFile mainFile, oxyFile, optFile, posFile;
-    if (OpenInPlace(mainFile, base + ".VX8", kMeasRecordSize, static_cast<long>(kHeaderSize)) !=
+    const std::string mainPath = SetFilePath(base, ".VX8");
+    if (OpenInPlace(mainFile, mainPath, kMeasRecordSize, static_cast<long>(kHeaderSize)) !=
         OpenOutcome::Opened)
-        return FileResult::Fail(ErrnoText(base + ".VX8"));
+        return FileResult::Fail(ErrnoText(mainPath));
     // A companion that is missing was reported when the set was opened; its
     // channel is then left alone.
     const auto openSide = [&](bool wanted, InPlaceFile& file, const char* ext,
                               std::size_t size) -> std::optional<FileResult> {
         if (!wanted)
             return std::nullopt;
-        const OpenOutcome o = OpenInPlace(file, base + ext, size, 0);
+        const std::string path = SetFilePath(base, ext);
+        const OpenOutcome o = OpenInPlace(file, path, size, 0);
         if (o == OpenOutcome::Failed)
-            return FileResult::Fail(ErrnoText(base + ext));
+            return FileResult::Fail(ErrnoText(path));
         return std::nullopt;
     };
     if (auto failed = openSide(oxygen, oxyFile, ".OX2", kOxygenSize))
@@ -240,12 +242,12 @@ FileResult RemoveSpikesInFile(Session& s, const std::string& base, const SpikeFo
     };
     Anchor b, a;
     if (!readAnchor(before, b) || !readAnchor(after, a))
-        return FileResult::Fail(base +
-                                ".VX8: the measurements around the range could not be read.");
+        return FileResult::Fail(mainPath +
+                                ": the measurements around the range could not be read.");
 
     // Step 6: the range, read, rewritten in memory, written back.
     if (!mainFile.ReadRange(first, n) || mainFile.held < n)
-        return FileResult::Fail(base + ".VX8: the measurements of the range could not be read.");
+        return FileResult::Fail(mainPath + ": the measurements of the range could not be read.");
     for (InPlaceFile* side : {&oxyFile, &optFile, &posFile})
         if (side->file && !side->ReadRange(first, n))
             return FileResult::Fail(ErrnoText(side->path));
@@ -310,13 +312,12 @@ CommandResult RemoveSpikesCommand(Session& s, ChannelCatalogue& cat,
     if (!chosen || chosen->empty())
         return CommandResult::Cancelled;
     const std::string base = BaseOfFileName(*chosen);
-    if (!FileExists(base + ".VX8"))
+    if (!FileExists(SetFilePath(base, ".VX8")))
         return CommandResult::Cancelled;
 
     s.Store.FileBase = base;
     if (FileResult opened = OpenFileSet(s); !opened) {
-        // "File type not compatible." was shown by the open itself.
-        if (opened.error.find(kFileTypeNotCompatible) == std::string::npos)
+        if (!opened.shown)
             s.Ui().Error(opened.error);
         closeAll();
         return CommandResult::Failed;

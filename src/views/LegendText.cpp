@@ -127,7 +127,7 @@ std::vector<std::string> LegendLines(const Session& s, const ViewState& v) {
     const char sep = v.DecimalSeparator;
     const RefLine* l = SelectedLine(s);
     std::vector<std::string> lines;
-    lines.push_back("File name: " + FileNameOnly(st.FileBase) + ".VX8");
+    lines.push_back("File name: " + FileNameOnly(SetFilePath(st.FileBase, ".VX8")));
     std::string series = "Measurement series number: ";
     AppendInteger(series, s.Sel.SelSeries);
     lines.push_back(series);

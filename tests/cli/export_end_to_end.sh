@@ -34,4 +34,19 @@ grep -q 'Unable to create directory' "$work/err" || fail "bad target message"
 head -c 8 "$work/a.prn" | grep -q '^FileName' || fail "msdos list"
 "$vx800" list "$work/in/a" --series 2 --ud | grep -q 'Dc/Uc' || fail "series list with the cast column"
 if "$vx800" list "$work/in/c" 2>/dev/null; then fail "broken file listed"; fi
+# A set copied from media that ignore case, named as the user typed it.
+mkdir -p "$work/case"
+"$sim" make-sample "$work/case/Cast" --casts 1 --records 10 >/dev/null
+for f in "$work"/case/Cast.*; do mv "$f" "${f%.*}.$(tr 'A-Z' 'a-z' <<<"${f##*.}")"; done
+"$vx800" info "$work/case/Cast.vx8" | grep -q 'Measurements: *10' || fail "lower-case set"
+"$vx800" list "$work/case/CAST.VX8" --out "$work/case.txt" || fail "set typed in upper case"
+[ -f "$work/case/Cast.vx8" ] && [ ! -e "$work/case/Cast.VX8" ] || fail "names kept"
+if "$vx800" info "$work/case/Nope.Vx8" 2>"$work/err"; then fail "missing set"; fi
+grep -q 'Nope.Vx8' "$work/err" || fail "the error names the file given: $(cat "$work/err")"
+
+# "File type not compatible." is said once.
+cp "$work/in/b.VX8" "$work/new.VX8"
+printf '\x0d\x00' | dd of="$work/new.VX8" conv=notrunc status=none
+if "$vx800" info "$work/new.VX8" 2>"$work/err"; then fail "type 13 accepted"; fi
+[ "$(grep -c 'File type not compatible.' "$work/err")" = 1 ] || fail "told $(cat "$work/err")"
 echo "export end to end: all good"

@@ -37,5 +37,32 @@ TEST(FileNames, BackupNamesCountUpAndReuseTheLast) {
     EXPECT_FALSE(FileExists(dir / "a.~VX8~99"));
 }
 
+TEST(FileNames, SetFilesAreFoundInAnyLetterCase) {
+    test::TempDir dir;
+    for (const char* name :
+         {"up.VX8", "up.OX2", "low.vx8", "low.ox2", "Mix.Vx8", "MIX.Ox2", "two.VX8", "two.vx8"})
+        test::WriteBytes(dir / name, name);
+    struct Case {
+        const char* base;
+        const char* ext;
+        const char* path;  // in the folder
+    } cases[] = {
+        {"up", ".VX8", "up.VX8"},
+        {"up", ".GP2", "up.GP2"},  // new: as the main file is spelt
+        {"low", ".VX8", "low.vx8"},
+        {"low", ".OX2", "low.ox2"},
+        {"low", ".GP2", "low.gp2"},  // new: lower case like its main file
+        {"LOW", ".VX8", "low.vx8"},  // the base in another case, too
+        {"LOW", ".RF2", "low.rf2"},  // new: named after the main file as found
+        {"mix", ".OX2", "MIX.Ox2"},
+        {"Mix", ".RF2", "Mix.RF2"},    // new: the extension as given when not all lower
+        {"two", ".VX8", "two.VX8"},    // an exact match comes first
+        {"none", ".VX8", "none.VX8"},  // nothing there: the name a new set gets
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SetFilePath(dir / c.base, c.ext), dir / c.path) << c.base << c.ext;
+    EXPECT_EQ(SetFilePath("", ".VX8"), ".VX8");
+}
+
 }  // namespace
 }  // namespace vx

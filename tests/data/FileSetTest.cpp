@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -113,6 +114,7 @@ TEST_F(FileSetTest, RefusedFileTypesLeaveTheStoreEmpty) {
         EXPECT_FALSE(r) << type;
         EXPECT_EQ(prompter.said, std::vector<std::string>{"error:File type not compatible."})
             << type;
+        EXPECT_TRUE(r.shown) << "callers must not show it a second time";
         EXPECT_FALSE(s.Store.Loaded);
         EXPECT_EQ(s.Store.Count(), 0);
         EXPECT_EQ(Snapshot(), before) << "files on disk unchanged for type " << type;
@@ -317,6 +319,38 @@ TEST_F(FileSetTest, ClosingForgetsTheFileAndItsDownloadPositions) {
     EXPECT_FALSE(s.Store.Flags().HasTemperature);
     EXPECT_FALSE(s.Store.Flags().HasPositions);
     EXPECT_EQ(s.Optional.RawPair(0)[0], -999.0f);
+}
+
+// Sets copied from media that ignore letter case open under any spelling,
+// keep their names when saved and name the files as they are.
+TEST_F(FileSetTest, SetsInAnyLetterCaseOpenAndKeepTheirNames) {
+    WriteSample(Spec(2, 20));
+    const std::string expected = test::ReadBytes(base + ".VX8");
+    for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2"}) {
+        std::string lower = ext;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::filesystem::rename(base + ext, dir / ("Cast" + lower));
+    }
+    s.Store.FileBase = BaseOfFileName(dir / "Cast.vx8");
+    ASSERT_TRUE(OpenFileSet(s));
+    EXPECT_EQ(s.Store.Count(), 40);
+    EXPECT_TRUE(s.Store.Flags().HasOxygen && s.Store.Flags().HasPositions);
+    EXPECT_EQ(s.Store.RefCount, 2);
+    EXPECT_TRUE(prompter.said.empty()) << prompter.said.front();
+
+    s.Store.FileBase = dir / "cast";  // the user typed it another way
+    ASSERT_TRUE(OpenFileSet(s));
+    ASSERT_TRUE(SaveFileSet(s, false, false));
+    EXPECT_EQ(test::ReadBytes(dir / "Cast.vx8"), expected);
+    for (const char* name : {"Cast.~vx8", "Cast.~ox2", "Cast.~op2", "Cast.~gp2"})
+        EXPECT_TRUE(FileExists(dir / name)) << name;
+    for (const char* name : {"cast.VX8", "cast.OX2", "Cast.VX8"})
+        EXPECT_FALSE(FileExists(dir / name)) << name << " written beside the set";
+
+    std::filesystem::remove(dir / "Cast.ox2");
+    ASSERT_TRUE(OpenFileSet(s));
+    EXPECT_EQ(prompter.said.back(), "warning:File with Oxygen data (Cast.ox2) not found.");
 }
 
 // A save that runs out of room part-way (the file-size limit stands in for a

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "data/FileNames.h"
@@ -49,6 +50,33 @@ TEST_F(BulkExportTest, ReportCountsFoundSkippedExportedAndUnreadable) {
     const BulkReport again = BulkExport(s, cat, from, to, true, ExportFormat{});
     EXPECT_EQ(again.Text(), "Files exported: 4\r\nFiles overwritten: 4\r\nUnreadable files: 1");
     EXPECT_NE(test::ReadBytes(to + "/a.txt"), "old");
+}
+
+TEST_F(BulkExportTest, SetsInEveryLetterCaseAreCounted) {
+    const std::string from = dir / "in", to = dir / "out";
+    std::filesystem::create_directories(from);
+    std::filesystem::create_directories(to);
+    Sample(from + "/UP");
+    Sample(from + "/low");
+    Sample(from + "/Mixed");
+    for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2"}) {
+        std::string lower = ext;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::filesystem::rename(from + "/low" + ext, from + "/low" + lower);
+        std::filesystem::rename(from + "/Mixed" + ext,
+                                from + "/Mixed" + lower.substr(0, 2) + (ext + 2));
+    }
+    test::WriteBytes(from + "/bad.vX8", "broken");
+    std::filesystem::create_directories(from + "/folder.VX8");  // not a set
+    const BulkReport r = BulkExport(s, cat, from, to, false, ExportFormat{});
+    EXPECT_EQ(r.Text(),
+              "Files found: 4\r\nFiles skipped: 0\r\nFiles exported: 3\r\nUnreadable files: 1");
+    for (const char* name : {"UP.txt", "low.txt", "Mixed.txt"}) {
+        const std::string list = test::ReadBytes(to + "/" + name);
+        EXPECT_NE(list.find("From file: "), std::string::npos) << name;
+        EXPECT_GT(std::count(list.begin(), list.end(), '\n'), 4) << name << " has its measurements";
+    }
 }
 
 TEST_F(BulkExportTest, AFileThatCannotBeWrittenIsNotCountedAsExported) {
