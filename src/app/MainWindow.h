@@ -79,6 +79,8 @@ class MainWindow final : public QMainWindow {
     void RunCommandLine();
     // The port labels of the status bar, after the link settings changed.
     void UpdateStatusLabels();
+    // The instrument page's "&Setup": the communication parameters.
+    void CmdCommParams();
 
   protected:
     void showEvent(QShowEvent* e) override;
