@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/: the main window with the demo file set open,
-# its standard depth table, and the download dialog reading the demo instrument. Runs the program in a
-# virtual display; needs the packages xvfb, xdotool and imagemagick.
+# its standard depth table, the download dialog reading the demo instrument
+# and the communication parameters. Runs the program in a virtual display;
+# needs the packages xvfb, xdotool and imagemagick.
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -37,7 +38,8 @@ shoot() {  # shoot NAME SECONDS_BEFORE KEYS... : start, press keys, wait, captur
 
 # Without a window manager the windows sit at fixed places: the OK button of
 # the series selection at (724, 443), the toolbar's Tables button at (135, 37)
-# and the Download button of the instrument page at (48, 77).
+# and the Setup and Download buttons of the instrument page at (48, 77) and
+# (134, 77).
 KEYS="click:724,443" shoot main-window.png 1 \
   "$build/src/app/vx800w" --settings "$profile/main.conf" "$build/sample/DEMO.VX8"
 KEYS="click:724,443 click:135,37" shoot tables.png 1 \
@@ -46,7 +48,20 @@ KEYS="click:724,443 click:167,37" shoot graph-page.png 1 \
   "$build/src/app/vx800w" --settings "$profile/graph.conf" "$build/sample/DEMO.VX8"
 KEYS="click:724,443 click:231,37" shoot multigraph.png 2 \
   "$build/src/app/vx800w" --settings "$profile/multi.conf" "$build/sample/DEMO.VX8"
-KEYS="click:48,77" shoot download-dialog.png 12 "$build/src/app/vx800w" --demo
+KEYS="click:134,77" shoot download-dialog.png 12 "$build/src/app/vx800w" --demo
+# The communication parameters, with a simulator's pseudo-terminal bound to
+# Com200 through the command-line tool.
+"$build/sim/vx800sim" instrument --pty > "$profile/sim.out" &
+sim=$!
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  grep -q "^vx800sim: pty " "$profile/sim.out" && break
+  sleep 0.5
+done
+pty=$(sed -n 's/^vx800sim: pty //p' "$profile/sim.out")
+"$build/src/cli/vx800" settings set PortBindings/Com200 "$pty"
+"$build/src/cli/vx800" settings set Comm/Port 200
+KEYS="F6 click:48,77" shoot comm-params.png 1 "$build/src/app/vx800w"
+kill $sim
 # Every graph kind, drawn without a display by the command-line tool.
 mkdir -p "$out/graphs"
 for kind in "time sal" "time cond" "time svel" "time ox" "time opt1" "time depth" \
