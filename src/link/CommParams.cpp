@@ -100,7 +100,7 @@ class ChangeWriter {
         store_.WriteString(section, name, std::string(1, value));
         return true;
     }
-    // A float kept as text; the text shown unchanged keeps the value.
+    // A float kept as text, in its shortest "." form.
     bool Float(std::string_view section, std::string_view name, double& field, double value) {
         if (field == value)
             return false;
@@ -239,7 +239,7 @@ CommChanges CommitCommParams(const CommParamForm& f, AppSettings& v, LinkRuntime
         put.Bool(kComm, "UseHTTP", v.UseHttp, f.UseHttp);
         put.Bool(kComm, "SavePW", v.SavePassword, f.SavePassword);
         if (network) {
-            put.Text(kComm, "Username", v.Username, v.Username);
+            // The user name stays; the password is kept only when it is to be saved.
             put.Text(kComm, "Password", v.Password, f.SavePassword ? v.Password : std::string());
             put.Text(kComm, "IP", v.CommIp, f.InstHost);
             put.Int(kComm, "TCPPort", v.CommTcpPort, f.InstTcpPort);

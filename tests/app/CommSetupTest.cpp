@@ -3,16 +3,19 @@
 // port on its device, here a simulator on a real pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "app/CommSetup.h"
 #include "app/MainWindow.h"
 #include "app/dialogs/DialogDriver.h"
+#include "app/instrument/DownloadDlg.h"
 #include "app/instrument/InstrumentPage.h"
 #include "support/Recording.h"
 #include "support/SimProcess.h"
@@ -99,8 +102,26 @@ TEST(CommSetup, CancelWritesNothingAndChangesNoPort) {
     EXPECT_TRUE(s.prompter.said.empty());
 }
 
-TEST(CommSetup, APortBoundInTheDialogReachesTheSimulator) {
-    test::SimProcess sim(VX800SIM_PATH, {"instrument", "--pty", "--baud", "115200"});
+// Modal dialogs a download brings up after it saved (the series selection)
+// are answered with OK; the download dialog closes itself.
+class AcceptOthers {
+  public:
+    AcceptOthers() {
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (d && d->windowTitle() != QStringLiteral("Download"))
+                d->accept();
+        });
+        timer_.start(20);
+    }
+
+  private:
+    QTimer timer_;
+};
+
+TEST(CommSetup, APortBoundInTheDialogIsReadOut) {
+    test::SimProcess sim(VX800SIM_PATH, {"instrument", "--pty", "--baud", "115200", "--casts", "1",
+                                         "--records", "40"});
     const std::optional<std::string> pty = sim.Announced("pty");
     ASSERT_TRUE(pty);
     Desk s;
@@ -122,7 +143,14 @@ TEST(CommSetup, APortBoundInTheDialogReachesTheSimulator) {
     EXPECT_EQ(s.window->InstLabel()->text(), "Inst: Com210");
     EXPECT_EQ(s.app->InstComm.Port(), 210);
     EXPECT_TRUE(s.app->InstComm.IsOpen()) << "opened at once after OK";
-    EXPECT_TRUE(s.InstrumentAnswers());
+
+    // "Download" reads the instrument behind the bound port.
+    s.prompter.saveName = s.dir / "READ.VX8";
+    AcceptOthers accept;
+    s.window->Instrument()->DownloadButton()->click();
+    EXPECT_TRUE(s.app->S.Store.Loaded) << testing::PrintToString(s.prompter.said);
+    EXPECT_EQ(s.app->S.Store.FileBase, s.dir / "READ");
+    EXPECT_EQ(s.app->S.Store.Count(), 40);
 
     FileSettingsStore stored(s.options.SettingsPath);
     EXPECT_EQ(stored.ReadString(kPortBindingsSection, "Com210", ""), *pty);

@@ -91,10 +91,10 @@ TdlgPortBindings::TdlgPortBindings(const PortMap& ports, const PortBindings& bin
 int TdlgPortBindings::FreeNumber() const {
     PortMap shown = ports_;
     ReplaceBindings(shown, {}, bindings_);
+    const std::vector<PortEntry> all = shown.List().value_or(std::vector<PortEntry>{});
     const auto used = [&](int n) {
-        const auto all = shown.List();
-        return all && std::any_of(all->begin(), all->end(),
-                                  [n](const PortEntry& e) { return e.Number == n; });
+        return std::any_of(all.begin(), all.end(),
+                           [n](const PortEntry& e) { return e.Number == n; });
     };
     for (int n = kFirstSuggested; n < PortMap::kLastPort; ++n)
         if (!used(n))
