@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/: the demo as it starts (the README's first
 # picture), the main window with the demo file set open, its standard depth
-# table, graphs and multigraph, and the download dialog reading the demo
-# instrument. Runs the program in a virtual display; needs the packages xvfb,
-# xdotool and imagemagick.
+# table, graphs and multigraph, the download dialog reading the demo
+# instrument and the communication parameters. Runs the program in a virtual
+# display; needs the packages xvfb, xdotool and imagemagick.
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -39,8 +39,8 @@ shoot() {  # shoot NAME SECONDS_BEFORE KEYS... : start, press keys, wait, captur
 
 # Without a window manager the windows sit at fixed places: the OK button of
 # the series selection at (724, 443), the toolbar's Tables button at (135, 37)
-# and the Download button of the instrument page (F6) at (48, 77).
-# The demo opens on the depth graph of its sample set by itself.
+# and the Setup and Download buttons of the instrument page (F6) at (48, 77)
+# and (134, 77). The demo opens on the depth graph of its sample set by itself.
 KEYS="" shoot demo.png 1 "$build/src/app/vx800w" --demo
 KEYS="click:724,443" shoot main-window.png 1 \
   "$build/src/app/vx800w" --settings "$profile/main.conf" "$build/sample/DEMO.VX8"
@@ -50,7 +50,20 @@ KEYS="click:724,443 click:167,37" shoot graph-page.png 1 \
   "$build/src/app/vx800w" --settings "$profile/graph.conf" "$build/sample/DEMO.VX8"
 KEYS="click:724,443 click:231,37" shoot multigraph.png 2 \
   "$build/src/app/vx800w" --settings "$profile/multi.conf" "$build/sample/DEMO.VX8"
-KEYS="F6 click:48,77" shoot download-dialog.png 12 "$build/src/app/vx800w" --demo
+KEYS="F6 click:134,77" shoot download-dialog.png 12 "$build/src/app/vx800w" --demo
+# The communication parameters, with a simulator's pseudo-terminal bound to
+# Com200 through the command-line tool.
+"$build/sim/vx800sim" instrument --pty > "$profile/sim.out" &
+sim=$!
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  grep -q "^vx800sim: pty " "$profile/sim.out" && break
+  sleep 0.5
+done
+pty=$(sed -n 's/^vx800sim: pty //p' "$profile/sim.out")
+"$build/src/cli/vx800" settings set PortBindings/Com200 "$pty"
+"$build/src/cli/vx800" settings set Comm/Port 200
+KEYS="F6 click:48,77" shoot comm-params.png 1 "$build/src/app/vx800w"
+kill $sim
 # Every graph kind, drawn without a display by the command-line tool.
 mkdir -p "$out/graphs"
 for kind in "time sal" "time cond" "time svel" "time ox" "time opt1" "time depth" \

@@ -16,6 +16,7 @@
 #include "data/ChannelCatalogue.h"
 #include "data/Session.h"
 #include "data/SettingsStore.h"
+#include "link/CommParams.h"
 #include "link/Dialogue.h"
 #include "link/PosixFactory.h"
 #include "link/QxObjComm.h"
@@ -72,6 +73,8 @@ class AppContext {
     InstrumentDialogue Dialogue{InstComm, Waiter, Clock, &TraceSink};
     std::unique_ptr<FileSettingsStore> Settings;
     AppSettings Values;
+    // Link values of this run only (the chart datum of calculated values).
+    LinkRuntime Link;
     // The tables of the selection, rebuilt with its statistics.
     StandardTables Tables;
     StartSwitches Switches;

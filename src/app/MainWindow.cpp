@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "app/CommSetup.h"
 #include "app/StartSwitches.h"
 #include "app/dialogs/Computing.h"
 #include "app/instrument/InstrumentPage.h"
@@ -22,6 +23,7 @@
 #include "data/SessionSettingsIo.h"
 #include "data/StoreOps.h"
 #include "graphs/GraphMenus.h"
+#include "link/LinkApply.h"
 #include "multigraph/TdlgMchart.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
@@ -123,38 +125,18 @@ void MainWindow::OpenSettings() {
                                                                  : std::vector<std::string>{});
     app_.Settings = std::move(opened.Store);
     app_.Values = LoadAppSettings(*app_.Settings);
+    ReplaceBindings(app_.Ports.Ports(), {}, ReadPortBindings(*app_.Settings));
     app_.Settings->Flush();
 }
 
 void MainWindow::ApplyLinkSettings() {
-    const AppSettings& v = app_.Values;
-    CommProperties inst = InstCommDefaults();
-    inst.Port = static_cast<std::uint8_t>(std::clamp(v.CommPort, 0, 255));
-    inst.Baud = static_cast<std::uint32_t>(std::max(v.Vx800Baud, 50));
-    inst.Parity = v.Vx800Parity;
-    inst.Wlen = static_cast<std::uint8_t>(v.Vx800WordLength);
-    inst.XonXoff = v.Vx800XonXoff;
-    inst.IPaddress = v.CommIp;
-    inst.TCPPort = v.CommTcpPort;
-    inst.UseIP = v.UseIp;
-    inst.EnableIP = true;
-    inst.UseHTTP = v.UseHttp;
-    inst.SavePW = v.SavePassword;
-    app_.InstComm.SetProperties(inst);
-    app_.InstComm.UserName = v.Username;
-    app_.InstComm.Password = v.Password;
-    app_.InstComm.RadioOn = v.InstRadioOn;
-    app_.InstComm.RadioAddr = v.InstRadioAddr;
+    ApplyInstSettings(app_.Values, app_.InstComm);
+    ApplyAuxSettings(app_.Values, app_.AuxComm);
+}
 
-    CommProperties aux = AuxCommDefaults();
-    aux.Port = static_cast<std::uint8_t>(std::clamp(v.AuxPort, 0, 255));
-    aux.Baud = static_cast<std::uint32_t>(std::max(v.AuxBaud, 50));
-    aux.SendUDP = v.SendUdp;
-    aux.IPaddress = v.AuxIp;
-    aux.TCPPort = v.UdpPort;
-    aux.UseTCP = false;
-    aux.EnableIP = false;
-    app_.AuxComm.SetProperties(aux);
+void MainWindow::CmdCommParams() {
+    if (RunCommSetup(this, app_))
+        UpdateStatusLabels();
 }
 
 void MainWindow::UpdateStatusLabels() {
@@ -213,6 +195,7 @@ void MainWindow::CreatePages() {
 
     instrument_ = new InstrumentPage(LinksOf(app_), app_.Switches.FastPC, pages_);
     connect(instrument_, &InstrumentPage::saved, this, &MainWindow::DownloadSaved);
+    connect(instrument_, &InstrumentPage::setupRequested, this, &MainWindow::CmdCommParams);
     // A download takes the store; when it saved nothing the file that was
     // shown comes back.
     connect(instrument_->DownloadDialog(), &QDialog::finished, this, [this] {

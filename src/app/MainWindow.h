@@ -83,6 +83,8 @@ class MainWindow final : public QMainWindow {
     void UpdateStatusLabels();
     // The demo instrument's port: the labels name its device.
     void SetDemoPort(const DemoPort& demo);
+    // The instrument page's "&Setup": the communication parameters.
+    void CmdCommParams();
 
   protected:
     void showEvent(QShowEvent* e) override;

@@ -12,6 +12,7 @@
 #include "cli/InfoCommand.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
+#include "cli/SettingsCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
@@ -38,6 +39,9 @@ constexpr const char* kUsage =
     "                (vx800 tables --help)\n"
     "  plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
     "                a graph of one series as a PNG, SVG or PDF picture (vx800 plot --help)\n"
+    "  settings list|get|set|unset ...\n"
+    "                the desktop program's settings, e.g. its instrument port\n"
+    "                (vx800 settings --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -114,6 +118,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunTables(args, verbose);
     if (command == "plot")
         return vx::cli::RunPlot(args, verbose);
+    if (command == "settings")
+        return vx::cli::RunSettings(args, stdout, stderr);
     if (command == "calc") {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
             std::fputs(vx::cli::CalcHelp().c_str(), stdout);

@@ -134,6 +134,13 @@ char CheckedParity(std::string_view stored) {
     return 'e';
 }
 
+char CheckedAuxParity(std::string_view stored) {
+    if (!stored.empty() && (stored.front() == 'M' || stored.front() == 'm' ||
+                            stored.front() == 'S' || stored.front() == 's'))
+        return stored.front();
+    return CheckedParity(stored);
+}
+
 int WordLengthForParity(char parity) {
     return parity == 'N' || parity == 'n' ? 8 : 7;
 }
@@ -253,7 +260,7 @@ AppSettings ReadAppSettings(const SettingsStore& r) {
     s.GpsUdpPort = r.ReadInteger(kAuxComm, "GpsUdpPort", 5000);
     for (std::size_t i = 0; i < s.AuxIpHistory.size(); ++i)
         s.AuxIpHistory[i] = r.ReadString(kAuxComm, HistoryName(i), "");
-    s.AuxParity = CheckedParity(r.ReadString(kAuxComm, "AuxParity", "e"));
+    s.AuxParity = CheckedAuxParity(r.ReadString(kAuxComm, "AuxParity", "e"));
     s.AuxWordLen = r.ReadInteger(kAuxComm, "AuxWordLen", 8);
 
     s.SonarSourceId = r.ReadInteger(kSonarParam, "SourceID", 1);
@@ -393,7 +400,8 @@ void WriteAllSettings(const AppSettings& s, SettingsStore& store) {
     store.WriteBool(kComm, "UseHTTP", s.UseHttp);
     store.WriteBool(kComm, "SavePW", s.SavePassword);
     store.WriteString(kComm, "Username", s.Username);
-    store.WriteString(kComm, "Password", s.Password);
+    // The password is kept only where the user chose to save it.
+    store.WriteString(kComm, "Password", s.SavePassword ? s.Password : std::string());
     store.WriteBool(kComm, "InstRadioOn", s.InstRadioOn);
     store.WriteString(kComm, "InstRadioAddr", s.InstRadioAddr);
     store.WriteBool(kComm, "Vx800XonXoff", s.Vx800XonXoff);

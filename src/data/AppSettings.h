@@ -56,6 +56,8 @@ std::int32_t TurbUnitToStored(int code);
 // A parity letter is kept when it is one of E, N, O (either case); anything
 // else, an empty text included, gives 'e'.
 char CheckedParity(std::string_view stored);
+// The auxiliary port also keeps M and S (mark, space), which its list offers.
+char CheckedAuxParity(std::string_view stored);
 // 8 data bits with no parity, else 7.
 int WordLengthForParity(char parity);
 

@@ -57,8 +57,10 @@ OpenResult TcpTransport::Connect(const std::string& host, int port) {
         return r;
     }
     // IPv4, as the converters and stations speak it ("localhost" may
-    // resolve to ::1 first, where an IPv4-only server is not listening).
-    AddrList list = Resolve(host, port, SOCK_STREAM, AF_INET, r.Message);
+    // resolve to ::1 first, where an IPv4-only server is not listening);
+    // IPv6 only for an address written as one.
+    const int family = host.find(':') != std::string::npos ? AF_INET6 : AF_INET;
+    AddrList list = Resolve(host, port, SOCK_STREAM, family, r.Message);
     if (!list) {
         r.Error = EHOSTUNREACH;
         r.NameResolved = false;

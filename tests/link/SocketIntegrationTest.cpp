@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "LinkTestUtil.h"
+#include "link/CommParams.h"
 #include "link/PosixFactory.h"
 #include "link/QxObjComm.h"
 
@@ -189,6 +190,51 @@ TEST_F(TcpIntegration, EveryHttpGetReachesAServerThatClosesAfterEachReply) {
     peer.join();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].rfind("GET /dump.htm HTTP/1.1\r\n", 0), 0u) << requests[1];
+}
+
+// An IPv6 address typed into the host dialog ("[::1]:port") reaches a
+// converter that listens on IPv6.
+TEST(TcpIntegration6, AnIpv6AddressFromTheHostDialogConnects) {
+    const int server = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    socklen_t len = sizeof a;
+    if (server < 0 || ::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(server, 1) != 0) {
+        if (server >= 0)
+            ::close(server);
+        GTEST_SKIP() << "no IPv6 loopback on this machine";
+    }
+    ::getsockname(server, reinterpret_cast<sockaddr*>(&a), &len);
+    const HostPort peer =
+        SplitHostPort("[::1]:" + std::to_string(ntohs(a.sin6_port)), kInstDefaultTcpPort);
+
+    PosixTransportFactory factory;
+    RealWaiter waiter;
+    SystemClock clock;
+    TQxObjComm comm(factory, waiter, clock);
+    comm.SetIPaddress(peer.Host);
+    comm.SetTCPPort(peer.Port);
+    comm.SetUseIP(true);
+    comm.Open();
+    pollfd p{server, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    const int fd = ::accept(server, nullptr, nullptr);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(waiter.WaitFor([&] { return comm.IsOpen(); }, 10000));
+    test::SendAll(fd, "Menu:\r\n");
+    std::string got, text;
+    waiter.WaitFor(
+        [&] {
+            if (comm.Read(text))
+                got += text;
+            return got.size() >= 7;
+        },
+        10000);
+    EXPECT_EQ(got, "Menu:\r\n");
+    ::close(fd);
+    ::close(server);
 }
 
 TEST(UdpIntegration, SeventyThousandCharactersGoOutAsTwoDatagrams) {

@@ -25,6 +25,8 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     downloadDlg_ = new TDownloadDlg(links, this);
     connect(downloadDlg_, &TDownloadDlg::saved, this, &InstrumentPage::saved);
 
+    btnSetup_ = new QPushButton(QStringLiteral("&Setup"), this);
+    btnSetup_->setObjectName(QStringLiteral("btnSetup"));
     btnDownload_ = new QPushButton(QStringLiteral("&Download"), this);
     btnDownload_->setObjectName(QStringLiteral("btnDownload"));
     btnLogReadout_ = new QPushButton(QStringLiteral("&Log"), this);
@@ -34,8 +36,9 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     btnSaveText_->setObjectName(QStringLiteral("btnSaveText"));
     btnSaveText_->setCheckable(true);
     // Buttons would take the keys meant for the instrument.
-    for (QPushButton* b : {btnDownload_, btnLogReadout_, btnSaveText_})
+    for (QPushButton* b : {btnSetup_, btnDownload_, btnLogReadout_, btnSaveText_})
         b->setFocusPolicy(Qt::NoFocus);
+    connect(btnSetup_, &QPushButton::clicked, this, &InstrumentPage::setupRequested);
     connect(btnDownload_, &QPushButton::clicked, this,
             [this] { StartDownload(DownloadKind::Memory); });
     connect(btnLogReadout_, &QPushButton::clicked, this,
@@ -50,6 +53,7 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     lamp_ = new LampWidget([dialogue] { return dialogue->InstLamp(); }, this);
 
     auto* bar = new QHBoxLayout;
+    bar->addWidget(btnSetup_);
     bar->addWidget(btnDownload_);
     bar->addWidget(btnLogReadout_);
     bar->addWidget(btnSaveText_);

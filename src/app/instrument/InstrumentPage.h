@@ -43,6 +43,7 @@ class InstrumentPage : public QWidget {
     TDownloadDlg* DownloadDialog() const { return downloadDlg_; }
     LampWidget* Lamp() const { return lamp_; }
     QLabel* PortLabel() const { return lblInstComm_; }
+    QPushButton* SetupButton() const { return btnSetup_; }
     QPushButton* DownloadButton() const { return btnDownload_; }
     QPushButton* LogButton() const { return btnLogReadout_; }
     QPushButton* SaveTextButton() const { return btnSaveText_; }
@@ -50,6 +51,8 @@ class InstrumentPage : public QWidget {
   signals:
     // A download wrote a file set (base name without extension).
     void saved(const QString& base);
+    // "&Setup" was pressed: the communication parameters.
+    void setupRequested();
 
   private:
     InstrumentLinks links_;
@@ -58,6 +61,7 @@ class InstrumentPage : public QWidget {
     TDownloadDlg* downloadDlg_;
     LampWidget* lamp_;
     QLabel* lblInstComm_;
+    QPushButton* btnSetup_;
     QPushButton* btnDownload_;
     QPushButton* btnLogReadout_;
     QPushButton* btnSaveText_;
