@@ -26,7 +26,9 @@ FileResult OpenFileSet(Session& s);
 FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute);
 bool WriteRefFile(Session& s, const std::string& base);
 void ReadRefFile(Session& s, const std::string& base);
-// Overwrites only the header record of the main file.
+// Overwrites only the header record of the main file. Refused (false) when
+// the store's header would name other channels than the header on disk,
+// apart from how an "OS" sensor is read: records and header always agree.
 bool RewriteHeader(Session& s);
 void LoadChannelOptions(Session& s, const std::string& base);
 void MarkOSAsOxygen(Session& s);

@@ -159,6 +159,9 @@ bool Download::SaveAtEnd() {
         st.FileBase.clear();
         return true;
     }
+    // Before writing: the header then names the derived channels that the
+    // records on disk hold.
+    CompleteDerivedChannels(s_);
     const FileResult r = SaveFileSet(s_, false, false);
     if (!r) {
         saveError_ = r.error;
@@ -176,7 +179,10 @@ bool Download::SaveAtEnd() {
     st.Loaded = true;
     saved_ = true;
     savedBase_ = base;
-    CompleteDerivedChannels(s_);
+    // An "OS" sensor counts as RINKO oxygen until the user says PAR; the
+    // flags are then taken again for this file name.
+    MarkOSAsOxygen(s_);
+    LoadChannelOptions(s_, base);
     Send(" ");
     ui_.Saved(base);
     DeleteLiveLog();
