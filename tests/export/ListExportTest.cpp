@@ -164,6 +164,28 @@ TEST_F(ListExportTest, CtdWithOxygenAndPositions) {
     }
     EXPECT_NE(text.find("\r\n2;1;;1011.92;;1.250\r\n"), std::string::npos)
         << "air pressure 759 mm Hg in mbar, the chart datum";
+    // The position lines: start, mid-point and end of each series.
+    const auto positions = DataFields(text, "Ser;Point;", ';');
+    for (std::size_t k = 0; k < d.series.size(); ++k) {
+        const RefLine& l = d.series[k];
+        const double points[3][2] = {{l.StartLat, l.StartLon},
+                                     {(l.StartLat + l.EndLat) / 2, (l.StartLon + l.EndLon) / 2},
+                                     {l.EndLat, l.EndLon}};
+        const char* names[3] = {"Start:", "Mid:", "End:"};
+        for (int p = 0; p < 3; ++p) {
+            SCOPED_TRACE(std::string(names[p]) + " of series " + std::to_string(k + 1));
+            const std::vector<std::string>& f = positions.at(3 * k + static_cast<std::size_t>(p));
+            ASSERT_EQ(f.size(), 14u);
+            EXPECT_EQ(f[0], std::to_string(k + 1));
+            EXPECT_EQ(f[1], names[p]);
+            EXPECT_EQ(f[2], DegreesMinutes(points[p][0], "NS"));
+            EXPECT_EQ(f[3], DegreesMinutes(points[p][1], "EW"));
+            ExpectShown(f[10], points[p][0], 5, "decimal latitude");
+            EXPECT_EQ(f[11], "N");
+            ExpectShown(f[12], points[p][1], 5, "decimal longitude");
+            EXPECT_EQ(f[13], "E");
+        }
+    }
 }
 
 TEST_F(ListExportTest, CtdInMsdosLayout) {
