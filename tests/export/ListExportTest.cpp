@@ -293,7 +293,7 @@ TEST_F(ListExportTest, TheDensityHeadingFollowsTheChoice) {
         EXPECT_NE(msdos.find(std::string(";mg/l;") + c.msdos + ";SounVel;"), std::string::npos)
             << msdos;
 
-        const MeasRecord& r = sim::SynthesizeCasts(Small(c.flags)).records[2];
+        const MeasRecord r = sim::SynthesizeCasts(Small(c.flags)).records[2];
         const double salinity = c.flags & 0x3 ? r.Salinity : 35.0;
         const double want = ref::Density(salinity, r.Temperature, c.inSitu ? r.Pressure : 0.0);
         const auto rows = DataFields(text, "Ser;Meas;", ';');
