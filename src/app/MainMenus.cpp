@@ -94,6 +94,7 @@ void MainWindow::CreateMenus() {
     Toggle(display, QStringLiteral("mnuDensity"), QStringLiteral("&Density"), v.Density,
            [this](bool on) {
                app_.S.Settings.DensityInSitu = on;
+               app_.Catalogue.SelectEntries(app_.S);  // the density heading
                RefreshViews();
            });
     Toggle(display, QStringLiteral("mnuCalcDensity"),

@@ -368,9 +368,23 @@ bool RewriteHeader(Session& s) {
     FilePtr f(std::fopen(path.c_str(), "r+b"));
     if (!f)
         return false;
+    // The header names what the records hold: it may change only how an
+    // "OS" sensor is read (RINKO or PAR), never which channels are there.
     uint8_t buf[kHeaderSize];
-    EncodeHeader(s.Store.Header, buf);
-    const bool written = std::fwrite(buf, 1, sizeof buf, f.get()) == sizeof buf;
+    if (std::fread(buf, 1, sizeof buf, f.get()) != sizeof buf)
+        return false;
+    const FileHeader& h = s.Store.Header;
+    const FileHeader onDisk = DecodeHeader(buf);
+    constexpr int32_t kReading = ch::Opt1Rinko | ch::Opt2Rinko;
+    if (onDisk.FileType != h.FileType ||
+        (onDisk.ChannelFlags & ~kReading) != (h.ChannelFlags & ~kReading)) {
+        s.Log().Line(path + ": the header was not rewritten; it would name other channels than " +
+                     "the records hold.");
+        return false;
+    }
+    EncodeHeader(h, buf);
+    const bool written = std::fseek(f.get(), 0, SEEK_SET) == 0 &&
+                         std::fwrite(buf, 1, sizeof buf, f.get()) == sizeof buf;
     return written && std::fclose(f.release()) == 0;
 }
 

@@ -50,7 +50,9 @@ std::string SetFileOf(const Session& s, const char* ext);
 FileResult FinishInterruptedSave(const std::string& base);
 bool WriteRefFile(Session& s, const std::string& base);
 void ReadRefFile(Session& s, const std::string& base);
-// Overwrites only the header record of the main file.
+// Overwrites only the header record of the main file. Refused (false) when
+// the store's header would name other channels than the header on disk,
+// apart from how an "OS" sensor is read: records and header always agree.
 bool RewriteHeader(Session& s);
 void LoadChannelOptions(Session& s, const std::string& base);
 void MarkOSAsOxygen(Session& s);

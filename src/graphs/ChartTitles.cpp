@@ -10,7 +10,7 @@ std::string HeadingAndUnit(const ChannelInfo& e) {
 }  // namespace
 
 std::string DensityHeading(const Session& s) {
-    return s.Settings.DensityInSitu ? "Density" : "Sigma T";
+    return DensityEntry(s.Settings.DensityInSitu, !s.Store.Flags().HasSalOrCond).Heading;
 }
 
 std::string ChartTitle(Quantity q, const Session& s, const ChannelCatalogue& cat) {

@@ -9,7 +9,8 @@
 
 namespace vx {
 
-// "Density" for in-situ density, else "Sigma T".
+// "Density" for in-situ density, else "Sigma T"; with " *" for a file whose
+// density comes from the reference salinity (DensityEntry).
 std::string DensityHeading(const Session& s);
 
 // "Temperature (°C)" and "Saturation (%)" for temperature and the stored

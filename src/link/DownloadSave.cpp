@@ -159,8 +159,10 @@ bool Download::SaveAtEnd() {
         st.FileBase.clear();
         return true;
     }
-    // The series lines are saved with the records, so the set on disk never
-    // pairs new records with old series lines.
+    // Before writing: the header then names the derived channels that the
+    // records on disk hold. The series lines are saved with the records, so
+    // the set on disk never pairs new records with old series lines.
+    CompleteDerivedChannels(s_);
     SaveAlso also;
     if (st.RefCount > 0)
         also.Files.push_back({".RF2", EncodeRefFile(st)});
@@ -175,7 +177,10 @@ bool Download::SaveAtEnd() {
     st.Loaded = true;
     saved_ = true;
     savedBase_ = base;
-    CompleteDerivedChannels(s_);
+    // An "OS" sensor counts as RINKO oxygen until the user says PAR; the
+    // flags are then taken again for this file name.
+    MarkOSAsOxygen(s_);
+    LoadChannelOptions(s_, base);
     Send(" ");
     ui_.Saved(base);
     DeleteLiveLog();

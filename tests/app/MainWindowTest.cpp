@@ -207,6 +207,31 @@ TEST(MainWindow, TheTablesFollowTheFileAndTheListsTheyAreMadeFrom) {
     EXPECT_TRUE(tables.SectionRows().empty());
 }
 
+// Display › Density names the density column of the list and the tables
+// at once.
+TEST(MainWindow, TheDensityMenuRenamesTheDensityColumns) {
+    Fixture f;
+    const std::string base = f.Sample("CAST");
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+    const auto has = [&w](const char* heading) {
+        bool list = false, table = false;
+        for (const Column& c : w.List()->Rows().Columns())
+            list = list || c.Info.ShortHeading == heading;
+        for (const TableColumn& c : w.Table()->Rows().Columns())
+            table = table || c.Info.ShortHeading == heading;
+        return list && table;
+    };
+    w.Action(QStringLiteral("mnuStdDepth"))->trigger();
+    EXPECT_TRUE(w.Action(QStringLiteral("mnuDensity"))->isChecked());
+    EXPECT_TRUE(has("Density"));
+    w.Action(QStringLiteral("mnuDensity"))->trigger();
+    EXPECT_TRUE(has("Sig T"));
+    EXPECT_FALSE(has("Density"));
+    w.Action(QStringLiteral("mnuDensity"))->trigger();
+    EXPECT_TRUE(has("Density"));
+}
+
 TEST(MainWindow, GraphsFollowTheMenusTheFileAndTheSelection) {
     Fixture f;
     const std::string base = f.Sample("CAST");

@@ -19,6 +19,8 @@
 #include "data/FileSet.h"
 #include "multigraph/TMChartQX.h"
 #include "multigraph/TdlgMchart.h"
+#include "support/RawFileSet.h"
+#include "support/SeawaterReference.h"
 
 namespace vx {
 namespace {
@@ -156,6 +158,14 @@ TEST(LiveEntry, RecordsTheInstrumentUntilStop) {
             EXPECT_GT(s.Store.Count(), 1);
             EXPECT_EQ(s.Store.Header.InstrumentNo, 12);
             EXPECT_TRUE(LiveLogs(b).empty());  // the log goes with a good save
+            // On disk: the sound velocity of what was measured, and a header
+            // that names it.
+            const std::optional<test::RawFileSet> raw = test::ReadRawFileSet(b.Path("LIVE"));
+            ASSERT_TRUE(raw);
+            EXPECT_EQ(raw->ChannelFlags, 0x1F);
+            for (const test::RawRecord& r : raw->Records)
+                EXPECT_NEAR(r.SoundVel, ref::SoundVelocity(r.Salinity, r.Temperature, r.Pressure),
+                            1e-6);
         } else {
             EXPECT_EQ(dlg.result(), QDialog::Rejected);
             EXPECT_EQ(saved.count(), 0);
