@@ -11,6 +11,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/PlotCommand.h"
+#include "cli/ProbeCommand.h"
 #include "cli/TablesCommand.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
@@ -36,6 +37,9 @@ constexpr const char* kUsage =
     "                (vx800 tables --help)\n"
     "  plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
     "                a graph of one series as a PNG, SVG or PDF picture (vx800 plot --help)\n"
+    "  probe [--ports DEV,DEV,...] [--seconds-per-attempt S]\n"
+    "                what answers on each serial port, and at which speed and parity\n"
+    "                (vx800 probe --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -116,6 +120,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunTables(args, verbose);
     if (command == "plot")
         return vx::cli::RunPlot(args, verbose);
+    if (command == "probe")
+        return vx::cli::RunProbe(args, verbose);
     if (command == "calc") {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
             std::fputs(vx::cli::CalcHelp().c_str(), stdout);
