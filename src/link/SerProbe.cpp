@@ -154,12 +154,11 @@ void SerProbe::StartAttempt(Millis now) {
     ++attempts_;
     if (!comm_.Open(0)) {
         // Not when the open was cut short by Abort: that says nothing of the port.
-        if (!abort_ && !everOpened_)
+        if (!abort_)
             kind_ = static_cast<int>(ProbeKind::Busy);
         Stop();
         return;
     }
-    everOpened_ = true;
     Log("TthreadSerProbe.DoWork started com");
     TakeModemLines();
     const int lines = modemLines_;

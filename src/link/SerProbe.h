@@ -111,7 +111,6 @@ class SerProbe {
     Millis deadline_ = 0;
     Millis nextWake_ = 0;
     bool attemptStarted_ = false;
-    bool everOpened_ = false;
     std::string buffer_;
     std::string line_;
 
