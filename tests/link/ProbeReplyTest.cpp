@@ -42,7 +42,7 @@ TEST(ProbeReply, LinesAndWhatTheyTell) {
         {"Start instrument to continue", K::Instrument, "stopped"},
         {"N0012 T 11.996 P    0.300 S 32.90 C 40.35", K::Instrument, "a measurement line"},
         {"DATE 26-05-14 TIME 08:00:00 INTV 1SEC", K::Instrument, "logging starts"},
-        {"PRESSURE 10", K::Instrument, "the text's own rule: \"press\" in any case"},
+        {"PRESSURE 10", K::Instrument, "\"press\" in any case counts, as in \"Press <M> for\""},
         {"NO CARRIER", std::nullopt, "a modem result, not a measurement line"},
         {"Date of today", std::nullopt, "not a date line"},
         {"\x8f\x12\xc3\x81garbage", std::nullopt, "garbage at a wrong speed"},
