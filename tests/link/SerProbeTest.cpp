@@ -54,7 +54,8 @@ std::vector<std::string> ListAttempts(std::size_t n) {
 // Port 3 on an in-memory line; a device may sit at its far end, hearing
 // only at one line setting.
 struct Bench {
-    explicit Bench(ProbeSetup setup = {}) : probe(kPort, std::move(setup), factory, waiter, clock) {
+    explicit Bench(ProbeSetup setup = {})
+        : probe(kPort, std::move(setup), factory, waiter, waiter.WallClock()) {
         probe.OnLog = [this](std::string_view l) { log.emplace_back(l); };
     }
 
@@ -79,7 +80,6 @@ struct Bench {
     std::unique_ptr<test::SimGlue> glue;
     std::vector<std::string> log;
     SerProbe probe;
-    VirtualClock& clock = waiter.WallClock();
 };
 
 TEST(SerProbe, InstrumentAt19200EvenIsFoundOnTheSeventhAttempt) {
