@@ -14,6 +14,8 @@
 #include "sim/InstrumentMemory.h"
 #include "sim/InstrumentSim.h"
 #include "sim/Lx560Sim.h"
+#include "sim/OnlyAtPeer.h"
+#include "sim/PeerCommands.h"
 #include "sim/SampleSet.h"
 #include "sim/Serve.h"
 
@@ -23,7 +25,9 @@ constexpr const char* kUsage =
     "usage: vx800sim make-sample BASE [--casts N] [--records N] [--seed N]\n"
     "       vx800sim instrument [--pty | --tcp PORT] [--file SET.VX8 | --casts N | --empty]\n"
     "                           [--records N] [--seed N] [--baud N] [--menu-style STYLE]\n"
-    "                           [--lx560 | --lx560-old] [--fault FAULT]...\n"
+    "                           [--lx560 | --lx560-old] [--fault FAULT]... [--only-at SP]\n"
+    "       vx800sim gps [--pty] [--only-at SP] [--rate HZ] ...   (vx800sim gps --help)\n"
+    "       vx800sim modem [--pty] [--only-at SP] ...              (vx800sim modem --help)\n"
     "       vx800sim --help\n";
 
 constexpr const char* kHelp =
@@ -62,6 +66,7 @@ constexpr const char* kHelp =
     "  --lx560-old      an older LX560 without the <C> entry: \"G\" connects and wakes\n"
     "                   the instrument (\"WAIT\")\n"
     "  --fault FAULT    inject a fault (may be repeated):\n"
+    "%s"
     "%s"
     "\n"
     "The instrument understands: I wake (then \"Change: Y/N\" wants N, and\n"
@@ -132,6 +137,8 @@ int RunInstrument(int argc, char** argv) {
     using namespace vx::sim;
     bool tcp = false, empty = false, lx560 = false, lx560Old = false;
     int port = 0;
+    bool baudGiven = false;
+    std::optional<LineSetting> onlyAt;
     std::string file;
     SampleSpec spec;
     InstrumentOptions options;
@@ -170,6 +177,9 @@ int RunInstrument(int argc, char** argv) {
             options.seed = spec.seed;
         } else if (opt == "--baud" && ReadInt(value, n) && n >= 50) {
             options.baud = n;
+            baudGiven = true;
+        } else if (opt == "--only-at" && ParseLineSetting(value)) {
+            onlyAt = ParseLineSetting(value);
         } else if (opt == "--menu-style" && ParseStartStyle(value)) {
             options.style = *ParseStartStyle(value);
         } else if (opt == "--fault") {
@@ -180,6 +190,11 @@ int RunInstrument(int argc, char** argv) {
             return Usage(("bad option " + opt + " " + value).c_str());
         }
     }
+
+    if (onlyAt && tcp)
+        return Usage("--only-at needs a serial line (--pty)");
+    if (onlyAt && !baudGiven)
+        options.baud = onlyAt->baud;
 
     InstrumentMemory memory;
     if (!file.empty()) {
@@ -202,7 +217,10 @@ int RunInstrument(int argc, char** argv) {
     }
     vx::sim::LinePeer& front = unit ? static_cast<LinePeer&>(*unit) : instrument;
     InstallSignalHandlers();
-    return tcp ? ServeOnTcp(front, &instrument, port, gStop) : ServeOnPty(front, gStop);
+    if (tcp)
+        return ServeOnTcp(front, &instrument, port, gStop);
+    OnlyAtPeer gate(front, onlyAt);
+    return ServeOnPty(gate, gStop, &gate);
 }
 
 }  // namespace
@@ -211,12 +229,17 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
-        std::printf(kHelp, vx::sim::kFaultHelp);
+        std::printf(kHelp, vx::sim::kFaultHelp, vx::sim::kOnlyAtHelp);
         return 0;
     }
     if (command == "make-sample")
         return MakeSample(argc, argv);
     if (command == "instrument")
         return RunInstrument(argc, argv);
+    if (command == "gps" || command == "modem") {
+        InstallSignalHandlers();
+        return command == "gps" ? vx::sim::RunGpsCommand(argc, argv, gStop)
+                                : vx::sim::RunModemCommand(argc, argv, gStop);
+    }
     return Usage(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
 #include "cli/SettingsCommand.h"
+#include "cli/ProbeCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
@@ -42,6 +43,9 @@ constexpr const char* kUsage =
     "  settings list|get|set|unset ...\n"
     "                the desktop program's settings, e.g. its instrument port\n"
     "                (vx800 settings --help)\n"
+    "  probe [--ports DEV,DEV,...] [--seconds-per-attempt S]\n"
+    "                what answers on each serial port, and at which speed and parity\n"
+    "                (vx800 probe --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -120,6 +124,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunPlot(args, verbose);
     if (command == "settings")
         return vx::cli::RunSettings(args, stdout, stderr);
+    if (command == "probe")
+        return vx::cli::RunProbe(args, verbose);
     if (command == "calc") {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
             std::fputs(vx::cli::CalcHelp().c_str(), stdout);
