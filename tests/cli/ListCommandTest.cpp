@@ -2,7 +2,6 @@
 // program makes, with the stored choice of masking the shallow ends.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "data/FileSet.h"
 #include "data/SettingsStore.h"
 #include "sim/SampleSet.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -19,24 +19,9 @@ namespace {
 class ListCommandTest : public ::testing::Test {
   protected:
     test::TempDir dir;
+    test::ScopedEnv config{"XDG_CONFIG_HOME", dir / "config"};
     std::string base;
     std::vector<MeasRecord> written;
-    std::string savedConfig;
-    bool hadConfig = false;
-
-    void SetUp() override {
-        if (const char* v = std::getenv("XDG_CONFIG_HOME")) {
-            hadConfig = true;
-            savedConfig = v;
-        }
-        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadConfig)
-            ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
 
     // One cast whose first reading, at the surface, has a pressure that is
     // no number: the shallow-depth mask leaves it out of the selection.
