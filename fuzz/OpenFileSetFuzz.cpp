@@ -1,6 +1,12 @@
 // Opens a measurement file set made of arbitrary bytes. The input is split
 // at the marker "\xF0\x0D\xBE\xEF" into the contents of .VX8, .OX2, .OP2,
 // .GP2, .RF2 and .INI (missing parts mean missing files).
+//
+// The files go into a folder in memory (/dev/shm) when the machine has one,
+// made once per process and removed at its end: every input is written,
+// opened, saved with backups and deleted again.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,15 +23,42 @@ namespace {
 constexpr std::string_view kMarker("\xF0\x0D\xBE\xEF", 4);
 constexpr const char* kExtensions[] = {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI"};
 
-const std::filesystem::path& WorkDir() {
-    static const std::filesystem::path dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vx800fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+// A folder of the process's own under `parent`; empty when it cannot be made.
+std::filesystem::path MakeFolderIn(const std::filesystem::path& parent) {
+    std::error_code ec;
+    if (parent.empty() || !std::filesystem::is_directory(parent, ec) ||
+        ::access(parent.c_str(), W_OK) != 0)
+        return {};
+    std::string pattern = (parent / "vx800fuzz-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+class WorkFolder {
+  public:
+    WorkFolder() {
+        path_ = MakeFolderIn("/dev/shm");
+        if (path_.empty()) {
+            std::error_code ec;
+            path_ = MakeFolderIn(std::filesystem::temp_directory_path(ec));
+        }
+        if (path_.empty())
             std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return dir;
+    }
+    ~WorkFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+const std::filesystem::path& WorkDir() {
+    static const WorkFolder folder;
+    return folder.Path();
 }
 
 }  // namespace
@@ -57,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)s.Store.SeriesOfRecord(i);
             (void)s.Store.Oxygen(i);
             (void)s.Store.PositionAt(i);
+            (void)s.Optional.Opt1(i);  // pressure-corrected for a RINKO sensor
+            (void)s.Optional.Opt2(i);
         }
         (void)s.Store.IndexOfMeasNo(s.Store.RecordAt(s.Store.Count() - 1).MeasNo);
         vx::StampRecordTimes(s);
