@@ -12,10 +12,6 @@ using Vector = FactoredMetric::Vector;
 
 enum class Search { Progress, NoProgress, OutOfEvaluations };
 
-// One run works in the coefficients divided by their scales XM_i, so the
-// difference step, the accuracy and the identity start metric all act
-// relative to each coefficient's size (thermistor coefficients span five
-// decades).
 class Run {
   public:
     Run(FitContext& ctx, int points, int n, int limit, const MinimiserSettings& settings)
@@ -23,23 +19,20 @@ class Run {
 
     int Used() const { return used_; }
 
-    // F at the scaled point z, unless the limit is reached.
-    bool Eval(const Vector& z, double& f) {
+    // F at x, unless the limit is reached.
+    bool Eval(const Vector& x, double& f) {
         if (used_ >= limit_)
             return false;
         ++used_;
-        Vector x{};
-        for (int i = 0; i < n_; ++i)
-            x[i] = z[i] * scale_[i];
         f = ctx_.Objective(x, n_, points_);
         return true;
     }
 
-    // Forward differences (F(z + h e_i) - F(z)) / h, or central ones with
-    // the same step; in coefficients that is a step of h XM_i.
+    // Forward differences g_i = (F(x + h XM_i e_i) - F(x)) / (h XM_i), or
+    // central ones with the same step.
     bool Gradient(const Vector& x, double f, bool central, Vector& g) {
         for (int i = 0; i < n_; ++i) {
-            const double step = settings_.Step;
+            const double step = settings_.Step * scale_[i];
             Vector y = x;
             double up = 0, down = 0;
             y[i] = x[i] + step;
@@ -58,8 +51,8 @@ class Run {
     }
 
     // Along s from x (value f0) with the first step alpha: a lower first
-    // trial is extrapolated, a higher one interpolated until a step of
-    // alphaMin or less has failed. On progress x and f0 hold the new point.
+    // trial is extrapolated, a higher one interpolated until a failed step
+    // was below alphaMin. On progress x and f0 hold the new point.
     Search LineSearch(Vector& x, double& f0, const Vector& s, double alpha, double alphaMin) {
         const auto at = [&](const Vector& from, double a) {
             Vector y = from;
@@ -129,19 +122,9 @@ class Run {
         }
     }
 
-    int Minimise(Vector& p, double& f) {
+    int Minimise(Vector& x, double& f) {
         for (int i = 0; i < n_; ++i)
-            scale_[i] = p[i] != 0 && std::isfinite(p[i]) ? std::fabs(p[i]) : 1;
-        Vector x{};
-        for (int i = 0; i < n_; ++i)
-            x[i] = p[i] / scale_[i];
-        const int exit = MinimiseScaled(x, f);
-        for (int i = 0; i < n_; ++i)
-            p[i] = x[i] * scale_[i];
-        return exit;
-    }
-
-    int MinimiseScaled(Vector& x, double& f) {
+            scale_[i] = x[i] != 0 && std::isfinite(x[i]) ? std::fabs(x[i]) : 1;
         if (!Eval(x, f))
             return kExitEvaluationLimit;
         double expected = f > 0 ? f : 1;  // the reduction the first step aims at
@@ -155,10 +138,12 @@ class Run {
             double gs = 0, steepest = 0;
             for (int i = 0; i < n_; ++i) {
                 gs += g[i] * s[i];
-                steepest = std::max(steepest, std::fabs(s[i]));
+                steepest = std::max(steepest, std::fabs(s[i]) / scale_[i]);
             }
             if (!(gs < 0))
                 return kExitNotDownhill;
+            // No step along s of alphaMin or less moves any coefficient by
+            // accuracy * XM_i.
             const double alphaMin = settings_.Accuracy / steepest;
             const double alpha = std::min(1.0, -2 * expected / gs);
             const Vector from = x;
@@ -198,7 +183,7 @@ class Run {
     FitContext& ctx_;
     int points_, n_, limit_;
     MinimiserSettings settings_;
-    Vector scale_{};
+    Vector scale_{};  // XM_i: the absolute start values, 1 for a start of 0
     int used_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "calibration/OrthoPolyFit.h"
 
 #include <cmath>
+#include <limits>
 
 #include "calibration/PolynomialBasis.h"
 #include "calibration/Probability.h"
@@ -103,8 +104,13 @@ OrthoPolyResult OrthoPolyFit(std::span<const double> x, std::span<const double> 
         sxx += (x[i] - meanX) * (x[i] - meanX);
         allXEqual = allXEqual && x[i] == x[0];
     }
+    // Sums at the level of rounding (constant y fitted exactly) count as 0.
+    double largest = 0;
+    for (double v : y)
+        largest = std::fmax(largest, std::fabs(v));
+    const double noise = 64 * std::numeric_limits<double>::epsilon() * largest;
     const double total = result.Ssr + result.Sse;
-    result.R2 = total > 0 ? result.Ssr / total : 0;
+    result.R2 = total > noise * noise * static_cast<double>(n) ? result.Ssr / total : 0;
     const double freedom = static_cast<double>(n) - degree - 1;
     result.AdjustedR2 = result.R2;
     if (freedom > 0) {
