@@ -31,8 +31,8 @@ std::vector<std::string> ConductivityReportHeading(std::string_view instrument,
     std::vector<std::string> lines = {"Conductivity calibration from RAW data.", "",
                                       "Instrument number:" + std::string(instrument), ""};
     const PointTable valid = ValidPoints(table);
-    for (std::size_t i = 0; i < 4; ++i) {
-        const CalPoint p = i < valid.size() ? valid[i] : CalPoint{};
+    for (std::size_t i = 0; i < 4 && i < valid.size(); ++i) {
+        const CalPoint p = valid[i];
         const std::string k = std::to_string(i + 1);
         lines.push_back("N" + k + " = " + FixedText(p.Raw, 6, 1) + "  C" + k + "= " +
                         FixedText(p.Ref, 6, 10));

@@ -20,7 +20,8 @@ std::vector<std::string> TemperatureReportHeading(std::string_view instrument,
 // "R = " + the test R as typed + "  T = " + the test pad text.
 std::string TemperatureReportTest(std::string_view rText, std::string_view tText);
 
-// The first four valid points and G, H, I, J (A3..D3).
+// The first four valid points (fewer when there are fewer) and G, H, I, J
+// (A3..D3).
 std::vector<std::string> ConductivityReportHeading(std::string_view instrument,
                                                    const PointTable& table, const Coefficients& c);
 std::string ConductivityReportTest(double n, double c);

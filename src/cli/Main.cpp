@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/DespikeCommand.h"
@@ -36,6 +37,10 @@ constexpr const char* kUsage =
     "                (vx800 tables --help)\n"
     "  plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
     "                a graph of one series as a PNG, SVG or PDF picture (vx800 plot --help)\n"
+    "  cal fit|temp|cond|levels|drift|recalc ...\n"
+    "                calibration coefficients from text: model fits, thermistor and\n"
+    "                conductivity cells, bath levels, drift fits, the coefficient\n"
+    "                calculator (vx800 cal --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -116,6 +121,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunTables(args, verbose);
     if (command == "plot")
         return vx::cli::RunPlot(args, verbose);
+    if (command == "cal")
+        return vx::cli::RunCal(args, stdin, stdout, stderr);
     if (command == "calc") {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
             std::fputs(vx::cli::CalcHelp().c_str(), stdout);

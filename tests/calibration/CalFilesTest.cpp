@@ -165,9 +165,9 @@ TEST(CalReports, HeadingsAndTestLines) {
         ConductivityReportHeading("7", {{44800, 26.410718684}, {0, 5}, {480, 2}}, {1, 2, 0, 0});
     EXPECT_EQ(c[4], "N1 = 44800.0  C1= 26.4107186840");
     EXPECT_EQ(c[5], "N2 =  480.0  C2= 2.0000000000");
-    EXPECT_EQ(c[6], "N3 =         C3=       ");
-    EXPECT_EQ(c[10], "I = +0.0000000000E+00");
-    EXPECT_EQ(c[11], "J = +0.0000000000E+00");
+    EXPECT_EQ(c[6], "G = +1.0000000000E+00");  // only two valid points
+    EXPECT_EQ(c[8], "I = +0.0000000000E+00");
+    EXPECT_EQ(c[9], "J = +0.0000000000E+00");
     EXPECT_EQ(ConductivityReportTest(46400, 27.356020216), "N = 46400.0  C = 27.3560202160");
 }
 
