@@ -66,6 +66,10 @@ std::string CalFileName(std::string_view prefix, std::string_view instrument, co
     return name;
 }
 
+std::string OverwriteQuestion(std::string_view fileName) {
+    return "File \"" + std::string(fileName) + "\" exists. Overwrite?";
+}
+
 std::string CalFileFilter(std::string_view prefix, std::string_view instrument) {
     std::string p(prefix), i(instrument);
     return "This instrument|" + p + i + "_*.txt|All instruments|" + p +

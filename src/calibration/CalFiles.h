@@ -27,6 +27,10 @@ struct CalTime {
 // prefix + instrument + "_" + "yyyymmdd_hhnnss" + ".txt".
 std::string CalFileName(std::string_view prefix, std::string_view instrument, const CalTime& t);
 
+// The question before an existing file is overwritten:
+// File "NAME" exists. Overwrite?
+std::string OverwriteQuestion(std::string_view fileName);
+
 // The open dialog's filter: "This instrument|{prefix}{inst}_*.txt|All
 // instruments|{prefix}*.txt|Text file|*.txt|All files|*.*".
 std::string CalFileFilter(std::string_view prefix, std::string_view instrument);

@@ -1,5 +1,6 @@
 #include "calibration/DriftCal.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "calibration/ExactSolve.h"
@@ -96,6 +97,28 @@ std::string DriftGraphTitle(DriftGroup group, bool firstRow, bool distribution) 
 
 std::string DriftGraphR2Line(const QuadraticFit& fit) {
     return "R2=" + ExponentText(fit.R2, 3);
+}
+
+DriftGraph DriftGraphOf(const QuadraticFit& fit, int samples) {
+    DriftGraph graph;
+    if (!fit.Coefficients || fit.Points.empty() || (*fit.Coefficients)[0] == kNoValue)
+        return graph;
+    const auto& c = *fit.Coefficients;
+    const auto value = [&c](double x) { return c[0] + c[1] * x + c[2] * x * x; };
+    double lo = fit.Points[0].first, hi = lo;
+    for (const auto& [x, y] : fit.Points) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+        graph.PointLabels.push_back(FixedText(value(x) - y, 4));
+    }
+    const double margin = (hi - lo) * 0.1;
+    lo -= margin;
+    hi += margin;
+    for (int i = 0; i < samples; ++i) {
+        const double x = samples > 1 ? lo + (hi - lo) * i / (samples - 1) : lo;
+        graph.Curve.emplace_back(x, value(x));
+    }
+    return graph;
 }
 
 }  // namespace vx::cal

@@ -77,4 +77,14 @@ std::string DriftGraphTitle(DriftGroup group, bool firstRow, bool distribution);
 // "R2=" + r^2 with 3 significant digits in exponent notation.
 std::string DriftGraphR2Line(const QuadraticFit& fit);
 
+// The graph of a fit: its curve A + B x + C x^2 at `samples` x evenly over
+// the points' x range widened by 10 % on each side, and the label of each
+// point, the fitted value minus y with 4 decimals. Empty without
+// coefficients or points.
+struct DriftGraph {
+    std::vector<std::pair<double, double>> Curve;
+    std::vector<std::string> PointLabels;
+};
+DriftGraph DriftGraphOf(const QuadraticFit& fit, int samples = 4097);
+
 }  // namespace vx::cal

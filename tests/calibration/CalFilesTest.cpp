@@ -3,6 +3,7 @@
 
 #include "calibration/CalFiles.h"
 #include "calibration/CalReports.h"
+#include "calibration/CoefficientWrite.h"
 #include "calibration/DayLog.h"
 
 namespace vx::cal {
@@ -18,6 +19,23 @@ TEST(CalFiles, NamesAndFilter) {
               "Text file|*.txt|All files|*.*");
     EXPECT_EQ(DayLogName(CalKind::Temperature, kTime), "Cal_T_20240307.txt");
     EXPECT_EQ(DayLogName(CalKind::Conductivity, kTime), "Cal_C_20240307.txt");
+    EXPECT_EQ(OverwriteQuestion("InstCalT_1.txt"), "File \"InstCalT_1.txt\" exists. Overwrite?");
+}
+
+TEST(CoefficientWrite, CodesValuesAndEndCodes) {
+    const auto t = TemperatureWrite({1.3e-3, 2.9e-4, 8.3e-8, kNoValue}, false);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->Values.size(), 3u);
+    EXPECT_EQ(t->Values[2], (std::pair<std::string, std::string>{"C1", "+8.3000000000E-08"}));
+    EXPECT_EQ(t->EndCodes, (std::vector<std::string>{"AT", "AF", "OS"}));
+    EXPECT_FALSE(TemperatureWrite({1.3e-3, 2.9e-4, 8.3e-8, kNoValue}, true));  // D has no value
+    const auto c = ConductivityWrite(CondFormula::Linear, {0.5, 6e-4, 7, 8});
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->Values.size(), 4u);
+    EXPECT_EQ(c->Values[1].second, "+6.0000000000E-04");
+    EXPECT_EQ(c->Values[2], (std::pair<std::string, std::string>{"C3", "+0.0000000000E+00"}));
+    EXPECT_EQ(c->Values[3].first, "D3");
+    EXPECT_FALSE(ConductivityWrite(CondFormula::Cubic, {kNoValue, 1, 2, 3}));
 }
 
 TEST(CalFiles, TemperatureFileWrittenLineByLine) {

@@ -105,6 +105,15 @@ TEST(Drift, WriteListLabelsAndTitles) {
     QuadraticFit f;
     f.R2 = 0.99873;
     EXPECT_EQ(DriftGraphR2Line(f), "R2=9.99E-01");
+    EXPECT_TRUE(DriftGraphOf(f).Curve.empty());
+    f.Coefficients = {1, 2, 0.5};
+    f.Points = {{10, 71}, {20, 240}, {0, 1.5}};
+    const DriftGraph graph = DriftGraphOf(f);
+    ASSERT_EQ(graph.Curve.size(), 4097u);
+    EXPECT_DOUBLE_EQ(graph.Curve.front().first, -2);  // 0..20 widened by 10 %
+    EXPECT_DOUBLE_EQ(graph.Curve.back().first, 22);
+    EXPECT_DOUBLE_EQ(graph.Curve[2048].second, 1 + 2 * 10.0 + 0.5 * 100);
+    EXPECT_EQ(graph.PointLabels, (std::vector<std::string>{"0.0000", "1.0000", "-0.5000"}));
 }
 
 TEST(Drift, GridAndHeadings) {
