@@ -26,7 +26,8 @@ const char* const kLevelsHelp =
     "of one series is read.\n"
     "  --threshold X  20 by default (reference conductivities; raw factors use 1000)\n"
     "  --series N     the series of FILE.VX8 (default: its last series)\n"
-    "Prints the levels with 10 decimals, one per line, in time order.\n";
+    "Prints the levels with 10 decimals, one per line, in time order; exit status 1 when\n"
+    "there is none.\n";
 
 const char* const kDriftHelp =
     "usage: vx800 cal drift [--group low|high] [--save FILE] [FILE]\n"
@@ -152,8 +153,13 @@ int RunLevels(const std::vector<std::string>& argv, std::FILE* in, std::FILE* ou
         for (const auto& row : rows.Rows)
             readings.push_back(row[0]);
     }
-    for (double level : cal::ExtractLevels(readings, threshold))
+    const std::vector<double> levels = cal::ExtractLevels(readings, threshold);
+    for (double level : levels)
         std::fprintf(out, "%s\n", cal::FixedText(level, 10).c_str());
+    if (levels.empty()) {
+        std::fprintf(err, "vx800 cal levels: no level among %zu readings\n", readings.size());
+        return 1;
+    }
     return 0;
 }
 

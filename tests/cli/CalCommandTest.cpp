@@ -176,6 +176,9 @@ TEST(CalCommand, LevelsFromTextAndFromAFileSet) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "1000.0000000000\n");
     EXPECT_EQ(Cal({"levels"}, "5\nx\n").status, 1);
+    const CalRun none = Cal({"levels", "--threshold", "2000"}, text);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "vx800 cal levels: no level among 41 readings\n");
 
     // A file set whose last series holds two plateaus of conductivity.
     test::TempDir dir;
