@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/DespikeCommand.h"
@@ -47,6 +48,10 @@ constexpr const char* kUsage =
     "  probe [--ports DEV,DEV,...] [--seconds-per-attempt S]\n"
     "                what answers on each serial port, and at which speed and parity\n"
     "                (vx800 probe --help)\n"
+    "  cal fit|temp|cond|levels|drift|recalc ...\n"
+    "                calibration coefficients from text: model fits, thermistor and\n"
+    "                conductivity cells, bath levels, drift fits, the coefficient\n"
+    "                calculator (vx800 cal --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -118,6 +123,11 @@ const Command kCommands[] = {
      },
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
+    {"cal",
+     [](const std::vector<std::string>& args, bool) {
+         return vx::cli::RunCal(args, stdin, stdout, stderr);
+     },
+     nullptr},
 };
 
 }  // namespace
