@@ -40,6 +40,7 @@ bool MainWindow::OpenFile(const QString& name) {
         RefreshViews();
         return false;
     }
+    app_.S.Log().Line("Opened " + candidate + ".VX8");
     if (app_.S.Store.Loaded)
         RunSelection(false);
     ShowPage(Page::List);
