@@ -166,6 +166,10 @@ void TDownloadDlg::ShowWaiting() {
     if (!live_ && engine_.Phase() == DownloadPhase::Waiting) {
         text = PortText(links_.InstComm);
         const InstrumentDialogue& d = links_.Dialogue;
+        if (d.InstLamp() == Lamp::Red)
+            text += QStringLiteral(" (not open)");
+        else if (d.InstLamp() == Lamp::Yellow)
+            text += QStringLiteral(" (connecting)");
         if (d.Waking())
             text += QStringLiteral(", wake attempt %1 of %2")
                         .arg(d.WakeAttempts())

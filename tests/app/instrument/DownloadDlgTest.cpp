@@ -180,6 +180,7 @@ TEST(DownloadDlg, NothingIsThrownAwayWithoutAYes) {
 // counts the wake attempts as they are made.
 TEST(DownloadDlg, WhileWaitingItShowsThePortAndTheWakeAttempts) {
     InstrumentBench b;  // nothing answers on the line
+    b.w.Sleep(150);     // the pump has seen the port open
     TDownloadDlg dlg(b.Links());
     dlg.Begin(DownloadKind::Memory);
     std::vector<std::string> shown{dlg.WaitingText().toStdString()};
@@ -202,6 +203,14 @@ TEST(DownloadDlg, WhileWaitingItShowsThePortAndTheWakeAttempts) {
     shown.resize(expected.size());
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(dlg.StatusText(), dlmsg::kWaiting);
+
+    // A port that does not open says so.
+    b.comm.Close();
+    b.line->SetPresent(false);
+    dlg.Begin(DownloadKind::Memory);
+    b.w.Sleep(500);
+    EXPECT_EQ(dlg.WaitingText().toStdString(), "Port: Com1 (not open)");
+    dlg.findChild<QPushButton*>("btnCancel")->click();
 }
 
 // The dialog runs modally from a button: the modal loop lets the waiter's
