@@ -2,20 +2,16 @@
 // at the marker "\xF0\x0D\xBE\xEF" into the contents of .VX8, .OX2, .OP2,
 // .GP2, .RF2 and .INI (missing parts mean missing files).
 //
-// The files go into a folder in memory (/dev/shm) when the machine has one,
-// made once per process and removed at its end: every input is written,
-// opened, saved with backups and deleted again.
-#include <unistd.h>
-
+// The files live in a file system in memory, so an input costs no system
+// calls: every input is put there, opened, walked, saved with backups (old
+// versions are converted on the way) and cleared again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "data/FileSet.h"
+#include "data/FileSystem.h"
 #include "data/StoreOps.h"
 
 namespace {
@@ -23,64 +19,34 @@ namespace {
 constexpr std::string_view kMarker("\xF0\x0D\xBE\xEF", 4);
 constexpr const char* kExtensions[] = {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI"};
 
-// A folder of the process's own under `parent`; empty when it cannot be made.
-std::filesystem::path MakeFolderIn(const std::filesystem::path& parent) {
-    std::error_code ec;
-    if (parent.empty() || !std::filesystem::is_directory(parent, ec) ||
-        ::access(parent.c_str(), W_OK) != 0)
-        return {};
-    std::string pattern = (parent / "vx800fuzz-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
-}
-
-class WorkFolder {
-  public:
-    WorkFolder() {
-        path_ = MakeFolderIn("/dev/shm");
-        if (path_.empty()) {
-            std::error_code ec;
-            path_ = MakeFolderIn(std::filesystem::temp_directory_path(ec));
-        }
-        if (path_.empty())
-            std::abort();
-    }
-    ~WorkFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-const std::filesystem::path& WorkDir() {
-    static const WorkFolder folder;
-    return folder.Path();
+vx::MemoryFileSystem& Memory() {
+    static vx::MemoryFileSystem* fs = [] {
+        auto* m = new vx::MemoryFileSystem;
+        vx::UseFileSystem(m);
+        return m;
+    }();
+    return *fs;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path& dir = WorkDir();
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        std::filesystem::remove(entry.path());
-    const std::string base = (dir / "F").string();
+    vx::MemoryFileSystem& fs = Memory();
+    fs.Clear();
+    const std::string base = "/fuzz/F";
 
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     for (const char* ext : kExtensions) {
         const std::size_t cut = rest.find(kMarker);
-        const std::string_view part = rest.substr(0, cut);
-        std::ofstream(base + ext, std::ios::binary)
-            .write(part.data(), static_cast<std::streamsize>(part.size()));
+        fs.Put(base + ext, std::string(rest.substr(0, cut)));
         if (cut == std::string_view::npos)
             break;
         rest.remove_prefix(cut + kMarker.size());
     }
 
-    vx::Session s;  // silent: no questions, no boxes
+    // One session for every input, as a bulk export opens one set after
+    // another: an open must not depend on what the last one left behind.
+    static vx::Session s;  // silent: no questions, no boxes
     s.Store.FileBase = base;
     const vx::FileResult opened = vx::OpenFileSet(s);
     if (opened && s.Store.Loaded) {

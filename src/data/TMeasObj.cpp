@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "FileIo.h"
 #include "FileNames.h"
 #include "LittleEndian.h"
 #include "MeasStore.h"
 
 namespace vx {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr float kAbsent = -999.0f;
 
@@ -135,7 +131,7 @@ void TMeasObj::SetRawPair(int i, Pair p) {
 }
 
 int TMeasObj::LoadOptional(const std::string& file) {
-    FilePtr f(std::fopen(file.c_str(), "rb"));
+    FilePtr f = OpenRead(file);
     if (!f)
         return 0;
     uint8_t buf[8 * 1024];
@@ -155,7 +151,7 @@ int TMeasObj::LoadOptional(const std::string& file) {
 }
 
 int TMeasObj::LoadOptionalNarrow(const std::string& file) {
-    FilePtr f(std::fopen(file.c_str(), "rb"));
+    FilePtr f = OpenRead(file);
     if (!f)
         return 0;
     uint8_t buf[4];
