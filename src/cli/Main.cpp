@@ -12,8 +12,9 @@
 #include "cli/InfoCommand.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
-#include "cli/SettingsCommand.h"
 #include "cli/ProbeCommand.h"
+#include "cli/SettingsCommand.h"
+#include "cli/StationsCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
@@ -46,6 +47,8 @@ constexpr const char* kUsage =
     "  probe [--ports DEV,DEV,...] [--seconds-per-attempt S]\n"
     "                what answers on each serial port, and at which speed and parity\n"
     "                (vx800 probe --help)\n"
+    "  stations [--db FILE] list|add|edit|remove|run ...\n"
+    "                the network stations and their scheduled reads (vx800 stations --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -124,6 +127,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunPlot(args, verbose);
     if (command == "settings")
         return vx::cli::RunSettings(args, stdout, stderr);
+    if (command == "stations")
+        return vx::cli::RunStations(args, verbose);
     if (command == "probe")
         return vx::cli::RunProbe(args, verbose);
     if (command == "calc") {

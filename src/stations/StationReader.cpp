@@ -120,8 +120,7 @@ void TQxTCPread::StartFailed(TCPlogStnArrRec& st, const std::string& why) {
     st.R.Result = kResConnectFailed;
     st.S.NextRead = TruncMinute(Now()) + kMinute;
     lamp_ = StationLamp::Red;
-    reading_ = -1;
-    ListChanged();
+    ReadEnded(st);
 }
 
 void TQxTCPread::RequestPage(TCPlogStnArrRec& st, const char* path) {
