@@ -65,7 +65,7 @@ inline constexpr double kNoLow = 1e100;
 inline constexpr double kKnownAbove = -900;
 
 // Result codes of a read.
-enum StationResult : int {
+enum StationReadResult : int {
     kResNA = 0,
     kResOK = 1,
     kResTimeout = 2,
