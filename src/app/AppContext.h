@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/BuildInfo.h"
 #include "app/QtPrompter.h"
 #include "app/QtWaiter.h"
 #include "data/AppSettings.h"
@@ -52,6 +53,8 @@ struct AppOptions {
     std::string StationTablePath;
     // The first command-line argument (switches, "export").
     QStringList Arguments;
+    // The build's special-build mark (tests try both).
+    bool SpecialBuild = IsSpecialBuild();
 };
 
 class AppContext {

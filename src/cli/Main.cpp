@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/DespikeCommand.h"
+#include "cli/DownloadArgs.h"
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/InfoCommand.h"
@@ -49,6 +51,10 @@ constexpr const char* kUsage =
     "                (vx800 probe --help)\n"
     "  stations [--db FILE] list|add|edit|remove|run ...\n"
     "                the network stations and their scheduled reads (vx800 stations --help)\n"
+    "  cal fit|temp|cond|levels|drift|recalc ...\n"
+    "                calibration coefficients from text: model fits, thermistor and\n"
+    "                conductivity cells, bath levels, drift fits, the coefficient\n"
+    "                calculator (vx800 cal --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -63,10 +69,6 @@ constexpr const char* kInfoHelp =
     "versions are converted on the way (the old main file is kept as FILE.~VX8).\n";
 
 int Info(const std::vector<std::string>& args, bool verbose) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(kInfoHelp, stdout);
-        return 0;
-    }
     if (args.size() != 1) {
         std::fputs(kInfoHelp, stderr);
         return 2;
@@ -84,6 +86,53 @@ int Info(const std::vector<std::string>& args, bool verbose) {
         std::fputs("The file holds no measurements.\n", stdout);
     return 0;
 }
+
+int Calc(const std::vector<std::string>& args, bool) {
+    if (args.size() != 1) {
+        std::fputs(vx::cli::CalcHelp().c_str(), stderr);
+        return 2;
+    }
+    return vx::cli::RunCalc(args[0], stdin, stdout, stderr);
+}
+
+// A command with `help` null answers "--help" itself (its subcommands have
+// help of their own).
+struct Command {
+    const char* name;
+    int (*run)(const std::vector<std::string>& args, bool verbose);
+    std::string (*help)();
+};
+
+const Command kCommands[] = {
+    {"info", Info, [] { return std::string(kInfoHelp); }},
+    {"list", vx::cli::RunList, [] { return std::string(vx::cli::kListHelp); }},
+    {"export", vx::cli::RunExport, [] { return std::string(vx::cli::kExportHelp); }},
+    {"download", vx::cli::RunDownload, [] { return std::string(vx::cli::kDownloadHelp); }},
+    {"despike", vx::cli::RunDespike, [] { return std::string(vx::cli::DespikeHelp()); }},
+    {"tables",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunTables(args, verbose);
+     },
+     [] { return std::string(vx::cli::TablesHelp()); }},
+    {"plot",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunPlot(args, verbose);
+     },
+     [] { return std::string(vx::cli::PlotHelp()); }},
+    {"calc", Calc, vx::cli::CalcHelp},
+    {"settings",
+     [](const std::vector<std::string>& args, bool) {
+         return vx::cli::RunSettings(args, stdout, stderr);
+     },
+     nullptr},
+    {"probe", vx::cli::RunProbe, nullptr},
+    {"stations", vx::cli::RunStations, nullptr},
+    {"cal",
+     [](const std::vector<std::string>& args, bool) {
+         return vx::cli::RunCal(args, stdin, stdout, stderr);
+     },
+     nullptr},
+};
 
 }  // namespace
 
@@ -111,36 +160,17 @@ int main(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
-    if (command == "info")
-        return Info(args, verbose);
-    if (command == "list")
-        return vx::cli::RunList(args, verbose);
-    if (command == "export")
-        return vx::cli::RunExport(args, verbose);
-    if (command == "download")
-        return vx::cli::RunDownload(args, verbose);
-    if (command == "despike")
-        return vx::cli::RunDespike(args, verbose);
-    if (command == "tables")
-        return vx::cli::RunTables(args, verbose);
-    if (command == "plot")
-        return vx::cli::RunPlot(args, verbose);
-    if (command == "settings")
-        return vx::cli::RunSettings(args, stdout, stderr);
-    if (command == "stations")
-        return vx::cli::RunStations(args, verbose);
-    if (command == "probe")
-        return vx::cli::RunProbe(args, verbose);
-    if (command == "calc") {
-        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-            std::fputs(vx::cli::CalcHelp().c_str(), stdout);
-            return 0;
+    for (const Command& c : kCommands) {
+        if (command != c.name)
+            continue;
+        // "--help" or "-h" anywhere after the command shows its help and does nothing else.
+        for (const std::string& a : args) {
+            if (c.help && (a == "--help" || a == "-h")) {
+                std::fputs(c.help().c_str(), stdout);
+                return 0;
+            }
         }
-        if (args.size() != 1) {
-            std::fputs(vx::cli::CalcHelp().c_str(), stderr);
-            return 2;
-        }
-        return vx::cli::RunCalc(args[0], stdin, stdout, stderr);
+        return c.run(args, verbose);
     }
     std::fprintf(stderr, "vx800: unknown command %s\n%s", command.c_str(), kUsage);
     return 2;

@@ -94,6 +94,70 @@ TEST(PageFetchIntegration, AFetchFromASilentPeerStopsWhenTheFetcherGoes) {
     close(listener);
 }
 
+// A peer that answers one request with a 200 reply of `body` bytes and closes.
+class BulkyPeer {
+  public:
+    explicit BulkyPeer(std::size_t body) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(listener_, 1);
+        socklen_t len = sizeof addr;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        host_ = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+        thread_ = std::thread([this, body] {
+            const int c = accept(listener_, nullptr, nullptr);
+            if (c < 0)
+                return;
+            char request[4096];
+            (void)recv(c, request, sizeof request, 0);
+            std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n#Station\r\n";
+            reply.resize(reply.size() + body, 'x');
+            std::size_t done = 0;
+            while (done < reply.size()) {
+                const ssize_t n = send(c, reply.data() + done, reply.size() - done, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;  // the fetcher gave up on it
+                done += static_cast<std::size_t>(n);
+            }
+            close(c);
+        });
+    }
+    ~BulkyPeer() {
+        thread_.join();
+        close(listener_);
+    }
+    const std::string& Host() const { return host_; }
+
+  private:
+    int listener_ = -1;
+    std::string host_;
+    std::thread thread_;
+};
+
+TEST(PageFetchIntegration, RepliesAreHeldToTheirBound) {
+    struct Case {
+        std::size_t Body;
+        bool Kept;
+    };
+    for (const Case c : {Case{kMaxPageReply - 4096, true}, Case{kMaxPageReply + 4096, false},
+                         Case{3 * kMaxPageReply, false}}) {
+        BulkyPeer peer(c.Body);
+        TThreadHTTPget fetcher;
+        const PageResponse r = Fetch(fetcher, peer.Host(), "", "", "data.htm");
+        EXPECT_TRUE(r.Connected) << c.Body;
+        EXPECT_EQ(r.Oversized, !c.Kept) << c.Body;
+        if (c.Kept) {
+            EXPECT_GT(r.Text.size(), c.Body) << c.Body;
+            EXPECT_LE(r.Text.size(), kMaxPageReply) << c.Body;
+        } else {
+            EXPECT_TRUE(r.Text.empty()) << c.Body;
+        }
+    }
+}
+
 // --- FTP ------------------------------------------------------------------------------------
 
 class FtpServer {
