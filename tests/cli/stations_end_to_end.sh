@@ -3,9 +3,11 @@
 # moored station behind basic authorization and a profiling buoy. The table
 # is built with add/edit/remove, one "run --once" reads both, a second one
 # stores nothing twice, and every subcommand answers --help writing nothing.
-# usage: stations_end_to_end.sh VX800 VX800SIM
+# Then a buoy that leaves its profiles on an FTP server (Debian's pyftpdlib,
+# started by FTP_SERVER) is mirrored by "run --once".
+# usage: stations_end_to_end.sh VX800 VX800SIM FTP_SERVER
 set -euo pipefail
-vx800=$1 sim=$2
+vx800=$1 sim=$2 ftp_server=$3
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -20,9 +22,15 @@ deadline=60  # seconds; only reached when something is broken
 start_station() {
     local name=$1; shift
     "$sim" station "$@" --http 0 >"$work/$name.out" 2>&1 &
+    await_host "$name" http
+}
+
+# Waits for the process started last to announce "vx800sim: KIND HOST:PORT".
+await_host() {
+    local name=$1 kind=$2
     pids+=($!)
     local end=$((SECONDS + deadline))
-    until host=$(sed -n "s/^vx800sim: http //p" "$work/$name.out" 2>/dev/null) && [ -n "$host" ]; do
+    until host=$(sed -n "s/^vx800sim: $kind //p" "$work/$name.out" 2>/dev/null) && [ -n "$host" ]; do
         kill -0 "${pids[-1]}" 2>/dev/null || fail "$name ended: $(cat "$work/$name.out")"
         [ $SECONDS -lt $end ] || fail "$name announced no port"
         sleep 0.05
@@ -79,4 +87,36 @@ st run --once --now "$(date -d '+60 min' '+%Y-%m-%dT%H:%M:%S')" >"$work/run3.out
 grep -q "Fjord: OK" "$work/run3.out" || fail "run 3: $(cat "$work/run3.out")"
 dups=$(cat "$work/fjord"/F_*_CTS.txt | grep '^20' | cut -c1-19 | sort | uniq -d)
 [ -z "$dups" ] || fail "samples stored twice: $dups"
+
+# The FTP mirror: the server holds the buoy's folder "ole/ctd" with a profile
+# of today, one of three days ago, and a file beside the user's folder.
+today=$(date +%y%m%d) old=$(date -d '-3 days' +%y%m%d)
+remote=$work/remote
+mkdir -p "$remote/ole/ctd/20${today:0:2}" "$remote/ole/ctd/20${old:0:2}"
+printf '#Profile: 8\r\n#time-int: 60\r\n1.0 2.0\r\n' >"$remote/ole/ctd/20${today:0:2}/${today}_0010.txt"
+printf '#Profile: 7\r\n1.0 2.0\r\n' >"$remote/ole/ctd/20${old:0:2}/${old}_0010.txt"
+printf 'not the buoy\r\n' >"$remote/other.txt"
+/usr/bin/python3 "$ftp_server" "$remote" ole pw >"$work/ftp.out" 2>&1 &
+await_host ftp ftp
+ftp=$host
+db=$work/mirror.DBS
+echo pw | st add --name Mirror --type QMS2 --host "$ftp" --folder "$work/mirror" --prefix M \
+    --user ole --password-stdin --ftp yes --sync-days 2
+st run --once >"$work/run4.out" || fail "run 4 failed"
+grep -q "Mirror: OK" "$work/run4.out" || fail "run 4: $(cat "$work/run4.out")"
+new=$work/mirror/M/20${today:0:4}/${today}_0010.txt
+cmp -s "$new" "$remote/ole/ctd/20${today:0:2}/${today}_0010.txt" || fail "not mirrored: $new"
+# Older than the two days asked for, or outside the user's folder: not fetched.
+[ "$(find "$work/mirror" -type f | wc -l)" = 1 ] || fail "mirrored: $(find "$work/mirror" -type f)"
+st list | grep -q "^Mirror .*QMS2 .*Yes  *20[0-9.]* [0-9:]* " || fail "list: $(st list)"
+
+# The next read (automatic: 5 minutes on) finds the file there and fetches
+# nothing again; a profile that came meanwhile is fetched.
+printf '#Profile: 9\r\n1.0 2.0\r\n' >"$remote/ole/ctd/20${today:0:2}/${today}_0110.txt"
+touch -d '-1 hour' "$new"
+st run --once --now "$(date -d '+6 min' '+%Y-%m-%dT%H:%M:%S')" >"$work/run5.out"
+grep -q "Mirror: OK" "$work/run5.out" || fail "run 5: $(cat "$work/run5.out")"
+[ -z "$(find "$new" -newermt '-30 min')" ] || fail "the profile there was fetched again"
+[ -f "$work/mirror/M/20${today:0:4}/${today}_0110.txt" ] || fail "the new profile was not fetched"
+[ -z "$(find "$work/mirror" -name '*part*')" ] || fail "a partial file is left"
 echo "stations end to end: OK"
