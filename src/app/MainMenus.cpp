@@ -194,6 +194,9 @@ void MainWindow::CreateToolBar() {
     button("mnuTimeGraph", "tbTimeGraph", "Time graph", QStyle::SP_ArrowRight);
     button("mnuMultigraph", "tbMgraph", "Multigraph", QStyle::SP_FileDialogInfoView);
     button("mnuInstrument", "tbInstrument", "Instrument", QStyle::SP_ComputerIcon);
+    Add(nullptr, QStringLiteral("mnuTcpRead"), QStringLiteral("TCP readout"),
+        [this] { ShowPage(Page::Stations); });
+    button("mnuTcpRead", "sbtnTCP", "TCP readout", QStyle::SP_DriveNetIcon);
     toolBar_->addSeparator();
     button("mnuExit", "tbExit", "Exit program", QStyle::SP_DialogCloseButton);
 }

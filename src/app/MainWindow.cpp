@@ -19,17 +19,21 @@
 #include "app/dialogs/Computing.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/LampWidget.h"
+#include "app/stations/StationPage.h"
 #include "charts/GraphPage.h"
+#include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
 #include "data/SessionSettingsIo.h"
 #include "data/StoreOps.h"
 #include "graphs/GraphMenus.h"
+#include "link/Download.h"
 #include "link/LinkApply.h"
 #include "multigraph/TdlgMchart.h"
 #include "seawater/DerivedChannels.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
+#include "stations/StationTable.h"
 #include "views/LegendPanel.h"
 #include "views/LegendText.h"
 #include "views/ListView.h"
@@ -103,6 +107,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     // 9.
     app_.Dialogue.StartPump();
     notice_ = std::make_unique<InstanceNotice>();
+    connect(notice_.get(), &InstanceNotice::noticed, stations_, &StationPage::Noticed);
+    connect(stations_, &StationPage::notice, this, [this](int code) { notice_->Broadcast(code); });
     RefreshViews();
 
     const SettingsStore& st = *app_.Settings;
@@ -214,7 +220,8 @@ void MainWindow::CreatePages() {
     // A download takes the store; when it saved nothing the file that was
     // shown comes back.
     connect(instrument_->DownloadDialog(), &QDialog::finished, this, [this] {
-        if (!app_.S.Store.Loaded && !shownBase_.empty() && FileExists(SetFilePath(shownBase_, ".VX8")))
+        if (!app_.S.Store.Loaded && !shownBase_.empty() &&
+            FileExists(SetFilePath(shownBase_, ".VX8")))
             ReopenShown();
         RefreshViews();
     });
@@ -230,6 +237,14 @@ void MainWindow::CreatePages() {
             mgraph_->EndLive();
     });
     pages_->addWidget(instrument_);
+    stations_ =
+        new StationPage(app_.Clock,
+                        app_.Options.StationTablePath.empty() ? DefaultStationFilePath()
+                                                              : app_.Options.StationTablePath,
+                        &app_.TraceSink, pages_);
+    connect(stations_, &StationPage::openProfile, this,
+            [this](const QString& path) { OpenStationProfile(path); });
+    pages_->addWidget(stations_);
     setCentralWidget(pages_);
 }
 
@@ -246,12 +261,16 @@ void MainWindow::CreateStatusBar() {
     statusBar()->addPermanentWidget(instLamp);
     statusBar()->addPermanentWidget(lblAuxComm_);
     statusBar()->addPermanentWidget(auxLamp_);
+    statusBar()->addPermanentWidget(stations_->Label());
+    statusBar()->addPermanentWidget(stations_->Lamp());
 }
 
 MainWindow::Page MainWindow::CurrentPage() const {
     QWidget* shown = pages_->currentWidget();
     if (shown == instrument_)
         return Page::Instrument;
+    if (shown == stations_)
+        return Page::Stations;
     if (shown == tablePage_)
         return tableOrChart_->currentWidget() == graphs_ ? Page::Graphs : Page::Tables;
     return Page::List;
@@ -271,6 +290,9 @@ void MainWindow::ShowPage(Page page) {
         case Page::Instrument:
             pages_->setCurrentWidget(instrument_);
             instrument_->setFocus();
+            break;
+        case Page::Stations:
+            pages_->setCurrentWidget(stations_);
             break;
     }
 }
@@ -385,12 +407,37 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     // Every waiting loop ends; closing is always allowed (files are written
     // by the commands that change them).
     app_.Closing = true;
+    stations_->Stop();
     app_.Dialogue.Abort();
     app_.Waiter.RequestQuit();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     WriteEndOfRun();
     QApplication::restoreOverrideCursor();
     e->accept();
+}
+
+bool MainWindow::OpenStationProfile(const QString& path) {
+    // The profile's dump read as from an instrument into a file set beside it.
+    const std::string base = BaseOfFileName(path.toStdString());
+    DownloadUi quiet;
+    Download download(app_.S, app_.Dialogue, app_.InstComm, app_.Waiter, quiet);
+    DownloadRequest request;
+    request.Fed = true;
+    request.Silent = true;
+    request.TargetBase = base;
+    download.Start(request);
+    const auto bytes = ReadFileBytes(path.toStdString());
+    if (bytes)
+        download.Chars(*bytes);
+    const DownloadOutcome outcome = download.Outcome();
+    download.Close();
+    if (!outcome.Saved) {
+        app_.S.Ui().Error("The profile file " + path.toStdString() +
+                          " holds no measurements to show.");
+        RefreshViews();
+        return false;
+    }
+    return OpenFile(Q(base + ".VX8"), false);
 }
 
 void MainWindow::WriteEndOfRun() {

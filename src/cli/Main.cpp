@@ -14,8 +14,9 @@
 #include "cli/InfoCommand.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
-#include "cli/SettingsCommand.h"
 #include "cli/ProbeCommand.h"
+#include "cli/SettingsCommand.h"
+#include "cli/StationsCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
@@ -48,6 +49,8 @@ constexpr const char* kUsage =
     "  probe [--ports DEV,DEV,...] [--seconds-per-attempt S]\n"
     "                what answers on each serial port, and at which speed and parity\n"
     "                (vx800 probe --help)\n"
+    "  stations [--db FILE] list|add|edit|remove|run ...\n"
+    "                the network stations and their scheduled reads (vx800 stations --help)\n"
     "  cal fit|temp|cond|levels|drift|recalc ...\n"
     "                calibration coefficients from text: model fits, thermistor and\n"
     "                conductivity cells, bath levels, drift fits, the coefficient\n"
@@ -123,6 +126,7 @@ const Command kCommands[] = {
      },
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
+    {"stations", vx::cli::RunStations, nullptr},
     {"cal",
      [](const std::vector<std::string>& args, bool) {
          return vx::cli::RunCal(args, stdin, stdout, stderr);
