@@ -207,11 +207,8 @@ std::vector<std::string> GpsDatagramSentences(std::string_view datagram, GpsSent
         std::string_view part = datagram.substr(start, end - start);
         while (!part.empty() && (part.front() == ' ' || part.front() == '\t'))
             part.remove_prefix(1);
-        for (std::size_t at = 0; at <= 1 && at < part.size(); ++at)
-            if (SentenceAt(part, at, kind)) {
-                out.emplace_back(part.substr(at));
-                break;
-            }
+        if (SentenceAt(part, 0, kind))
+            out.emplace_back(part);
         start = end + 1;
     }
     return out;

@@ -66,9 +66,9 @@ class GpsStream {
     std::string buffer_;
 };
 
-// The sentences of the type in one datagram: the text trimmed, every CR
-// or LF a line end, and each line that begins with the sentence (the "$"
-// at most one character in).
+// The sentences of the type in one datagram (at most 1000 bytes of it):
+// every CR or LF a line end, and each line that begins, after leading
+// blanks, with the sentence.
 std::vector<std::string> GpsDatagramSentences(std::string_view datagram, GpsSentence kind);
 
 // "59 12.3456 N 10 43.2100 E": the panel's fields in a line.
