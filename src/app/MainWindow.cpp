@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/CommSetup.h"
+#include "app/SonarLink.h"
 #include "app/StartSwitches.h"
 #include "app/dialogs/Computing.h"
 #include "app/instrument/InstrumentPage.h"
@@ -135,7 +136,9 @@ void MainWindow::ApplyLinkSettings() {
 }
 
 void MainWindow::CmdCommParams() {
-    if (RunCommSetup(this, app_))
+    if (RunCommSetup(this, app_, [this](const CommChanges& c, bool auxSet) {
+            sonar_->AfterCommSetup(c, auxSet);
+        }))
         UpdateStatusLabels();
 }
 
@@ -216,6 +219,11 @@ void MainWindow::CreatePages() {
     });
     pages_->addWidget(instrument_);
     setCentralWidget(pages_);
+    sonar_ = new SonarLink(app_, *instrument_, this);
+    sonar_->PositionChanged = [this](double lat, double lon) {
+        if (mgraph_)
+            mgraph_->SetPosition(lat, lon);
+    };
 }
 
 void MainWindow::CreateStatusBar() {
@@ -327,6 +335,10 @@ void MainWindow::UpdateEnabling() {
             a->setEnabled(loaded);
     if (exportMenu_)
         exportMenu_->setEnabled(loaded);
+    // Files of air pressure or of pressure alone have no sound-velocity profile.
+    if (QAction* a = Action(QStringLiteral("mnuSonarFile")))
+        a->setEnabled(loaded && !app_.S.Store.Flags().IsAirPressure &&
+                      !app_.S.Store.Flags().PressureOnly);
     if (QAction* a = Action(QStringLiteral("mnuAverage")))
         a->setEnabled(Action(QStringLiteral("mnuOnlySelected"))->isChecked());
     // Instruments that record air pressure have no depth to make tables of.

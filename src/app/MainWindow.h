@@ -34,6 +34,7 @@ class TdlgMchart;
 class TComputing;
 class TdlgDebug;
 class TdlgGettingStarted;
+class SonarLink;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -85,6 +86,8 @@ class MainWindow final : public QMainWindow {
     void SetDemoPort(const DemoPort& demo);
     // The instrument page's "&Setup": the communication parameters.
     void CmdCommParams();
+    // The sonar output and GPS input of the instrument page.
+    SonarLink* Sonar() const { return sonar_; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -120,6 +123,8 @@ class MainWindow final : public QMainWindow {
     void CmdSetRange();
     void CmdExportList();
     void CmdExportDateTime();
+    void CmdExportProfile();
+    void CmdExportLybin();
     void CmdRemoveSpikes();
     void CmdComputeSoundVelocity();
     void CmdConvertSalCond();
@@ -170,6 +175,7 @@ class MainWindow final : public QMainWindow {
     QMenu* timeMenu_ = nullptr;
     QMenu* depthMenu_ = nullptr;
     InstrumentPage* instrument_ = nullptr;
+    SonarLink* sonar_ = nullptr;
     QLabel* lblInstComm_ = nullptr;
     QLabel* lblAuxComm_ = nullptr;
     LampWidget* auxLamp_ = nullptr;

@@ -13,6 +13,8 @@
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
 #include "cli/SettingsCommand.h"
+#include "cli/SonarFormatCommand.h"
+#include "cli/SvpCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
@@ -46,6 +48,16 @@ constexpr const char* kUsage =
     "  probe [--ports DEV,DEV,...] [--seconds-per-attempt S]\n"
     "                what answers on each serial port, and at which speed and parity\n"
     "                (vx800 probe --help)\n"
+    "  svp FILE --format K --out OUT\n"
+    "                a series' sound-velocity profile for a sonar or positioning system\n"
+    "                (vx800 svp --help)\n"
+    "  lybin FILE --out OUT.xml\n"
+    "                a series' Lybin bathy file (vx800 lybin --help)\n"
+    "  sonar-format --format K\n"
+    "                instrument lines on standard input as sonar sentences\n"
+    "                (vx800 sonar-format --help)\n"
+    "  gps (--udp PORT | --port DEVICE) [--count N]\n"
+    "                the positions a GPS sends (vx800 gps --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -126,6 +138,14 @@ int main(int argc, char** argv) {
         return vx::cli::RunSettings(args, stdout, stderr);
     if (command == "probe")
         return vx::cli::RunProbe(args, verbose);
+    if (command == "svp")
+        return vx::cli::RunSvp(args, verbose);
+    if (command == "lybin")
+        return vx::cli::RunLybin(args, verbose);
+    if (command == "sonar-format")
+        return vx::cli::RunSonarFormat(args);
+    if (command == "gps")
+        return vx::cli::RunGps(args, verbose);
     if (command == "calc") {
         if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
             std::fputs(vx::cli::CalcHelp().c_str(), stdout);

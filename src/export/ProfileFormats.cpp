@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 #include "data/FileNames.h"
@@ -83,8 +84,10 @@ SetFacts FactsOf(const Session& s, const ChannelCatalogue& cat) {
     f.TLast = st.DateTimeOf(s.Sel.SelLast).value_or(0.0);
     f.Base = st.FileBase;
     f.Name = SetFileName(s);
-    const std::size_t slash = st.FileBase.rfind('/');
-    f.Folder = slash == std::string::npos ? std::string() : st.FileBase.substr(0, slash + 1);
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(std::filesystem::path(st.FileBase), ec).parent_path();
+    f.Folder = ec ? std::string() : folder.string() + "/";
     f.DepthDecimals = cat.Depth.Decimals;
     f.TempDecimals = cat.Entry(ChannelEntry::Temperature).Decimals;
     f.SalDecimals = cat.Entry(ChannelEntry::Salinity).Decimals;
