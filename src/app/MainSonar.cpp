@@ -40,7 +40,7 @@ void MainWindow::CmdExportProfile() {
     link.Network = aux.SendUDP() || aux.UseIP();
     link.Address = QString::fromStdString(aux.IPaddress());
     TFileCommDlg chooser(app_.Values.SonarBlockFormat, s.Sel.UpCast, link, this);
-    if (chooser.exec() != QDialog::Accepted)
+    if (chooser.exec() != QDialog::Accepted || chooser.Chosen() == TFileCommDlg::Target::None)
         return;
     const int format = chooser.Format();
     app_.Values.SonarBlockFormat = format;
@@ -64,10 +64,7 @@ void MainWindow::CmdExportProfile() {
     o.VxHeading = app_.Values.VxHeading;
     o.Averages = viewState_.AverageLine;
     o.Sentence.LocalNow = app_.Clock.Now();
-    o.Sentence.UtcNow = o.Sentence.LocalNow;
-    if (sonar_) {
-        o.Sentence.UtcNow = sonar_->Output().Context().UtcNow;
-    }
+    o.Sentence.UtcNow = sonar_->Output().Context().UtcNow;
     o.Sentence.SourceId = app_.Values.SonarSourceId;
     o.Sentence.DestId = app_.Values.SonarDestId;
     if (IsAsvpFormat(format)) {
