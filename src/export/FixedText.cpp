@@ -8,10 +8,16 @@ namespace vx {
 
 std::string FixedText(double value, int decimals, int width) {
     std::string text;
-    AppendFixed(text, value, decimals, '.');
-    if (static_cast<int>(text.size()) < width)
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    AppendFixedText(text, value, decimals, width);
     return text;
+}
+
+void AppendFixedText(std::string& out, double value, int decimals, int width) {
+    const std::size_t start = out.size();
+    AppendFixed(out, value, decimals, '.');
+    const std::size_t n = out.size() - start;
+    if (static_cast<int>(n) < width)
+        out.insert(start, static_cast<std::size_t>(width) - n, ' ');
 }
 
 std::string DegreesMinutesText(double degrees, int degreeDigits, int minuteDecimals) {
@@ -29,7 +35,8 @@ std::string DegreesMinutesText(double degrees, int degreeDigits, int minuteDecim
     if (static_cast<int>(text.size()) < degreeDigits)
         text.insert(0, static_cast<std::size_t>(degreeDigits) - text.size(), '0');
     std::string m = FixedText(minutes, minuteDecimals);
-    const std::size_t minuteWidth = static_cast<std::size_t>(minuteDecimals > 0 ? 3 + minuteDecimals : 2);
+    const std::size_t minuteWidth =
+        static_cast<std::size_t>(minuteDecimals > 0 ? 3 + minuteDecimals : 2);
     if (m.size() < minuteWidth)
         m.insert(0, minuteWidth - m.size(), '0');
     return text + m;

@@ -10,6 +10,8 @@ namespace vx {
 // `value` with `decimals` decimals, right-aligned in at least `width`
 // characters (padded with blanks on the left).
 std::string FixedText(double value, int decimals, int width = 0);
+// The same appended to `out` (allocates nothing when `out` has room).
+void AppendFixedText(std::string& out, double value, int decimals, int width = 0);
 
 // Degrees and minutes of an angle as NMEA and the profile datagrams write
 // them: `degreeDigits` digits of whole degrees, then the minutes with

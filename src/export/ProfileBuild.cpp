@@ -35,6 +35,7 @@ std::vector<ProfilePoint> BuildProfile(Session& s, int first, int last, ProfileC
     last = std::min(last, count - 1);
     if (first > last)
         return points;
+    points.reserve(static_cast<std::size_t>(last - first + 1));
     if (content == ProfileContent::Cast && s.Sel.UpCast) {
         double shallowest = 1e30;
         for (int i = std::max(first, s.Sel.TurnIndex); i <= last; ++i) {

@@ -26,8 +26,7 @@ constexpr std::array<FixedFormat, kFixedProfileFormats> kFixedFormats = {{
     {"EM1002 / EM3000 (.DCT)", "EM1002/EM3000 (*.dct)|*.dct", "Export EM1002/EM3000 data to file",
      ".dct"},
     {"EM3000 (.ASVP)", "EM3000 (*.asvp)|*.asvp", "Export EM3000 data to file", ".asvp"},
-    {"EM3000 SIS (.ASVP)", "EM3000 SIS (*.asvp)|*.asvp", "Export EM3000 SIS data to file",
-     ".asvp"},
+    {"EM3000 SIS (.ASVP)", "EM3000 SIS (*.asvp)|*.asvp", "Export EM3000 SIS data to file", ".asvp"},
     {"SSP (.SSP)", "SSP (*.ssp)|*.ssp", "Export SSP data to file", ".ssp"},
     {"HIPAP / HPR (.USR)", "HIPAP/HPR (*.usr)|*.usr", "Export HIPAP/HPR data to file", ".usr"},
     {"NEPTUNE tide (.tide)", "NEPTUNE tide (*.tide)|*.tide", "Export NEPTUNE tide data to file",
@@ -117,19 +116,26 @@ std::vector<std::string> Dct(const Session& s, const SetFacts& f, const ProfileO
     if (o.VxHeading) {
         out.push_back(Line("CALC, VX810 S/N " + Int(f.InstrumentNo) + " SOUND VELOCITY PROFILER"));
         out.push_back(Line("SAMPLE RATE: " + SampleRate(f.Interval, " SECONDS", " MINUTES")));
-        out.push_back(
-            Line("DATE:" + YearAndDay(f.T0) + " TIME:" + FormatDateTime(f.T0, "hhnn")));
+        out.push_back(Line("DATE:" + YearAndDay(f.T0) + " TIME:" + FormatDateTime(f.T0, "hhnn")));
         out.push_back(Line("FILE NAME: " + f.Base + " SERIES NO: " + Int(f.Series)));
         out.push_back(Line("DEPTH (M) VELOCITY (M/S)   TEMP (C)"));
     } else {
-        for (const char* l : {"CALC,3097,14-05-1993,1,meters", "AML SOUND VELOCITY PROFILER S/N:3097",
-                              "DATE:93134 TIME:0835", "DEPTH OFFSET (M):-0001.6",
-                              "DEPTH (M) VELOCITY (M/S) TEMP (C)"})
+        for (const char* l : {"CALC,3097,14-05-1993,1,meters",
+                              "AML SOUND VELOCITY PROFILER S/N:3097", "DATE:93134 TIME:0835",
+                              "DEPTH OFFSET (M):-0001.6", "DEPTH (M) VELOCITY (M/S) TEMP (C)"})
             out.push_back(Line(l));
     }
-    for (const ProfilePoint& p : points)
-        out.push_back(Line(FixedText(p.Depth, 2, 11) + " " + FixedText(SvOrZero(p), 2, 11) + " " +
-                           FixedText(p.Temperature, 1, 11) + " "));
+    for (const ProfilePoint& p : points) {
+        std::string row;
+        row.reserve(40);
+        AppendFixedText(row, p.Depth, 2, 11);
+        row += ' ';
+        AppendFixedText(row, SvOrZero(p), 2, 11);
+        row += ' ';
+        AppendFixedText(row, p.Temperature, 1, 11);
+        row += " \r\n";
+        out.push_back(std::move(row));
+    }
     out.push_back(Line(" 0  0  0 "));
     return out;
 }
@@ -164,10 +170,9 @@ std::vector<std::string> Asvp(const SetFacts& f, const ProfileOptions& o,
     std::vector<std::string> out;
     out.push_back(Line("( SoundVelocity 1.01 " + Int(f.InstrumentNo) + " " +
                        FormatDateTime(f.T0, "yyyymmddhhnn") + " " + angle(o.Asvp.Lat) + " " +
-                       angle(o.Asvp.Lon) + " " + Int(o.Asvp.Radius) + " " +
-                       when(o.Asvp.ValidFrom) + " " + when(o.Asvp.ValidTo) + " " +
-                       WithoutBlanks(f.Name) + " P " + Int(static_cast<long long>(rows.size())) +
-                       " )"));
+                       angle(o.Asvp.Lon) + " " + Int(o.Asvp.Radius) + " " + when(o.Asvp.ValidFrom) +
+                       " " + when(o.Asvp.ValidTo) + " " + WithoutBlanks(f.Name) + " P " +
+                       Int(static_cast<long long>(rows.size())) + " )"));
     out.insert(out.end(), rows.begin(), rows.end());
     return out;
 }
@@ -199,8 +204,12 @@ std::vector<std::string> Ssp(const Session& s, const SetFacts& f,
             sal = FixedText(p.Conductivity / 10.0, f.CondDecimals + 2);
         else
             sal = FixedText(refSalinity, f.SalDecimals);
-        text += FixedText(p.Depth, f.DepthDecimals) + ",," +
-                FixedText(p.Temperature, f.TempDecimals) + "," + sal + "," + kCrLf;
+        AppendFixedText(text, p.Depth, f.DepthDecimals);
+        text += ",,";
+        AppendFixedText(text, p.Temperature, f.TempDecimals);
+        text += ',';
+        text += sal;
+        text += ",\r\n";
     }
     text += KongsbergPosition(f.Start) + ",VX810-" +
             CommentText(ConfigText(s.Store.Header.ChannelFlags, s.Store.Header.ModelIndex, true) +
@@ -213,13 +222,18 @@ std::vector<std::string> Usr(const SetFacts& f, const std::vector<ProfilePoint>&
     std::string head =
         "VX810 S/N " + Int(f.InstrumentNo) + " FILE: " + f.Name + " SER: " + Int(f.Series);
     head.resize(40, ' ');
-    head += "DATE:" + FormatDateTime(f.T0, "yyyy.mm.dd") + " TIME:" + FormatDateTime(f.T0, "hh:nn") +
-            " SAMPLE RATE: " + SampleRate(f.Interval, " SEC. ", " MIN. ") + "FILE PATH: " +
-            f.Folder;
+    head +=
+        "DATE:" + FormatDateTime(f.T0, "yyyy.mm.dd") + " TIME:" + FormatDateTime(f.T0, "hh:nn") +
+        " SAMPLE RATE: " + SampleRate(f.Interval, " SEC. ", " MIN. ") + "FILE PATH: " + f.Folder;
     std::vector<std::string> out{Line(head)};
-    for (const ProfilePoint& p : points)
-        out.push_back(Line(FixedText(p.Depth, f.DepthDecimals) + "," +
-                           FixedText(SvOrZero(p), f.SvDecimals)));
+    for (const ProfilePoint& p : points) {
+        std::string row;
+        AppendFixedText(row, p.Depth, f.DepthDecimals);
+        row += ',';
+        AppendFixedText(row, SvOrZero(p), f.SvDecimals);
+        row += "\r\n";
+        out.push_back(std::move(row));
+    }
     return out;
 }
 
@@ -228,9 +242,9 @@ TDateTime PointTime(const ProfilePoint& p) {
 }
 
 std::vector<std::string> Tide(const SetFacts& f, const std::vector<ProfilePoint>& points) {
-    std::vector<std::string> out{Line("( Tide 1.00 " + WithoutBlanks(f.Name) + " " +
-                                      Int(f.Series) + " " + FormatDateTime(f.T0, "yyyymmddhhnn") +
-                                      " " + FormatDateTime(f.TLast, "yyyymmddhhnn") + " )")};
+    std::vector<std::string> out{Line("( Tide 1.00 " + WithoutBlanks(f.Name) + " " + Int(f.Series) +
+                                      " " + FormatDateTime(f.T0, "yyyymmddhhnn") + " " +
+                                      FormatDateTime(f.TLast, "yyyymmddhhnn") + " )")};
     for (const ProfilePoint& p : points)
         out.push_back(
             Line(FormatDateTime(PointTime(p), "yyyymmddhhnn") + " " + FixedText(p.Depth, 2)));
@@ -255,18 +269,28 @@ std::vector<std::string> Pro(const Session& s, const SetFacts& f, const ProfileO
         Line("Raw Data: " + f.Base),
         Line(FormatDateTime(f.T0, "dd/mm/yyyy")),
         Line(FormatDateTime(f.T0, "hh:nn:ss")),
-        Line("Sensordata profiler " + ConfigText(st.Header.ChannelFlags, st.Header.ModelIndex, true) +
-             " SN " + Int(f.InstrumentNo)),
+        Line("Sensordata profiler " +
+             ConfigText(st.Header.ChannelFlags, st.Header.ModelIndex, true) + " SN " +
+             Int(f.InstrumentNo)),
         Line(cast),
     };
     const std::string blank(12, ' ');
-    const auto column = [&](double v, bool shown) {
-        return shown && Present(v) ? FixedText(v, 4, 12) : blank;
+    const auto column = [&](std::string& row, double v, bool shown) {
+        if (shown && Present(v))
+            AppendFixedText(row, v, 4, 12);
+        else
+            row += blank;
     };
-    for (const ProfilePoint& p : points)
-        out.push_back(Line(FixedText(p.Depth, 4, 12) + column(p.SoundVel, true) +
-                           column(p.Salinity, fl.HasSalOrCond) +
-                           column(p.Temperature, true)));
+    for (const ProfilePoint& p : points) {
+        std::string row;
+        row.reserve(52);
+        AppendFixedText(row, p.Depth, 4, 12);
+        column(row, p.SoundVel, true);
+        column(row, p.Salinity, fl.HasSalOrCond);
+        column(row, p.Temperature, true);
+        row += "\r\n";
+        out.push_back(std::move(row));
+    }
     return out;
 }
 
@@ -354,8 +378,8 @@ ProfileFormatInfo ProfileFormatOf(int index) {
             std::string(kSonarFormatNames[static_cast<std::size_t>(index - kFixedProfileFormats)]);
         return {name + " (.txt)", name + "|*.txt", name + " to file", ".txt"};
     }
-    const FixedFormat& f =
-        kFixedFormats[static_cast<std::size_t>(index >= 0 && index < kFixedProfileFormats ? index : 0)];
+    const FixedFormat& f = kFixedFormats[static_cast<std::size_t>(
+        index >= 0 && index < kFixedProfileFormats ? index : 0)];
     return {f.ListText, f.Filter, f.Title, f.Extension};
 }
 

@@ -177,13 +177,19 @@ std::string SonarSentence(int format, const SonarValues& v, const SonarContext& 
 }
 
 std::string KongsbergEntry(double depth, double soundVel, double temperature, double salinity) {
-    std::string s = FixedText(depth, 2) + "," + FixedText(soundVel, 2) + ",";
+    std::string s;
+    s.reserve(40);
+    AppendFixedText(s, depth, 2);
+    s += ',';
+    AppendFixedText(s, soundVel, 2);
+    s += ',';
     if (Present(temperature))
-        s += FixedText(temperature, 2);
-    s += ",";
+        AppendFixedText(s, temperature, 2);
+    s += ',';
     if (Present(salinity))
-        s += FixedText(salinity, 2);
-    return s + "," + kCrLf;
+        AppendFixedText(s, salinity, 2);
+    s += ",\r\n";
+    return s;
 }
 
 std::string KongsbergPosition(const std::optional<GeoPosition>& p) {
