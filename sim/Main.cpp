@@ -30,14 +30,16 @@ constexpr const char* kUsage =
     "       vx800sim modem [--pty] [--only-at SP] ...              (vx800sim modem --help)\n"
     "       vx800sim --help\n";
 
-constexpr const char* kHelp =
+constexpr const char* kMakeSampleHelp =
     "\n"
     "make-sample BASE\n"
     "  writes a measurement file set BASE.VX8 (with .OX2, .OP2, .GP2, .RF2)\n"
     "  holding N synthetic CTD casts (down and up) with oxygen, turbidity and positions\n"
     "  --casts N      casts (default 3)\n"
     "  --records N    measurements per cast (default 400)\n"
-    "  --seed N       noise seed (default 1)\n"
+    "  --seed N       noise seed (default 1)\n";
+
+constexpr const char* kInstrumentHelp =
     "\n"
     "instrument\n"
     "  runs a simulated VX800 instrument in real time until interrupted (Ctrl-C or\n"
@@ -107,23 +109,23 @@ int Usage(const char* complaint) {
 }
 
 int MakeSample(int argc, char** argv) {
-    if (argc < 3)
-        return Usage(nullptr);
+    if (argc < 3 || argv[2][0] == '-')
+        return Usage("make-sample needs BASE, the name of the file set to write");
     vx::sim::SampleSpec spec;
     const std::string base = vx::BaseOfFileName(argv[2]);
-    for (int i = 3; i + 1 < argc; i += 2) {
+    for (int i = 3; i < argc; i += 2) {
         const std::string opt = argv[i];
-        const int value = std::atoi(argv[i + 1]);
+        int value = 0;
+        if (i + 1 >= argc || !ReadInt(argv[i + 1], value))
+            return Usage(("option " + opt + " needs a number").c_str());
         if (opt == "--casts" && value > 0)
             spec.casts = value;
         else if (opt == "--records" && value > 0)
             spec.recordsPerCast = value;
         else if (opt == "--seed")
             spec.seed = static_cast<unsigned>(value);
-        else {
-            std::fprintf(stderr, "vx800sim: bad option %s %s\n%s", argv[i], argv[i + 1], kUsage);
-            return 2;
-        }
+        else
+            return Usage(("bad option " + opt + " " + argv[i + 1]).c_str());
     }
     if (const vx::FileResult r = vx::sim::WriteSampleFileSet(base, spec); !r) {
         std::fprintf(stderr, "vx800sim: %s\n", r.error.c_str());
@@ -223,19 +225,42 @@ int RunInstrument(int argc, char** argv) {
     return ServeOnPty(gate, gStop, &gate);
 }
 
+// "--help" or "-h" anywhere after the command.
+bool AsksForHelp(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h")
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
-        std::printf(kHelp, vx::sim::kFaultHelp, vx::sim::kOnlyAtHelp);
+        std::fputs(kMakeSampleHelp, stdout);
+        std::printf(kInstrumentHelp, vx::sim::kFaultHelp, vx::sim::kOnlyAtHelp);
         return 0;
     }
-    if (command == "make-sample")
+    if (command == "make-sample") {
+        if (AsksForHelp(argc, argv)) {
+            std::fputs(kUsage, stdout);
+            std::fputs(kMakeSampleHelp, stdout);
+            return 0;
+        }
         return MakeSample(argc, argv);
-    if (command == "instrument")
+    }
+    if (command == "instrument") {
+        if (AsksForHelp(argc, argv)) {
+            std::fputs(kUsage, stdout);
+            std::printf(kInstrumentHelp, vx::sim::kFaultHelp, vx::sim::kOnlyAtHelp);
+            return 0;
+        }
         return RunInstrument(argc, argv);
+    }
     if (command == "gps" || command == "modem") {
         InstallSignalHandlers();
         return command == "gps" ? vx::sim::RunGpsCommand(argc, argv, gStop)

@@ -160,11 +160,9 @@ void MainWindow::CreateMenus() {
     Add(util, QStringLiteral("mnuAdjust"), QStringLiteral("Adjust measurement values"),
         [this] { CmdAdjust(); });
     // Only builds marked as special builds repair files of old program versions.
-#ifdef VX800_SPECIAL_BUILD
     Add(util, QStringLiteral("mnuCorrectSalCond"),
-        QStringLiteral("CORRECT WRONG SALINITY/CONDUCTIVITY DATA"),
-        [this] { CmdCorrectSalCond(); });
-#endif
+        QStringLiteral("CORRECT WRONG SALINITY/CONDUCTIVITY DATA"), [this] { CmdCorrectSalCond(); })
+        ->setVisible(app_.Options.SpecialBuild);
     Add(util, QStringLiteral("mnuMinDepthMask"), QStringLiteral("Set minimum depth mask"),
         [this] { CmdMinDepthMask(); });
 

@@ -38,6 +38,10 @@ extern "C" void OnSignal(int) {
 
 }  // namespace
 
+std::string GpsHelp() {
+    return kHelp;
+}
+
 int RunGps(const std::vector<std::string>& args, bool verbose, std::FILE* out, std::FILE* err) {
     std::optional<int> udpPort;
     std::string device, sentence;

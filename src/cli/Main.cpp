@@ -4,18 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/DespikeCommand.h"
+#include "cli/DownloadArgs.h"
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
+#include "cli/ProbeCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/SonarFormatCommand.h"
 #include "cli/SvpCommand.h"
-#include "cli/ProbeCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
@@ -48,6 +50,10 @@ constexpr const char* kUsage =
     "  probe [--ports DEV,DEV,...] [--seconds-per-attempt S]\n"
     "                what answers on each serial port, and at which speed and parity\n"
     "                (vx800 probe --help)\n"
+    "  cal fit|temp|cond|levels|drift|recalc ...\n"
+    "                calibration coefficients from text: model fits, thermistor and\n"
+    "                conductivity cells, bath levels, drift fits, the coefficient\n"
+    "                calculator (vx800 cal --help)\n"
     "  svp FILE --format K --out OUT\n"
     "                a series' sound-velocity profile for a sonar or positioning system\n"
     "                (vx800 svp --help)\n"
@@ -72,10 +78,6 @@ constexpr const char* kInfoHelp =
     "versions are converted on the way (the old main file is kept as FILE.~VX8).\n";
 
 int Info(const std::vector<std::string>& args, bool verbose) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(kInfoHelp, stdout);
-        return 0;
-    }
     if (args.size() != 1) {
         std::fputs(kInfoHelp, stderr);
         return 2;
@@ -93,6 +95,70 @@ int Info(const std::vector<std::string>& args, bool verbose) {
         std::fputs("The file holds no measurements.\n", stdout);
     return 0;
 }
+
+int Calc(const std::vector<std::string>& args, bool) {
+    if (args.size() != 1) {
+        std::fputs(vx::cli::CalcHelp().c_str(), stderr);
+        return 2;
+    }
+    return vx::cli::RunCalc(args[0], stdin, stdout, stderr);
+}
+
+// A command with `help` null answers "--help" itself (its subcommands have
+// help of their own).
+struct Command {
+    const char* name;
+    int (*run)(const std::vector<std::string>& args, bool verbose);
+    std::string (*help)();
+};
+
+const Command kCommands[] = {
+    {"info", Info, [] { return std::string(kInfoHelp); }},
+    {"list", vx::cli::RunList, [] { return std::string(vx::cli::kListHelp); }},
+    {"export", vx::cli::RunExport, [] { return std::string(vx::cli::kExportHelp); }},
+    {"download", vx::cli::RunDownload, [] { return std::string(vx::cli::kDownloadHelp); }},
+    {"despike", vx::cli::RunDespike, [] { return std::string(vx::cli::DespikeHelp()); }},
+    {"tables",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunTables(args, verbose);
+     },
+     [] { return std::string(vx::cli::TablesHelp()); }},
+    {"plot",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunPlot(args, verbose);
+     },
+     [] { return std::string(vx::cli::PlotHelp()); }},
+    {"calc", Calc, vx::cli::CalcHelp},
+    {"settings",
+     [](const std::vector<std::string>& args, bool) {
+         return vx::cli::RunSettings(args, stdout, stderr);
+     },
+     nullptr},
+    {"probe", vx::cli::RunProbe, nullptr},
+    {"cal",
+     [](const std::vector<std::string>& args, bool) {
+         return vx::cli::RunCal(args, stdin, stdout, stderr);
+     },
+     nullptr},
+    {"svp",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunSvp(args, verbose);
+     },
+     vx::cli::SvpHelp},
+    {"lybin",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunLybin(args, verbose);
+     },
+     vx::cli::LybinHelp},
+    {"sonar-format",
+     [](const std::vector<std::string>& args, bool) { return vx::cli::RunSonarFormat(args); },
+     vx::cli::SonarFormatHelp},
+    {"gps",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunGps(args, verbose);
+     },
+     vx::cli::GpsHelp},
+};
 
 }  // namespace
 
@@ -120,42 +186,17 @@ int main(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
-    if (command == "info")
-        return Info(args, verbose);
-    if (command == "list")
-        return vx::cli::RunList(args, verbose);
-    if (command == "export")
-        return vx::cli::RunExport(args, verbose);
-    if (command == "download")
-        return vx::cli::RunDownload(args, verbose);
-    if (command == "despike")
-        return vx::cli::RunDespike(args, verbose);
-    if (command == "tables")
-        return vx::cli::RunTables(args, verbose);
-    if (command == "plot")
-        return vx::cli::RunPlot(args, verbose);
-    if (command == "settings")
-        return vx::cli::RunSettings(args, stdout, stderr);
-    if (command == "probe")
-        return vx::cli::RunProbe(args, verbose);
-    if (command == "svp")
-        return vx::cli::RunSvp(args, verbose);
-    if (command == "lybin")
-        return vx::cli::RunLybin(args, verbose);
-    if (command == "sonar-format")
-        return vx::cli::RunSonarFormat(args);
-    if (command == "gps")
-        return vx::cli::RunGps(args, verbose);
-    if (command == "calc") {
-        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-            std::fputs(vx::cli::CalcHelp().c_str(), stdout);
-            return 0;
+    for (const Command& c : kCommands) {
+        if (command != c.name)
+            continue;
+        // "--help" or "-h" anywhere after the command shows its help and does nothing else.
+        for (const std::string& a : args) {
+            if (c.help && (a == "--help" || a == "-h")) {
+                std::fputs(c.help().c_str(), stdout);
+                return 0;
+            }
         }
-        if (args.size() != 1) {
-            std::fputs(vx::cli::CalcHelp().c_str(), stderr);
-            return 2;
-        }
-        return vx::cli::RunCalc(args[0], stdin, stdout, stderr);
+        return c.run(args, verbose);
     }
     std::fprintf(stderr, "vx800: unknown command %s\n%s", command.c_str(), kUsage);
     return 2;

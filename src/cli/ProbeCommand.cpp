@@ -85,12 +85,14 @@ int RunProbe(const std::vector<std::string>& args, bool verbose) {
     std::vector<std::string> devices;
     bool portsGiven = false;
     ProbeSetup setup;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+    for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
             std::fputs(kProbeHelp, stdout);
             return 0;
         }
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (i + 1 >= args.size())
             return Bad(a.rfind("--", 0) == 0 ? "option " + a + " needs a value"
                                              : "unexpected argument " + a);

@@ -34,6 +34,10 @@ constexpr const char* kHelp =
 
 }  // namespace
 
+std::string SonarFormatHelp() {
+    return kHelp;
+}
+
 int RunSonarFormat(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                    std::FILE* err) {
     int format = -1;
@@ -80,7 +84,9 @@ int RunSonarFormat(const std::vector<std::string>& args, std::FILE* in, std::FIL
     ctx.SourceId = settings.SonarSourceId;
     ctx.DestId = settings.SonarDestId;
     ctx.Position = position;
-    const DepthOf depth = [&s](double S, double T, double P) { return DepthOrPressure(s, S, T, P); };
+    const DepthOf depth = [&s](double S, double T, double P) {
+        return DepthOrPressure(s, S, T, P);
+    };
 
     LiveValues values;
     std::string line;

@@ -8,6 +8,10 @@
 
 namespace vx::cli {
 
+// The commands' help texts.
+std::string SonarFormatHelp();
+std::string GpsHelp();
+
 // Reads `in` to its end. Exit status 0, or 2 for a usage error.
 int RunSonarFormat(const std::vector<std::string>& args, std::FILE* in = stdin,
                    std::FILE* out = stdout, std::FILE* err = stderr);

@@ -62,6 +62,18 @@ constexpr const char* kLybinHelp =
 
 constexpr const char* kNoSoundVelocity = "No sound velocity data in file!";
 
+}  // namespace
+
+std::string SvpHelp() {
+    return kSvpHelp;
+}
+
+std::string LybinHelp() {
+    return kLybinHelp;
+}
+
+namespace {
+
 struct SvpOptions {
     std::string file, out, observer;
     int format = -1;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "FileNames.h"
+#include "FileSystem.h"
 
 namespace vx {
 namespace {
@@ -79,7 +80,7 @@ bool WriteJournal(const std::string& path, const std::string& text, std::string&
 }
 
 bool RemoveFile(const std::string& path) {
-    return std::remove(path.c_str()) == 0 || errno == ENOENT;
+    return Files().Remove(path) || errno == ENOENT;
 }
 
 // Rolls a commit forward: every new file is complete once the journal
@@ -103,7 +104,7 @@ bool RunForward(const std::string& folder, const Journal& j, std::string& error)
         const std::string temp = folder + e.tempName;
         if (!FileExists(temp))
             continue;  // already in place
-        if (std::rename(temp.c_str(), (folder + e.finalName).c_str()) != 0) {
+        if (!Files().Rename(temp, folder + e.finalName)) {
             error = ErrnoText(folder + e.finalName);
             return false;
         }
@@ -127,7 +128,7 @@ bool RunUndo(const std::string& folder, const Journal& j, std::string& error) {
             if (!backup.empty())
                 RemoveFile(backup);  // the same content as the final name
         } else if (!backup.empty()) {
-            if (FileExists(backup) && std::rename(backup.c_str(), finalPath.c_str()) != 0) {
+            if (FileExists(backup) && !Files().Rename(backup, finalPath)) {
                 error = ErrnoText(finalPath);
                 return false;
             }

@@ -15,7 +15,9 @@ std::string DensityHeading(const Session& s);
 
 // "Temperature (°C)" and "Saturation (%)" for temperature and the stored
 // oxygen; depth or pressure as heading + " (" + unit + ")"; every other
-// channel as its catalogue heading followed directly by its unit text.
+// channel as its catalogue heading with its unit in brackets after a blank
+// ("Salinity (‰)", "Sound velocity (m/s)"), the unit left out when it has
+// no text or the heading already names it ("Oxygen (mg/l)").
 std::string ChartTitle(Quantity q, const Session& s, const ChannelCatalogue& cat);
 
 }  // namespace vx

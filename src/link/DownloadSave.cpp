@@ -58,6 +58,10 @@ bool Download::ChooseBase(std::string& base) {
         base = request_.TargetBase;
         return true;
     }
+    // The data exist only here (a live log cannot be read again): a
+    // cancelled dialog or a No asks again, until a name is found or the
+    // user says to discard them.
+    const auto discard = [this] { return s_.Ui().AskYesNo(dlmsg::kDiscard, BoxKind::Warning); };
     for (;;) {
         std::string initial = request_.Folder;
         if (!request_.ProposedName.empty())
@@ -65,13 +69,17 @@ bool Download::ChooseBase(std::string& base) {
                 initial.empty() ? request_.ProposedName : initial + "/" + request_.ProposedName;
         const std::optional<std::string> chosen =
             s_.Ui().AskSaveFileName(dlmsg::kSaveTitle, kMeasurementFilter, initial);
-        if (!chosen)
-            return false;
+        if (!chosen) {
+            if (discard())
+                return false;
+            continue;
+        }
         const std::string folder = FolderOf(*chosen);
         base = DownloadBaseName(*chosen);
         if (!FolderWritable(base)) {
             if (s_.Ui().AskYesNo("Not able to create file in " + folder + "\r\nRetry?",
-                                 BoxKind::Warning))
+                                 BoxKind::Warning) ||
+                !discard())
                 continue;
             return false;
         }
@@ -79,7 +87,7 @@ bool Download::ChooseBase(std::string& base) {
         if (FileExists(main) &&
             !s_.Ui().AskYesNo(main + "\rThis file already exists." + "\rDo you want to replace it?",
                               BoxKind::Warning, true))
-            return false;
+            continue;
         return true;
     }
 }

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "cli/ExportCommand.h"
 #include "data/AppSettings.h"
 #include "sim/SampleSet.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -35,29 +35,16 @@ std::string Drain(std::FILE* f) {
 class TablesCommandTest : public ::testing::Test {
   protected:
     test::TempDir dir;
+    test::ScopedEnv config{"XDG_CONFIG_HOME", dir / "config"};
     std::string base;
-    std::string savedConfig;
-    bool hadConfig = false;
 
     void SetUp() override {
-        if (const char* v = std::getenv("XDG_CONFIG_HOME")) {
-            hadConfig = true;
-            savedConfig = v;
-        }
-        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         base = dir / "CAST";
         sim::SampleSpec spec;
         spec.casts = 2;
         spec.recordsPerCast = 60;
         ASSERT_TRUE(sim::WriteSampleFileSet(base, spec));
     }
-    void TearDown() override {
-        if (hadConfig)
-            ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
-
     Outcome Tables(std::vector<std::string> args) {
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
