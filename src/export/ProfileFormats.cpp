@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "data/FileNames.h"
 #include "data/FileSet.h"
@@ -252,7 +253,9 @@ std::vector<std::string> Tide(const SetFacts& f, const std::vector<ProfilePoint>
 }
 
 // Sonardyne: five header lines, then depth, sound velocity, salinity and
-// temperature in columns of 12; the date day first.
+// temperature in columns of 12; the date day first. Its readers split a row
+// at blanks, so a row ends before its first missing value: a blank column
+// would move the next value into its place.
 std::vector<std::string> Pro(const Session& s, const SetFacts& f, const ProfileOptions& o,
                              const std::vector<ProfilePoint>& points) {
     const MeasStore& st = s.Store;
@@ -274,20 +277,17 @@ std::vector<std::string> Pro(const Session& s, const SetFacts& f, const ProfileO
              Int(f.InstrumentNo)),
         Line(cast),
     };
-    const std::string blank(12, ' ');
-    const auto column = [&](std::string& row, double v, bool shown) {
-        if (shown && Present(v))
-            AppendFixedText(row, v, 4, 12);
-        else
-            row += blank;
-    };
     for (const ProfilePoint& p : points) {
         std::string row;
         row.reserve(52);
         AppendFixedText(row, p.Depth, 4, 12);
-        column(row, p.SoundVel, true);
-        column(row, p.Salinity, fl.HasSalOrCond);
-        column(row, p.Temperature, true);
+        for (const auto& [v, shown] :
+             {std::pair{p.SoundVel, true}, std::pair{p.Salinity, fl.HasSalOrCond},
+              std::pair{p.Temperature, true}}) {
+            if (!shown || !Present(v))
+                break;
+            AppendFixedText(row, v, 4, 12);
+        }
         row += "\r\n";
         out.push_back(std::move(row));
     }

@@ -82,17 +82,19 @@ TEST_F(ProfileFormatsTest, DownCastLeavesOutTheBounceAndUpCastReadsUpwards) {
 
 TEST_F(ProfileFormatsTest, DctWithTheInstrumentHeader) {
     Open();
-    const std::string want = "CALC, VX810 S/N 1234 SOUND VELOCITY PROFILER\r\n"
-                             "SAMPLE RATE: 2 SECONDS\r\n"
-                             // 14 May is day 134 of 2026.
-                             "DATE:26134 TIME:0830\r\n"
-                             "FILE NAME: " + base + " SERIES NO: 1\r\n"
-                             "DEPTH (M) VELOCITY (M/S)   TEMP (C)\r\n" +
-                             R("1.20", 11) + " " + R("1490.12", 11) + " " + R("10.1", 11) + " \r\n" +
-                             R("2.50", 11) + " " + R("1489.46", 11) + " " + R("9.9", 11) + " \r\n" +
-                             R("5.00", 11) + " " + R("1485.04", 11) + " " + R("8.5", 11) + " \r\n" +
-                             R("10.76", 11) + " " + R("1481.26", 11) + " " + R("7.3", 11) + " \r\n" +
-                             " 0  0  0 \r\n";
+    const std::string want =
+        "CALC, VX810 S/N 1234 SOUND VELOCITY PROFILER\r\n"
+        "SAMPLE RATE: 2 SECONDS\r\n"
+        // 14 May is day 134 of 2026.
+        "DATE:26134 TIME:0830\r\n"
+        "FILE NAME: " +
+        base +
+        " SERIES NO: 1\r\n"
+        "DEPTH (M) VELOCITY (M/S)   TEMP (C)\r\n" +
+        R("1.20", 11) + " " + R("1490.12", 11) + " " + R("10.1", 11) + " \r\n" + R("2.50", 11) +
+        " " + R("1489.46", 11) + " " + R("9.9", 11) + " \r\n" + R("5.00", 11) + " " +
+        R("1485.04", 11) + " " + R("8.5", 11) + " \r\n" + R("10.76", 11) + " " + R("1481.26", 11) +
+        " " + R("7.3", 11) + " \r\n" + " 0  0  0 \r\n";
     EXPECT_EQ(Output(profile::Dct), want);
 }
 
@@ -139,10 +141,12 @@ TEST_F(ProfileFormatsTest, AsvpLeavesOutADepthItHasWrittenAlready) {
 TEST_F(ProfileFormatsTest, SspIsOneDatagramOfDepthTemperatureSalinity) {
     Open();
     const std::string text = Output(profile::Ssp, ProfileContent::All);
-    EXPECT_EQ(text, "$SDS20,00000,0006,083000,14,05,2026,1.20,,10.123,35.01,\r\n"
-                    "2.50,,9.876,35.02,\r\n2.46,,9.870,35.02,\r\n5.00,,8.540,35.10,\r\n"
-                    "10.76,,7.260,35.20,\r\n3.00,,8.010,35.15,\r\n"
-                    "6023.48,N,00519.33,E,,VX810-SCTDc 810-" + base + " \\\r\n");
+    EXPECT_EQ(text,
+              "$SDS20,00000,0006,083000,14,05,2026,1.20,,10.123,35.01,\r\n"
+              "2.50,,9.876,35.02,\r\n2.46,,9.870,35.02,\r\n5.00,,8.540,35.10,\r\n"
+              "10.76,,7.260,35.20,\r\n3.00,,8.010,35.15,\r\n"
+              "6023.48,N,00519.33,E,,VX810-SCTDc 810-" +
+                  base + " \\\r\n");
     ProfileOptions o;
     o.Format = profile::Ssp;
     EXPECT_EQ(ProfileOutput(s, cat, o, BuildProfile(s, 0, 5, ProfileContent::All)).size(), 1u);
@@ -168,14 +172,15 @@ TEST_F(ProfileFormatsTest, UsrTideProAndCdt) {
               "202605140830 1.20\r\n202605140830 2.50\r\n202605140830 5.00\r\n"
               "202605140830 10.76\r\n");
     // Means over the six selected: T 53.679 / 6 = 8.9465, S 210.503 / 6 = 35.0838.
-    EXPECT_EQ(Output(profile::Pro),
-              "Raw Data: " + base + "\r\n14/05/2026\r\n08:30:00\r\n"
-              "Sensordata profiler SCTDc 810 SN 1234\r\nCast: 1, AvT 8.95deg C, AvS 35.08ppt\r\n" +
-                  R("1.2000", 12) + R("1490.1230", 12) + R("35.0120", 12) + R("10.1230", 12) +
-                  "\r\n" + R("2.5000", 12) + R("1489.4560", 12) + R("35.0200", 12) +
-                  R("9.8760", 12) + "\r\n" + R("5.0000", 12) + R("1485.0400", 12) +
-                  R("35.1000", 12) + R("8.5400", 12) + "\r\n" + R("10.7600", 12) +
-                  R("1481.2600", 12) + R("35.2000", 12) + R("7.2600", 12) + "\r\n");
+    EXPECT_EQ(
+        Output(profile::Pro),
+        "Raw Data: " + base +
+            "\r\n14/05/2026\r\n08:30:00\r\n"
+            "Sensordata profiler SCTDc 810 SN 1234\r\nCast: 1, AvT 8.95deg C, AvS 35.08ppt\r\n" +
+            R("1.2000", 12) + R("1490.1230", 12) + R("35.0120", 12) + R("10.1230", 12) + "\r\n" +
+            R("2.5000", 12) + R("1489.4560", 12) + R("35.0200", 12) + R("9.8760", 12) + "\r\n" +
+            R("5.0000", 12) + R("1485.0400", 12) + R("35.1000", 12) + R("8.5400", 12) + "\r\n" +
+            R("10.7600", 12) + R("1481.2600", 12) + R("35.2000", 12) + R("7.2600", 12) + "\r\n");
     // 760 mm Hg / 750.0616 = 1.01325 bar; 1.20 dbar / 10 + 1.01325 = 1.13325.
     EXPECT_EQ(Output(profile::Cdt),
               "CTD profile from: CAST 1.VX8 Ser: 1\r\nAtmosphere pressure = 1.01325\r\n"
@@ -184,13 +189,36 @@ TEST_F(ProfileFormatsTest, UsrTideProAndCdt) {
               "3,1.513,8.540,35.10,1485.04,5.00\r\n4,2.089,7.260,35.20,1481.26,10.76\r\n");
 }
 
+// The .pro readers split rows at blanks: a missing column would move the
+// next value into its place, so a row ends before its first missing value.
+TEST_F(ProfileFormatsTest, ProRowsEndBeforeAMissingColumn) {
+    const auto rows = [&] {
+        const std::string text = Output(profile::Pro);
+        std::size_t at = 0;
+        for (int line = 0; line < 5; ++line)
+            at = text.find("\r\n", at) + 2;
+        return text.substr(at);
+    };
+    // Temperature, pressure and sound velocity: no salinity column, so no
+    // temperature after it either.
+    Open(0x4 | 0x8 | 0x10);
+    EXPECT_EQ(rows(), R("1.2000", 12) + R("1490.1230", 12) + "\r\n" + R("2.5000", 12) +
+                          R("1489.4560", 12) + "\r\n" + R("5.0000", 12) + R("1485.0400", 12) +
+                          "\r\n" + R("10.7600", 12) + R("1481.2600", 12) + "\r\n");
+    // Temperature and pressure only: nothing after the depth.
+    Open(0x4 | 0x8);
+    EXPECT_EQ(rows(), R("1.2000", 12) + "\r\n" + R("2.5000", 12) + "\r\n" + R("5.0000", 12) +
+                          "\r\n" + R("10.7600", 12) + "\r\n");
+}
+
 TEST_F(ProfileFormatsTest, S01BlockRunsFromTheSurfaceTo12000Metres) {
     Open();
-    std::string want = "$SDS01,01234,0006,083000,14,05,2026,"
-                       "0.00,1490.12,10.12,35.01,\r\n1.20,1490.12,10.12,35.01,\r\n"
-                       "2.50,1489.46,9.88,35.02,\r\n5.00,1485.04,8.54,35.10,\r\n"
-                       "10.76,1481.26,7.26,35.20,\r\n12000.00,1481.26,7.26,35.20,\r\n"
-                       "6023.48,N,00519.33,E,,,TRYX-SCTDc 810";
+    std::string want =
+        "$SDS01,01234,0006,083000,14,05,2026,"
+        "0.00,1490.12,10.12,35.01,\r\n1.20,1490.12,10.12,35.01,\r\n"
+        "2.50,1489.46,9.88,35.02,\r\n5.00,1485.04,8.54,35.10,\r\n"
+        "10.76,1481.26,7.26,35.20,\r\n12000.00,1481.26,7.26,35.20,\r\n"
+        "6023.48,N,00519.33,E,,,TRYX-SCTDc 810";
     want += "*" + Hex2(Xor(want)) + "\\\r\n";
     EXPECT_EQ(Output(profile::S01Block), want);
     // Without a position the receiver cannot derive absorption: depth and
