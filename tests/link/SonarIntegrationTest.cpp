@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "LinkTestUtil.h"
@@ -118,10 +117,16 @@ TEST_F(SonarIntegration, LiveLinesOfTheSimulatorGoOutAsUdpDatagrams) {
 
     // Each datagram: temperature, conductivity / 10, depth (here the
     // pressure), salinity of its line, and the sound velocity of those.
-    const auto field = [](const std::string& line, const std::string& code) {
-        std::smatch m;
-        EXPECT_TRUE(std::regex_search(line, m, std::regex(code + " *(-?[0-9.]+)"))) << line;
-        return std::stod(m[1].str());
+    // The number after the first `code` letter that has one (blanks between).
+    const auto field = [](const std::string& line, char code) {
+        for (std::size_t at = line.find(code); at != std::string::npos;
+             at = line.find(code, at + 1)) {
+            const std::size_t from = line.find_first_not_of(' ', at + 1);
+            if (from != std::string::npos && line.find_first_of("-.0123456789", from) == from)
+                return std::stod(line.substr(from));
+        }
+        ADD_FAILURE() << "no " << code << " in " << line;
+        return 0.0;
     };
     for (std::size_t i = 0; i < 2; ++i) {
         const std::string& line = dataLines[i];
@@ -133,9 +138,9 @@ TEST_F(SonarIntegration, LiveLinesOfTheSimulatorGoOutAsUdpDatagrams) {
         for (std::string f; std::getline(fields, f, ',');)
             got.push_back(std::stod(f));
         ASSERT_EQ(got.size(), 5u) << *d;
-        const double T = field(line, "T"), P = field(line, "P"), S = field(line, "S");
+        const double T = field(line, 'T'), P = field(line, 'P'), S = field(line, 'S');
         EXPECT_NEAR(got[0], T, 1e-9) << *d;
-        EXPECT_NEAR(got[1], field(line, "C") / 10, 1e-9) << *d;
+        EXPECT_NEAR(got[1], field(line, 'C') / 10, 1e-9) << *d;
         EXPECT_NEAR(got[2], P, 1e-9) << *d;
         EXPECT_NEAR(got[3], S, 1e-9) << *d;
         EXPECT_NEAR(got[4], ref::SoundVelocity(S, T, P), 0.0006) << *d;
@@ -147,7 +152,8 @@ TEST_F(SonarIntegration, LiveLinesOfTheSimulatorGoOutAsUdpDatagrams) {
 }
 
 TEST_F(SonarIntegration, AGpsTalkerOnAPseudoTerminalGivesItsPosition) {
-    SimProgram gps({"gps", "--pty", "--rate", "5", "--talker", "GN", "--position", "-33.8583,151.2"});
+    SimProgram gps(
+        {"gps", "--pty", "--rate", "5", "--talker", "GN", "--position", "-33.8583,151.2"});
     ASSERT_TRUE(gps.Started());
     const std::optional<std::string> path = gps.Announced("pty");
     ASSERT_TRUE(path);
