@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/CommSetup.h"
+#include "app/SonarLink.h"
 #include "app/StartSwitches.h"
 #include "app/dialogs/Computing.h"
 #include "app/instrument/InstrumentPage.h"
@@ -97,6 +98,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     Action(QStringLiteral("mnuDepthType"))->setChecked(app_.S.Settings.DepthType != 0);
     ConnectSelectionSettings(app_.S, *app_.Settings);
     ApplyLinkSettings();
+    sonar_->ApplySettings();
     if (!app_.Values.Vx800Directory.empty() && QDir(Q(app_.Values.Vx800Directory)).exists())
         QDir::setCurrent(Q(app_.Values.Vx800Directory));
     // 8. The status labels.
@@ -156,7 +158,9 @@ void MainWindow::ApplyLinkSettings() {
 }
 
 void MainWindow::CmdCommParams() {
-    if (RunCommSetup(this, app_))
+    if (RunCommSetup(this, app_, [this](const CommChanges& c, bool auxSet) {
+            sonar_->AfterCommSetup(c, auxSet);
+        }))
         UpdateStatusLabels();
 }
 
@@ -246,6 +250,11 @@ void MainWindow::CreatePages() {
             [this](const QString& path) { OpenStationProfile(path); });
     pages_->addWidget(stations_);
     setCentralWidget(pages_);
+    sonar_ = new SonarLink(app_, *instrument_, this);
+    sonar_->PositionChanged = [this](double lat, double lon) {
+        if (mgraph_)
+            mgraph_->SetPosition(lat, lon);
+    };
 }
 
 void MainWindow::CreateStatusBar() {
@@ -364,6 +373,10 @@ void MainWindow::UpdateEnabling() {
             a->setEnabled(loaded);
     if (exportMenu_)
         exportMenu_->setEnabled(loaded);
+    // Files of air pressure or of pressure alone have no sound-velocity profile.
+    if (QAction* a = Action(QStringLiteral("mnuSonarFile")))
+        a->setEnabled(loaded && !app_.S.Store.Flags().IsAirPressure &&
+                      !app_.S.Store.Flags().PressureOnly);
     if (QAction* a = Action(QStringLiteral("mnuAverage")))
         a->setEnabled(Action(QStringLiteral("mnuOnlySelected"))->isChecked());
     if (QAction* a = Action(QStringLiteral("mnuConvertconductivitytosalinity"))) {

@@ -35,6 +35,7 @@ class TComputing;
 class TdlgDebug;
 class TdlgGettingStarted;
 class StationPage;
+class SonarLink;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -90,6 +91,8 @@ class MainWindow final : public QMainWindow {
     void SetDemoPort(const DemoPort& demo);
     // The instrument page's "&Setup": the communication parameters.
     void CmdCommParams();
+    // The sonar output and GPS input of the instrument page.
+    SonarLink* Sonar() const { return sonar_; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -125,6 +128,8 @@ class MainWindow final : public QMainWindow {
     void CmdSetRange();
     void CmdExportList();
     void CmdExportDateTime();
+    void CmdExportProfile();
+    void CmdExportLybin();
     void CmdRemoveSpikes();
     void CmdComputeSoundVelocity();
     void CmdConvertSalCond();
@@ -176,6 +181,7 @@ class MainWindow final : public QMainWindow {
     QMenu* depthMenu_ = nullptr;
     InstrumentPage* instrument_ = nullptr;
     StationPage* stations_ = nullptr;
+    SonarLink* sonar_ = nullptr;
     QLabel* lblInstComm_ = nullptr;
     QLabel* lblAuxComm_ = nullptr;
     LampWidget* auxLamp_ = nullptr;

@@ -17,6 +17,8 @@
 #include "cli/ProbeCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/StationsCommand.h"
+#include "cli/SonarFormatCommand.h"
+#include "cli/SvpCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
@@ -55,6 +57,16 @@ constexpr const char* kUsage =
     "                calibration coefficients from text: model fits, thermistor and\n"
     "                conductivity cells, bath levels, drift fits, the coefficient\n"
     "                calculator (vx800 cal --help)\n"
+    "  svp FILE --format K --out OUT\n"
+    "                a series' sound-velocity profile for a sonar or positioning system\n"
+    "                (vx800 svp --help)\n"
+    "  lybin FILE --out OUT.xml\n"
+    "                a series' Lybin bathy file (vx800 lybin --help)\n"
+    "  sonar-format --format K\n"
+    "                instrument lines on standard input as sonar sentences\n"
+    "                (vx800 sonar-format --help)\n"
+    "  gps (--udp PORT | --port DEVICE) [--count N]\n"
+    "                the positions a GPS sends (vx800 gps --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -132,6 +144,24 @@ const Command kCommands[] = {
          return vx::cli::RunCal(args, stdin, stdout, stderr);
      },
      nullptr},
+    {"svp",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunSvp(args, verbose);
+     },
+     vx::cli::SvpHelp},
+    {"lybin",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunLybin(args, verbose);
+     },
+     vx::cli::LybinHelp},
+    {"sonar-format",
+     [](const std::vector<std::string>& args, bool) { return vx::cli::RunSonarFormat(args); },
+     vx::cli::SonarFormatHelp},
+    {"gps",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunGps(args, verbose);
+     },
+     vx::cli::GpsHelp},
 };
 
 }  // namespace
