@@ -13,6 +13,7 @@
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
 #include "cli/SettingsCommand.h"
+#include "cli/SplitCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
@@ -39,6 +40,8 @@ constexpr const char* kUsage =
     "                (vx800 tables --help)\n"
     "  plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
     "                a graph of one series as a PNG, SVG or PDF picture (vx800 plot --help)\n"
+    "  split FILE --at SERIES --first BASE1 --last BASE2\n"
+    "                a file set divided at a series start into two sets (vx800 split --help)\n"
     "  settings list|get|set|unset ...\n"
     "                the desktop program's settings, e.g. its instrument port\n"
     "                (vx800 settings --help)\n"
@@ -118,6 +121,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunTables(args, verbose);
     if (command == "plot")
         return vx::cli::RunPlot(args, verbose);
+    if (command == "split")
+        return vx::cli::RunSplit(args, verbose);
     if (command == "settings")
         return vx::cli::RunSettings(args, stdout, stderr);
     if (command == "calc") {
