@@ -9,6 +9,7 @@
 #include "cli/DespikeCommand.h"
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/ExportTableCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
@@ -29,6 +30,9 @@ constexpr const char* kUsage =
     "                of a measurement file set (FILE.VX8 or its base name)\n"
     "  list FILE     the measurements of a file set as a text list (vx800 list --help)\n"
     "  export FROM [TO]  a text list for every file set of a folder (vx800 export --help)\n"
+    "  export-table FILE --kind depth|temp|sect --out OUT\n"
+    "                a standard depth, temperature or sectioned table as a text file\n"
+    "                (vx800 export-table --help)\n"
     "  calc FUNCTION seawater equations on rows read from standard input\n"
     "                (vx800 calc --help lists the functions)\n"
     "  download --port DEVICE|HOST:PORT --out BASE\n"
@@ -113,6 +117,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunList(args, verbose);
     if (command == "export")
         return vx::cli::RunExport(args, verbose);
+    if (command == "export-table")
+        return vx::cli::RunExportTable(args, verbose);
     if (command == "download")
         return vx::cli::RunDownload(args, verbose);
     if (command == "despike")
