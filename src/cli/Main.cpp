@@ -16,6 +16,7 @@
 #include "cli/SettingsCommand.h"
 #include "cli/SplitCommand.h"
 #include "cli/TablesCommand.h"
+#include "cli/TideCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
@@ -46,6 +47,8 @@ constexpr const char* kUsage =
     "                a graph of one series as a PNG, SVG or PDF picture (vx800 plot --help)\n"
     "  split FILE --at SERIES --first BASE1 --last BASE2\n"
     "                a file set divided at a series start into two sets (vx800 split --help)\n"
+    "  tide FILE --out OUT.TD1 --lat \"D M S H\" --lon \"D M S H\" --density D\n"
+    "                the water-level file of a series (vx800 tide --help)\n"
     "  settings list|get|set|unset ...\n"
     "                the desktop program's settings, e.g. its instrument port\n"
     "                (vx800 settings --help)\n"
@@ -129,6 +132,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunPlot(args, verbose);
     if (command == "split")
         return vx::cli::RunSplit(args, verbose);
+    if (command == "tide")
+        return vx::cli::RunTide(args, verbose);
     if (command == "settings")
         return vx::cli::RunSettings(args, stdout, stderr);
     if (command == "calc") {
