@@ -15,6 +15,7 @@
 #include "cli/PlotCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/SplitCommand.h"
+#include "cli/SurferCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/TideCommand.h"
 #include "cli/ToolSeries.h"
@@ -49,6 +50,8 @@ constexpr const char* kUsage =
     "                a file set divided at a series start into two sets (vx800 split --help)\n"
     "  tide FILE --out OUT.TD1 --lat \"D M S H\" --lon \"D M S H\" --density D\n"
     "                the water-level file of a series (vx800 tide --help)\n"
+    "  surfer --out BASE --station FILE:SERIES:X[:BOTTOM] [--station ...]\n"
+    "                iso-line data for SURFER of a section of stations (vx800 surfer --help)\n"
     "  settings list|get|set|unset ...\n"
     "                the desktop program's settings, e.g. its instrument port\n"
     "                (vx800 settings --help)\n"
@@ -134,6 +137,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunSplit(args, verbose);
     if (command == "tide")
         return vx::cli::RunTide(args, verbose);
+    if (command == "surfer")
+        return vx::cli::RunSurfer(args, verbose);
     if (command == "settings")
         return vx::cli::RunSettings(args, stdout, stderr);
     if (command == "calc") {
