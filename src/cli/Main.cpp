@@ -10,6 +10,7 @@
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ExportTableCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
@@ -39,6 +40,9 @@ constexpr const char* kUsage =
     "                (vx800 calc --help lists the functions)\n"
     "  download --port DEVICE|HOST:PORT --out BASE\n"
     "                read an instrument's memory into BASE.VX8 (vx800 download --help)\n"
+    "  import TEXTFILE --out BASE\n"
+    "                a captured dump, burst file or station file as a file set\n"
+    "                (vx800 import --help)\n"
     "  despike FILE --from N --to M (--all | --channels LIST)\n"
     "                replace a range of measurements by a straight line (vx800 despike --help)\n"
     "  tables FILE [--series N] [--kind depth|temp|sect] [--upcast]\n"
@@ -127,6 +131,8 @@ int main(int argc, char** argv) {
         return vx::cli::RunExportTable(args, verbose);
     if (command == "download")
         return vx::cli::RunDownload(args, verbose);
+    if (command == "import")
+        return vx::cli::RunImport(args, verbose);
     if (command == "despike")
         return vx::cli::RunDespike(args, verbose);
     if (command == "tables")
