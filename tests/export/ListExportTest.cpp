@@ -127,7 +127,8 @@ TEST_F(ListExportTest, OneSeriesWithTheCastColumn) {
 TEST_F(ListExportTest, NamesAreWrittenAsWindows1252) {
     Open(Small(0xF), "st\xC3\xA5");  // "stå"
     const std::string text = ListText(s, cat, All(), Pinned(1));
-    EXPECT_EQ(text.rfind("From file: st\xE5     ;", 0), 0u) << "padded to 8 characters, one byte each";
+    EXPECT_EQ(text.rfind("From file: st\xE5     ;", 0), 0u)
+        << "padded to 8 characters, one byte each";
     ListOptions o = All();
     o.Msdos = true;
     EXPECT_NE(ListText(s, cat, o, Pinned(1)).find("st\xE5;1;1;"), std::string::npos);
