@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DateTime.h"
 #include "data/FileSet.h"
 
 namespace vx::test {
@@ -22,8 +23,7 @@ inline void AddSmallSeries(Session& s, DateBytes start, const std::vector<SmallR
     const int firstNo = first + 1;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         MeasRecord r;
-        r.Date = start;
-        r.Date.Second = static_cast<uint8_t>(start.Second + k);
+        r.Date = BytesFromDateTime(*DateTimeFromBytes(start) + static_cast<double>(k) / 86400.0);
         r.Interval = k == 0 ? 1 : 0;
         r.MeasNo = firstNo + static_cast<int>(k);
         r.Pressure = rows[k].P;
