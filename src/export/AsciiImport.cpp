@@ -153,15 +153,21 @@ StationHead ReadStationHead(const std::vector<std::string>& lines) {
 }
 
 ImportResult ImportTextFile(Download& download, const std::string& file, DownloadRequest request) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ImportResult out;
+        out.Error = ErrnoText(file);
+        return out;
+    }
+    return ImportText(download, in, file, std::move(request));
+}
+
+ImportResult ImportText(Download& download, std::istream& in, const std::string& file,
+                        DownloadRequest request) {
     ImportResult out;
     request.Fed = true;
     request.Live = false;
     request.Http = false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        out.Error = ErrnoText(file);
-        return out;
-    }
     LineReader reader(in);
     std::string first;
     reader.Next(first);

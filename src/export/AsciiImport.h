@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,5 +62,8 @@ struct ImportResult {
 // Imports `file`. `request` says how the receiver saves (silent with a
 // target base, or asking with a proposed name); it is fed, whatever it says.
 ImportResult ImportTextFile(Download& download, const std::string& file, DownloadRequest request);
+// The same for a text already open; `name` names it in messages.
+ImportResult ImportText(Download& download, std::istream& in, const std::string& name,
+                        DownloadRequest request);
 
 }  // namespace vx
