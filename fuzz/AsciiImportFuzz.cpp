@@ -33,13 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     }
 
-    vx::PipeFactory pipes;
-    vx::VirtualWaiter waiter;
-    vx::TQxObjComm comm(pipes, waiter, waiter.WallClock());
-    vx::InstrumentDialogue dialogue(comm, waiter, waiter.WallClock(), nullptr);
-    vx::Session session;
-    vx::DownloadUi ui;
-    vx::Download download(session, dialogue, comm, waiter, ui);
+    // Made once: a session holds the optional channels of 100 000 measurements.
+    static vx::PipeFactory pipes;
+    static vx::VirtualWaiter waiter;
+    static vx::TQxObjComm comm(pipes, waiter, waiter.WallClock());
+    static vx::InstrumentDialogue dialogue(comm, waiter, waiter.WallClock(), nullptr);
+    static vx::Session session;
+    static vx::DownloadUi ui;
+    static vx::Download download(session, dialogue, comm, waiter, ui);
     vx::DownloadRequest request;
     request.Silent = true;
     request.Save = false;

@@ -177,9 +177,10 @@ ImportResult ImportText(Download& download, std::istream& in, const std::string&
         in.clear();
         in.seekg(0);
         std::string text;
-        text.resize(kMaxBurstBytes);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
+        char chunk[1 << 16];
+        while (text.size() < kMaxBurstBytes &&
+               in.read(chunk, static_cast<std::streamsize>(sizeof chunk)).gcount() > 0)
+            text.append(chunk, static_cast<std::size_t>(in.gcount()));
         const BurstRecording burst = ReadBurstFile(text);
         if (!burst.Ok) {
             out.Error = file + ": " + burst.Error;
