@@ -44,8 +44,14 @@ class SelectionKeeper {
     ~SelectionKeeper() {
         if (!changed_)
             return;
+        const Selection& now = s_.Sel;
+        const bool same = now.SelSeries == saved_.SelSeries && now.SelFirst == saved_.SelFirst &&
+                          now.SelLast == saved_.SelLast && now.UpCast == saved_.UpCast;
         s_.Sel = saved_;
         s_.Store.CurrentSeries = series_;
+        // The tables of the last series written are those of the selection.
+        if (same)
+            return;
         s_.DeriveFlags();
         ComputeSelectionStats(s_);
         s_.Sel = saved_;  // the statistics as they were, turn point included
