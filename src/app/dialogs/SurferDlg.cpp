@@ -197,6 +197,10 @@ TSurferDlg::TSurferDlg(Session& s, QWidget* parent) : QDialog(parent), s_(s) {
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels(
         {tr("Stn"), tr("X pos"), tr("Input file"), tr("Start"), tr("End"), tr("Depth")});
+    // The numbers as wide as they need, the file name takes the rest.
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->header()->setSectionResizeMode(2, QHeaderView::Stretch);
     auto* add = new QPushButton(tr("&Add"), this);
     add->setObjectName(QStringLiteral("AddBtn"));
     auto* edit = new QPushButton(tr("&Edit"), this);
