@@ -1,13 +1,21 @@
 // Per-call cost of the seawater equations over 100 000 varied inputs (one
 // store's worth of measurements), beside a baseline that only sums the
 // inputs, so that the figures can be read as multiples of a memory pass.
+// The conductivity functions of GSW-C run on the same inputs when
+// python3-gsw is installed.
+//
+// --dump_inputs=FILE writes the inputs (S, T, P, C: four arrays of 100 000
+// little-endian doubles) for bench/gsw_per_element.py and exits.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "GswC.h"
 #include "seawater/Equations.h"
 #include "seawater/Pss78.h"
 
@@ -114,6 +122,34 @@ void BM_OxygenSolubilityUmolPerKg(benchmark::State& state) {
     });
 }
 
+void BM_GswC_SP_from_C(benchmark::State& state) {
+    const auto spFromC = vx::bench::LoadGswC().spFromC;
+    RunOverInputs(state, [spFromC](const Inputs& in, std::size_t i) {
+        return spFromC(in.c[i], in.t[i], in.p[i]);
+    });
+}
+
+void BM_GswC_C_from_SP(benchmark::State& state) {
+    const auto cFromSp = vx::bench::LoadGswC().cFromSp;
+    RunOverInputs(state, [cFromSp](const Inputs& in, std::size_t i) {
+        return cFromSp(in.s[i], in.t[i], in.p[i]);
+    });
+}
+
+bool DumpInputs(const char* path) {
+    const Inputs& in = TheInputs();
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool ok = true;
+    for (const std::vector<double>* column : {&in.s, &in.t, &in.p, &in.c}) {
+        ok = ok &&
+             std::fwrite(column->data(), sizeof(double), column->size(), file) == column->size();
+    }
+    return std::fclose(file) == 0 && ok;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Baseline_SumInputs);
@@ -127,4 +163,25 @@ BENCHMARK(BM_UnescoDepth);
 BENCHMARK(BM_OxygenSolubilityMgPerL);
 BENCHMARK(BM_OxygenSolubilityUmolPerKg);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    constexpr const char* kDump = "--dump_inputs=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kDump, std::strlen(kDump)) == 0) {
+            return DumpInputs(argv[i] + std::strlen(kDump)) ? 0 : 1;
+        }
+    }
+    const vx::bench::GswC& gsw = vx::bench::LoadGswC();
+    if (gsw.problem == nullptr) {
+        benchmark::RegisterBenchmark("BM_GswC_SP_from_C", BM_GswC_SP_from_C);
+        benchmark::RegisterBenchmark("BM_GswC_C_from_SP", BM_GswC_C_from_SP);
+    } else {
+        std::fprintf(stderr, "GSW-C comparison left out: %s\n", gsw.problem);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

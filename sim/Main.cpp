@@ -14,6 +14,8 @@
 #include "sim/InstrumentMemory.h"
 #include "sim/InstrumentSim.h"
 #include "sim/Lx560Sim.h"
+#include "sim/OnlyAtPeer.h"
+#include "sim/PeerCommands.h"
 #include "sim/SampleSet.h"
 #include "sim/Serve.h"
 
@@ -23,17 +25,21 @@ constexpr const char* kUsage =
     "usage: vx800sim make-sample BASE [--casts N] [--records N] [--seed N]\n"
     "       vx800sim instrument [--pty | --tcp PORT] [--file SET.VX8 | --casts N | --empty]\n"
     "                           [--records N] [--seed N] [--baud N] [--menu-style STYLE]\n"
-    "                           [--lx560 | --lx560-old] [--fault FAULT]...\n"
+    "                           [--lx560 | --lx560-old] [--fault FAULT]... [--only-at SP]\n"
+    "       vx800sim gps [--pty] [--only-at SP] [--rate HZ] ...   (vx800sim gps --help)\n"
+    "       vx800sim modem [--pty] [--only-at SP] ...              (vx800sim modem --help)\n"
     "       vx800sim --help\n";
 
-constexpr const char* kHelp =
+constexpr const char* kMakeSampleHelp =
     "\n"
     "make-sample BASE\n"
     "  writes a measurement file set BASE.VX8 (with .OX2, .OP2, .GP2, .RF2)\n"
     "  holding N synthetic CTD casts (down and up) with oxygen, turbidity and positions\n"
     "  --casts N      casts (default 3)\n"
     "  --records N    measurements per cast (default 400)\n"
-    "  --seed N       noise seed (default 1)\n"
+    "  --seed N       noise seed (default 1)\n";
+
+constexpr const char* kInstrumentHelp =
     "\n"
     "instrument\n"
     "  runs a simulated VX800 instrument in real time until interrupted (Ctrl-C or\n"
@@ -62,6 +68,7 @@ constexpr const char* kHelp =
     "  --lx560-old      an older LX560 without the <C> entry: \"G\" connects and wakes\n"
     "                   the instrument (\"WAIT\")\n"
     "  --fault FAULT    inject a fault (may be repeated):\n"
+    "%s"
     "%s"
     "\n"
     "The instrument understands: I wake (then \"Change: Y/N\" wants N, and\n"
@@ -102,23 +109,23 @@ int Usage(const char* complaint) {
 }
 
 int MakeSample(int argc, char** argv) {
-    if (argc < 3)
-        return Usage(nullptr);
+    if (argc < 3 || argv[2][0] == '-')
+        return Usage("make-sample needs BASE, the name of the file set to write");
     vx::sim::SampleSpec spec;
     const std::string base = vx::BaseOfFileName(argv[2]);
-    for (int i = 3; i + 1 < argc; i += 2) {
+    for (int i = 3; i < argc; i += 2) {
         const std::string opt = argv[i];
-        const int value = std::atoi(argv[i + 1]);
+        int value = 0;
+        if (i + 1 >= argc || !ReadInt(argv[i + 1], value))
+            return Usage(("option " + opt + " needs a number").c_str());
         if (opt == "--casts" && value > 0)
             spec.casts = value;
         else if (opt == "--records" && value > 0)
             spec.recordsPerCast = value;
         else if (opt == "--seed")
             spec.seed = static_cast<unsigned>(value);
-        else {
-            std::fprintf(stderr, "vx800sim: bad option %s %s\n%s", argv[i], argv[i + 1], kUsage);
-            return 2;
-        }
+        else
+            return Usage(("bad option " + opt + " " + argv[i + 1]).c_str());
     }
     if (const vx::FileResult r = vx::sim::WriteSampleFileSet(base, spec); !r) {
         std::fprintf(stderr, "vx800sim: %s\n", r.error.c_str());
@@ -132,6 +139,8 @@ int RunInstrument(int argc, char** argv) {
     using namespace vx::sim;
     bool tcp = false, empty = false, lx560 = false, lx560Old = false;
     int port = 0;
+    bool baudGiven = false;
+    std::optional<LineSetting> onlyAt;
     std::string file;
     SampleSpec spec;
     InstrumentOptions options;
@@ -170,6 +179,9 @@ int RunInstrument(int argc, char** argv) {
             options.seed = spec.seed;
         } else if (opt == "--baud" && ReadInt(value, n) && n >= 50) {
             options.baud = n;
+            baudGiven = true;
+        } else if (opt == "--only-at" && ParseLineSetting(value)) {
+            onlyAt = ParseLineSetting(value);
         } else if (opt == "--menu-style" && ParseStartStyle(value)) {
             options.style = *ParseStartStyle(value);
         } else if (opt == "--fault") {
@@ -180,6 +192,11 @@ int RunInstrument(int argc, char** argv) {
             return Usage(("bad option " + opt + " " + value).c_str());
         }
     }
+
+    if (onlyAt && tcp)
+        return Usage("--only-at needs a serial line (--pty)");
+    if (onlyAt && !baudGiven)
+        options.baud = onlyAt->baud;
 
     InstrumentMemory memory;
     if (!file.empty()) {
@@ -202,7 +219,20 @@ int RunInstrument(int argc, char** argv) {
     }
     vx::sim::LinePeer& front = unit ? static_cast<LinePeer&>(*unit) : instrument;
     InstallSignalHandlers();
-    return tcp ? ServeOnTcp(front, &instrument, port, gStop) : ServeOnPty(front, gStop);
+    if (tcp)
+        return ServeOnTcp(front, &instrument, port, gStop);
+    OnlyAtPeer gate(front, onlyAt);
+    return ServeOnPty(gate, gStop, &gate);
+}
+
+// "--help" or "-h" anywhere after the command.
+bool AsksForHelp(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h")
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -211,12 +241,30 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
-        std::printf(kHelp, vx::sim::kFaultHelp);
+        std::fputs(kMakeSampleHelp, stdout);
+        std::printf(kInstrumentHelp, vx::sim::kFaultHelp, vx::sim::kOnlyAtHelp);
         return 0;
     }
-    if (command == "make-sample")
+    if (command == "make-sample") {
+        if (AsksForHelp(argc, argv)) {
+            std::fputs(kUsage, stdout);
+            std::fputs(kMakeSampleHelp, stdout);
+            return 0;
+        }
         return MakeSample(argc, argv);
-    if (command == "instrument")
+    }
+    if (command == "instrument") {
+        if (AsksForHelp(argc, argv)) {
+            std::fputs(kUsage, stdout);
+            std::printf(kInstrumentHelp, vx::sim::kFaultHelp, vx::sim::kOnlyAtHelp);
+            return 0;
+        }
         return RunInstrument(argc, argv);
+    }
+    if (command == "gps" || command == "modem") {
+        InstallSignalHandlers();
+        return command == "gps" ? vx::sim::RunGpsCommand(argc, argv, gStop)
+                                : vx::sim::RunModemCommand(argc, argv, gStop);
+    }
     return Usage(nullptr);
 }

@@ -46,6 +46,34 @@ void SetNonBlocking(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// The pseudo-terminal's line as the program on the slave side set it. The
+// master reports the slave's settings. The kernel forces 8 data bits without
+// parity on a pseudo-terminal (it clears PARENB), but it keeps the input
+// flags: a program that asks for parity also sets INPCK, and that is what
+// tells 'e' or 'o' from 'n' here.
+void TellHostLine(int master, OnlyAtPeer& gate) {
+    termios t{};
+    if (tcgetattr(master, &t) != 0)
+        return;
+    struct Rate {
+        speed_t speed;
+        int baud;
+    };
+    static constexpr Rate kRates[] = {
+        {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+        {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+        {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+        {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+    };
+    const speed_t speed = cfgetospeed(&t);
+    int baud = 0;
+    for (const auto& r : kRates)
+        if (r.speed == speed)
+            baud = r.baud;
+    const bool parity = (t.c_cflag & PARENB) != 0 || (t.c_iflag & INPCK) != 0;
+    gate.SetHostLine(baud, !parity ? 'n' : (t.c_cflag & PARODD) != 0 ? 'o' : 'e');
+}
+
 void Announce(const std::string& what) {
     std::printf("vx800sim: %s\n", what.c_str());
     std::fflush(stdout);
@@ -53,7 +81,7 @@ void Announce(const std::string& what) {
 
 }  // namespace
 
-int ServeOnPty(LinePeer& peer, const volatile std::sig_atomic_t& stop) {
+int ServeOnPty(LinePeer& peer, const volatile std::sig_atomic_t& stop, OnlyAtPeer* gate) {
     int master = -1, slave = -1;
     char name[256] = {};
     if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
@@ -78,6 +106,8 @@ int ServeOnPty(LinePeer& peer, const volatile std::sig_atomic_t& stop) {
             std::fprintf(stderr, "vx800sim: poll on %s: %s\n", name, std::strerror(errno));
             break;
         }
+        if (gate)
+            TellHostLine(master, *gate);
         if (r > 0 && (p.revents & POLLIN)) {
             char buf[4096];
             const ssize_t n = read(master, buf, sizeof buf);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/BuildInfo.h"
 #include "app/QtPrompter.h"
 #include "app/QtWaiter.h"
 #include "data/AppSettings.h"
@@ -50,6 +51,8 @@ struct AppOptions {
     std::string MachineSettingsPath;
     // The first command-line argument (switches, "export").
     QStringList Arguments;
+    // The build's special-build mark (tests try both).
+    bool SpecialBuild = IsSpecialBuild();
 };
 
 class AppContext {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/AppContext.h"
 #include "app/DemoStart.h"
 #include "app/MainWindow.h"
+#include "app/QuitSignals.h"
 #include "app/instrument/DemoInstrument.h"
 
 namespace {
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication qapp(argc, argv);
+    // At once: a SIGTERM that came before would end the program without its settings.
+    vx::QuitSignals quitSignals;
     QApplication::setApplicationName(QStringLiteral("vx800w"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pelagon 800"));
     QApplication::setOrganizationName(QStringLiteral("QXP"));
@@ -113,9 +117,19 @@ int main(int argc, char** argv) {
                     instrument->PtyPath().toLocal8Bit().constData());
         std::fflush(stdout);
     }
+    // A shutdown, a service manager or Ctrl-C in the terminal: closed as
+    // by Exit, so that the settings of this run are kept.
+    QObject::connect(&quitSignals, &vx::QuitSignals::quitRequested, &window, [&window] {
+        window.close();
+        QApplication::quit();
+    });
     window.show();
+    // From inside the main loop: the series selection it shows is a modal
+    // loop of its own, which a quit must be able to end.
     if (!openFile.isEmpty())
-        window.OpenFile(openFile);
+        QTimer::singleShot(0, &window, [&window, openFile] { window.OpenFile(openFile); });
+    if (quitSignals.Received())
+        return 0;
     const int rc = QApplication::exec();
     return rc;
 }

@@ -42,6 +42,7 @@ bool MainWindow::OpenFile(const QString& name, bool askSelection) {
         RefreshViews();
         return false;
     }
+    app_.S.Log().Line("Opened " + SetFilePath(candidate, ".VX8"));
     if (app_.S.Store.Loaded && askSelection)
         RunSelection(false);
     ShowPage(Page::List);

@@ -104,6 +104,7 @@ void MainWindow::CreateMenus() {
     Toggle(display, QStringLiteral("mnuDensity"), QStringLiteral("&Density"), v.Density,
            [this](bool on) {
                app_.S.Settings.DensityInSitu = on;
+               app_.Catalogue.SelectEntries(app_.S);  // the density heading
                RefreshViews();
            });
     Toggle(display, QStringLiteral("mnuCalcDensity"),
@@ -168,11 +169,9 @@ void MainWindow::CreateMenus() {
     Add(util, QStringLiteral("mnuAdjust"), QStringLiteral("Adjust measurement values"),
         [this] { CmdAdjust(); });
     // Only builds marked as special builds repair files of old program versions.
-#ifdef VX800_SPECIAL_BUILD
     Add(util, QStringLiteral("mnuCorrectSalCond"),
-        QStringLiteral("CORRECT WRONG SALINITY/CONDUCTIVITY DATA"),
-        [this] { CmdCorrectSalCond(); });
-#endif
+        QStringLiteral("CORRECT WRONG SALINITY/CONDUCTIVITY DATA"), [this] { CmdCorrectSalCond(); })
+        ->setVisible(app_.Options.SpecialBuild);
     Add(util, QStringLiteral("mnuMinDepthMask"), QStringLiteral("Set minimum depth mask"),
         [this] { CmdMinDepthMask(); });
 

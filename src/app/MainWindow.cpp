@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSessionManager>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -25,6 +27,7 @@
 #include "graphs/GraphMenus.h"
 #include "link/LinkApply.h"
 #include "multigraph/TdlgMchart.h"
+#include "seawater/DerivedChannels.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 #include "views/LegendPanel.h"
@@ -54,6 +57,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     app_.InstComm.SetEnableIP(true);
     app_.AuxComm.SetUseTCP(false);
     app_.AuxComm.SetEnableIP(false);
+    // The receive pump shows the auxiliary port's lamp and reopens it.
+    app_.Dialogue.SetAuxComm(&app_.AuxComm);
     app_.TcpLogComm.SetProperties(TcpLogCommDefaults());
     // 2. The start time.
     startTime_ = app_.Clock.Now();
@@ -79,7 +84,12 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     // 7. The settings applied.
     ApplyAppSettings(app_.Values, app_.S);
     viewState_.OnlySelectedSeries = app_.Values.OnlySelected;
-    viewState_.AverageLine = app_.Values.Average;
+    // The average line exists only in only-selected-series mode.
+    viewState_.AverageLine = app_.Values.Average && app_.Values.OnlySelected;
+    {
+        const QSignalBlocker quiet(Action(QStringLiteral("mnuAverage")));
+        Action(QStringLiteral("mnuAverage"))->setChecked(viewState_.AverageLine);
+    }
     Action(QStringLiteral("mnuDepthType"))->setChecked(app_.S.Settings.DepthType != 0);
     ConnectSelectionSettings(app_.S, *app_.Settings);
     ApplyLinkSettings();
@@ -104,6 +114,11 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     Action("mnuStatusbar")->setChecked(statusbar);
     toolBar_->setVisible(toolbar);
     statusBar()->setVisible(statusbar);
+    // The remembered settings are written on every way out, not only when
+    // the window is closed: a quit, and the session manager at a logout.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WriteEndOfRun(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { WriteEndOfRun(); });
     const int w = st.ReadInteger(kWindowSection, "Width", 1000);
     const int h = st.ReadInteger(kWindowSection, "Height", 700);
     resize(std::clamp(w, 400, 4000), std::clamp(h, 300, 3000));
@@ -208,7 +223,7 @@ void MainWindow::CreatePages() {
     // An open multigraph follows a live download point by point.
     connect(instrument_->DownloadDialog(), &TDownloadDlg::liveRecord, this, [this](int index) {
         if (mgraph_ && mgraph_->isVisible())
-            mgraph_->AddLivePoint(index);
+            mgraph_->AddLivePoint(index, instrument_->DownloadDialog()->Engine().TypeFlags());
     });
     connect(instrument_->DownloadDialog(), &QDialog::finished, this, [this] {
         if (mgraph_ && mgraph_->Live())
@@ -329,6 +344,10 @@ void MainWindow::UpdateEnabling() {
         exportMenu_->setEnabled(loaded);
     if (QAction* a = Action(QStringLiteral("mnuAverage")))
         a->setEnabled(Action(QStringLiteral("mnuOnlySelected"))->isChecked());
+    if (QAction* a = Action(QStringLiteral("mnuConvertconductivitytosalinity"))) {
+        a->setText(Q(ConversionCaption(app_.S)));
+        a->setEnabled(ConversionAvailable(app_.S));
+    }
     // Instruments that record air pressure have no depth to make tables of.
     const bool tables = !(loaded && app_.S.Store.Flags().IsAirPressure);
     for (const char* name :
@@ -343,7 +362,7 @@ void MainWindow::UpdateEnabling() {
 bool MainWindow::RequireFile() {
     if (app_.S.Store.Loaded)
         return true;
-    app_.S.Ui().Warning(kNoFileOpened, false);
+    app_.S.Ui().Information(kNoFileOpened);
     return false;
 }
 
@@ -376,9 +395,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::WriteEndOfRun() {
-    if (endWritten_ || !app_.Settings)
+    if (!app_.Settings)
         return;
-    endWritten_ = true;
     SettingsStore& st = *app_.Settings;
     app_.Values.OnlySelected = Action(QStringLiteral("mnuOnlySelected"))->isChecked();
     app_.Values.Average = Action(QStringLiteral("mnuAverage"))->isChecked();

@@ -191,7 +191,6 @@ class MainWindow final : public QMainWindow {
     DemoPort demoPort_;
     bool activated_ = false;
     bool commandLineDone_ = false;
-    bool endWritten_ = false;
     // The file the views show, to come back to after a download that saved nothing.
     std::string shownBase_;
     double startTime_ = 0;

@@ -210,13 +210,8 @@ std::optional<DownloadOutcome> Readout::Live() {
     ui_.OnLiveStart = [this](const DownloadConsoleUi::LiveStart& s) { BeginRecording(s); };
     download_.Start(r);
     started_ = true;
+    // An instrument that comes up in its menu is told to start measuring.
     download_.StartLive();
-    // An instrument that came up in its menu is told to start measuring.
-    if (!interrupted_ && !ui_.Start()) {
-        const std::string last = dialogue_.LastLines(3);
-        if (dialogue::Contains(last, "Menu") || dialogue::Contains(last, "Exit (passive)"))
-            comm_.Write("L");
-    }
     lastReceived_ = waiter_.Now();
     waiter_.WaitUntil(
         [this] {

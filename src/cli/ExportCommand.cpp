@@ -8,8 +8,8 @@
 
 #include "cli/ConsoleUi.h"
 #include "cli/OpenFileArgument.h"
+#include "cli/ToolSeries.h"
 #include "data/FileNames.h"
-#include "data/SessionSettingsIo.h"
 #include "export/ExportCommands.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
@@ -26,11 +26,14 @@ const char* const kListHelp =
     "  --sep C          field separator (default ';'; 'tab' for a tab)\n"
     "  --series N       only series N; --first/--last then are measurement numbers\n"
     "  --first M --last M  record indices (from 0) or, with --series, measurement numbers\n"
-    "  --ud             a down/up-cast column (with --series)\n"
+    "  --ud             a down/up-cast column (with --series): 1 up to the deepest measurement,\n"
+    "                   2 after it; the series' shallow ends are left out of that search when\n"
+    "                   the selection masks them\n"
     "  --gps            the series position lines (when the series has a start position)\n"
     "  --date-format    0 the locale's formats, 1 dd.mm.yyyy hh:mm:ss, 2 mm/dd/yyyy hh:mm:ss "
     "AM/PM\n"
-    "Depth type, oxygen unit and the other display choices come from the user's settings file.\n";
+    "Depth type, oxygen unit, the shallow-end mask and the other display choices come from the\n"
+    "user's settings file.\n";
 
 const char* const kExportHelp =
     "usage: vx800 export [--overwrite] [-y] FROM [TO]\n"
@@ -40,16 +43,6 @@ const char* const kExportHelp =
     "readable file was written.\n";
 
 namespace {
-
-// Settings of the user's file when there is one; never creates it.
-void ApplyUserSettings(Session& s) {
-    const std::string path = DefaultUserSettingsPath();
-    if (!FileExists(path))
-        return;
-    FileSettingsStore store(path);
-    ApplyAppSettings(ReadAppSettings(store), s);
-    store.DiscardPendingChanges();
-}
 
 class TerminalProgress final : public Progress {
   public:

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/DespikeCommand.h"
+#include "cli/DownloadArgs.h"
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ExportTableCommand.h"
@@ -14,6 +16,7 @@
 #include "cli/InfoCommand.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
+#include "cli/ProbeCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/SplitCommand.h"
 #include "cli/SurferCommand.h"
@@ -59,6 +62,13 @@ constexpr const char* kUsage =
     "  settings list|get|set|unset ...\n"
     "                the desktop program's settings, e.g. its instrument port\n"
     "                (vx800 settings --help)\n"
+    "  probe [--ports DEV,DEV,...] [--seconds-per-attempt S]\n"
+    "                what answers on each serial port, and at which speed and parity\n"
+    "                (vx800 probe --help)\n"
+    "  cal fit|temp|cond|levels|drift|recalc ...\n"
+    "                calibration coefficients from text: model fits, thermistor and\n"
+    "                conductivity cells, bath levels, drift fits, the coefficient\n"
+    "                calculator (vx800 cal --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -73,10 +83,6 @@ constexpr const char* kInfoHelp =
     "versions are converted on the way (the old main file is kept as FILE.~VX8).\n";
 
 int Info(const std::vector<std::string>& args, bool verbose) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(kInfoHelp, stdout);
-        return 0;
-    }
     if (args.size() != 1) {
         std::fputs(kInfoHelp, stderr);
         return 2;
@@ -94,6 +100,77 @@ int Info(const std::vector<std::string>& args, bool verbose) {
         std::fputs("The file holds no measurements.\n", stdout);
     return 0;
 }
+
+int Calc(const std::vector<std::string>& args, bool) {
+    if (args.size() != 1) {
+        std::fputs(vx::cli::CalcHelp().c_str(), stderr);
+        return 2;
+    }
+    return vx::cli::RunCalc(args[0], stdin, stdout, stderr);
+}
+
+// A command with `help` null answers "--help" itself (its subcommands have
+// help of their own).
+struct Command {
+    const char* name;
+    int (*run)(const std::vector<std::string>& args, bool verbose);
+    std::string (*help)();
+};
+
+const Command kCommands[] = {
+    {"info", Info, [] { return std::string(kInfoHelp); }},
+    {"list", vx::cli::RunList, [] { return std::string(vx::cli::kListHelp); }},
+    {"export", vx::cli::RunExport, [] { return std::string(vx::cli::kExportHelp); }},
+    {"export-table",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunExportTable(args, verbose);
+     },
+     [] { return std::string(vx::cli::ExportTableHelp()); }},
+    {"download", vx::cli::RunDownload, [] { return std::string(vx::cli::kDownloadHelp); }},
+    {"import",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunImport(args, verbose);
+     },
+     [] { return std::string(vx::cli::ImportHelp()); }},
+    {"despike", vx::cli::RunDespike, [] { return std::string(vx::cli::DespikeHelp()); }},
+    {"tables",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunTables(args, verbose);
+     },
+     [] { return std::string(vx::cli::TablesHelp()); }},
+    {"plot",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunPlot(args, verbose);
+     },
+     [] { return std::string(vx::cli::PlotHelp()); }},
+    {"split",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunSplit(args, verbose);
+     },
+     [] { return std::string(vx::cli::SplitHelp()); }},
+    {"tide",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunTide(args, verbose);
+     },
+     [] { return std::string(vx::cli::TideHelp()); }},
+    {"surfer",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunSurfer(args, verbose);
+     },
+     [] { return std::string(vx::cli::SurferHelp()); }},
+    {"calc", Calc, vx::cli::CalcHelp},
+    {"settings",
+     [](const std::vector<std::string>& args, bool) {
+         return vx::cli::RunSettings(args, stdout, stderr);
+     },
+     nullptr},
+    {"probe", vx::cli::RunProbe, nullptr},
+    {"cal",
+     [](const std::vector<std::string>& args, bool) {
+         return vx::cli::RunCal(args, stdin, stdout, stderr);
+     },
+     nullptr},
+};
 
 }  // namespace
 
@@ -121,42 +198,17 @@ int main(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
-    if (command == "info")
-        return Info(args, verbose);
-    if (command == "list")
-        return vx::cli::RunList(args, verbose);
-    if (command == "export")
-        return vx::cli::RunExport(args, verbose);
-    if (command == "export-table")
-        return vx::cli::RunExportTable(args, verbose);
-    if (command == "download")
-        return vx::cli::RunDownload(args, verbose);
-    if (command == "import")
-        return vx::cli::RunImport(args, verbose);
-    if (command == "despike")
-        return vx::cli::RunDespike(args, verbose);
-    if (command == "tables")
-        return vx::cli::RunTables(args, verbose);
-    if (command == "plot")
-        return vx::cli::RunPlot(args, verbose);
-    if (command == "split")
-        return vx::cli::RunSplit(args, verbose);
-    if (command == "tide")
-        return vx::cli::RunTide(args, verbose);
-    if (command == "surfer")
-        return vx::cli::RunSurfer(args, verbose);
-    if (command == "settings")
-        return vx::cli::RunSettings(args, stdout, stderr);
-    if (command == "calc") {
-        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-            std::fputs(vx::cli::CalcHelp().c_str(), stdout);
-            return 0;
+    for (const Command& c : kCommands) {
+        if (command != c.name)
+            continue;
+        // "--help" or "-h" anywhere after the command shows its help and does nothing else.
+        for (const std::string& a : args) {
+            if (c.help && (a == "--help" || a == "-h")) {
+                std::fputs(c.help().c_str(), stdout);
+                return 0;
+            }
         }
-        if (args.size() != 1) {
-            std::fputs(vx::cli::CalcHelp().c_str(), stderr);
-            return 2;
-        }
-        return vx::cli::RunCalc(args[0], stdin, stdout, stderr);
+        return c.run(args, verbose);
     }
     std::fprintf(stderr, "vx800: unknown command %s\n%s", command.c_str(), kUsage);
     return 2;

@@ -301,13 +301,13 @@ AppSettings ReadAppSettings(const SettingsStore& r) {
     s.LegendBackground = r.ReadInteger(kColors, "LegendBackground", kButtonFaceColour);
     s.GraphBackground = r.ReadInteger(kColors, "GraphBackground", kButtonFaceColour);
     s.LineColour = r.ReadInteger(kColors, "Line", 0x0000FF);
-    s.MultigraphPress = r.ReadInteger(kColors, "MultigraphPress", 0xFF00FF);
+    s.MultigraphPress = r.ReadInteger(kColors, "MultigraphPress", 0xC000C0);
     s.MultigraphSal = r.ReadInteger(kColors, "MultigraphSal", 0x0000FF);
     s.MultigraphCond = r.ReadInteger(kColors, "MultigraphCond", 0x800080);
     s.MultigraphTemp = r.ReadInteger(kColors, "MultigraphTemp", 0x008000);
-    s.MultigraphOxygen = r.ReadInteger(kColors, "MultigraphOxygen", 0x00FFFF);
+    s.MultigraphOxygen = r.ReadInteger(kColors, "MultigraphOxygen", 0x008080);
     s.MultigraphSvel = r.ReadInteger(kColors, "MultigraphSvel", 0xFF0000);
-    s.MultigraphOpt1 = r.ReadInteger(kColors, "MultigraphOpt1", 0xFFFFFF);
+    s.MultigraphOpt1 = r.ReadInteger(kColors, "MultigraphOpt1", 0x0066CC);
     s.MultigraphOpt2 = r.ReadInteger(kColors, "MultigraphOpt2", 0x808080);
     s.MultigraphOxMg = r.ReadInteger(kColors, "MultigraphOxMg", 0x800000);
     s.MultigraphSigt = r.ReadInteger(kColors, "MultigraphSigt", 0x808000);

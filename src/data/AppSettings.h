@@ -127,13 +127,13 @@ struct AppSettings {
     std::int32_t LegendBackground = kButtonFaceColour;
     std::int32_t GraphBackground = kButtonFaceColour;
     std::int32_t LineColour = 0x0000FF;
-    std::int32_t MultigraphPress = 0xFF00FF;
+    std::int32_t MultigraphPress = 0xC000C0;
     std::int32_t MultigraphSal = 0x0000FF;
     std::int32_t MultigraphCond = 0x800080;
     std::int32_t MultigraphTemp = 0x008000;
-    std::int32_t MultigraphOxygen = 0x00FFFF;
+    std::int32_t MultigraphOxygen = 0x008080;
     std::int32_t MultigraphSvel = 0xFF0000;
-    std::int32_t MultigraphOpt1 = 0xFFFFFF;
+    std::int32_t MultigraphOpt1 = 0x0066CC;
     std::int32_t MultigraphOpt2 = 0x808080;
     std::int32_t MultigraphOxMg = 0x800000;
     std::int32_t MultigraphSigt = 0x808000;

@@ -139,6 +139,8 @@ EntryChoice EntryChoice::Of(const Session& s) {
     c.DepthType = s.Settings.DepthType;
     c.OxUnit = s.Settings.OxUnit;
     c.TurbUnit = s.Settings.TurbUnit;
+    c.DensityInSitu = s.Settings.DensityInSitu;
+    c.FixedSalinity = !s.Store.Flags().HasSalOrCond;
     return c;
 }
 
@@ -199,6 +201,9 @@ void ChannelCatalogue::SelectEntries(const EntryChoice& c) {
     Optional2 = optionalEntry(ch::Opt2Turbidity, ch::Opt2Fluorescence, ch::Opt2OpticalOx,
                               ch::Opt2OS, ch::Opt2Rinko, UserOptional2);
 
+    densityInSitu_ = c.DensityInSitu;
+    Density = DensityEntry(c.DensityInSitu, c.FixedSalinity);
+
     const uint8_t salDecimals = c.ModelIndex == 5 ? 3 : 2;
     Entry(ChannelEntry::Salinity).Decimals = salDecimals;
     Entry(ChannelEntry::Conductivity).Decimals = salDecimals;
@@ -226,6 +231,22 @@ void ChannelCatalogue::SelectEntries(const EntryChoice& c) {
     };
     Opt1OxConcentration = optOxEntry(HasAll(fl, ch::Opt1OS | ch::Opt1Rinko));
     Opt2OxConcentration = optOxEntry(HasAll(fl, ch::Opt2OS | ch::Opt2Rinko));
+}
+
+ChannelInfo DensityEntry(bool inSitu, bool fixedSalinity) {
+    const FixedEntry& sigmaT = kFixedEntries[static_cast<int>(ChannelEntry::SigmaT) - 1];
+    ChannelInfo e{sigmaT.heading, sigmaT.shortHeading, sigmaT.unit, sigmaT.width, sigmaT.decimals};
+    if (inSitu)
+        e.Heading = e.ShortHeading = "Density";
+    if (fixedSalinity) {
+        e.Heading += " *";
+        e.ShortHeading += " *";
+    }
+    return e;
+}
+
+ChannelInfo ChannelCatalogue::DensityFor(bool fixedSalinity) const {
+    return DensityEntry(densityInSitu_, fixedSalinity);
 }
 
 std::string DepthAxisTitle(int depthType) {
@@ -280,7 +301,7 @@ std::vector<Column> ColumnSet(const ChannelCatalogue& cat, const Session& s) {
         }
     }
     if (f.DensityComputable)
-        add(ColumnId::Density, cat.Entry(ChannelEntry::SigmaT));
+        add(ColumnId::Density, cat.Density);
     if (f.HasSoundVel)
         add(ColumnId::SoundVel, cat.Entry(ChannelEntry::SoundVel));
     add(ColumnId::Depth, cat.Depth);

@@ -78,6 +78,8 @@ struct EntryChoice {
     int DepthType = 0;           // 0 pressure, 1 UNESCO, 2 fixed position, 3 profiling
     int OxUnit = 0;              // 0 mg/l, 1 ml/l, 2 µmol/kg, 3 µmol/l
     int TurbUnit = 0;            // 0 FTU, 1 NTU
+    bool DensityInSitu = true;   // the density choice: in-situ density, else sigma-t
+    bool FixedSalinity = false;  // density from the series' reference salinity
 
     static EntryChoice Of(const Session& s);
 };
@@ -105,13 +107,24 @@ class ChannelCatalogue {
     ChannelInfo Optional2;      // optional channel 2 as shown
     ChannelInfo UserOptional1;  // user-named optional channel 1 (options file)
     ChannelInfo UserOptional2;
+    ChannelInfo Density;  // density or sigma-t, as the density choice names it
+    // The density entry of the current choice for a file with or without
+    // salinity or conductivity (a live recording names its own channels).
+    ChannelInfo DensityFor(bool fixedSalinity) const;
     ChannelInfo OxConcentration;      // oxygen concentration in the chosen unit
     ChannelInfo Opt1OxConcentration;  // concentration of an oxygen sensor on channel 1
     ChannelInfo Opt2OxConcentration;
 
   private:
     std::array<ChannelInfo, kChannelEntryCount + 1> entries_;  // [0] unused
+    bool densityInSitu_ = true;
 };
+
+// The density column (entry 16) under the density choice: "Sigma T" / "Sig T"
+// for sigma-t, "Density" / "Density" for in-situ density; both headings end
+// in " *" when the file has neither salinity nor conductivity and density
+// comes from the series' reference salinity.
+ChannelInfo DensityEntry(bool inSitu, bool fixedSalinity);
 
 // Axis title of the depth column for a depth type.
 std::string DepthAxisTitle(int depthType);

@@ -1,18 +1,16 @@
 #include "FileIo.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "FileNames.h"
+#include "FileSystem.h"
 
 namespace vx {
 
 FilePtr OpenRead(const std::string& path) {
-    return FilePtr(std::fopen(path.c_str(), "rb"));
+    return FilePtr(Files().Open(path, "rb"));
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
@@ -51,11 +49,11 @@ Replacement::~Replacement() {
     if (file_)
         std::fclose(file_);
     if (!placed_ && !temp_.empty())
-        std::remove(temp_.c_str());
+        Files().Remove(temp_);
 }
 
 bool Replacement::Open() {
-    file_ = std::fopen(temp_.c_str(), "wb");
+    file_ = Files().Open(temp_, "wb");
     if (!file_) {
         failed_ = true;
         error_ = ErrnoText(temp_);
@@ -76,7 +74,7 @@ bool Replacement::Write(const void* data, std::size_t size) {
 bool Replacement::Close() {
     if (file_) {
         // The new content must be on disk before any name points at it.
-        const bool flushed = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
+        const bool flushed = Files().Sync(file_);
         if (!flushed && !failed_)
             error_ = ErrnoText(final_);
         const bool closed = std::fclose(file_) == 0;
@@ -104,7 +102,7 @@ bool Replacement::Commit() {
 bool Replacement::CommitOver() {
     if (failed_ || file_)
         return false;
-    if (std::rename(temp_.c_str(), final_.c_str()) != 0) {
+    if (!Files().Rename(temp_, final_)) {
         error_ = ErrnoText(final_);
         return false;
     }
@@ -145,7 +143,7 @@ bool CopyFile(const std::string& from, const std::string& to, std::string& error
 }  // namespace
 
 bool AddBackupName(const std::string& path, const std::string& backup, std::string& error) {
-    if (::link(path.c_str(), backup.c_str()) == 0)
+    if (Files().Link(path, backup))
         return true;
     const int why = errno;
     if (why == EEXIST) {
@@ -165,11 +163,7 @@ void SyncFolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     const std::string folder =
         slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);  // some file systems cannot sync a folder; nothing more can be done then
-    ::close(fd);
+    Files().SyncFolder(folder);
 }
 
 }  // namespace vx

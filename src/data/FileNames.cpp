@@ -2,9 +2,8 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+
+#include "FileSystem.h"
 
 namespace vx {
 namespace {
@@ -42,8 +41,7 @@ std::string BackupName(const std::string& fileName) {
         if (!FileExists(name))
             return name;
     }
-    std::error_code ec;
-    std::filesystem::remove(name, ec);
+    Files().Remove(name);
     return name;
 }
 
@@ -53,8 +51,7 @@ std::string FileNameOnly(std::string_view path) {
 }
 
 bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::exists(path, ec);
+    return !path.empty() && Files().Exists(path);
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -69,28 +66,34 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 namespace {
 
-// The file in the folder of `path` whose name equals that of `path` in any
-// letter case; nothing when there is none or the folder cannot be read.
-std::optional<std::string> FindIgnoringCase(const std::string& path) {
+std::string FolderPart(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    const std::string wanted = FileNameOnly(path);
-    std::error_code ec;
-    std::optional<std::string> found;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!SameNameIgnoringCase(name, wanted))
-            continue;
-        // Several spellings: the smallest name, so the choice never depends
-        // on the order the folder lists them in.
-        if (!found || name < *found)
-            found = name;
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// In the folder of `path`: the names that equal that of `path` and that of
+// `other` in any letter case (the smallest of several, so the choice never
+// depends on the order the folder lists them in); one reading of the folder.
+struct CaseMatches {
+    std::optional<std::string> wanted, other;
+};
+CaseMatches FindIgnoringCase(const std::string& path, const std::string& other) {
+    const std::string wantedName = FileNameOnly(path), otherName = FileNameOnly(other);
+    CaseMatches found;
+    for (const std::string& name : Files().List(FolderPart(path))) {
+        if (SameNameIgnoringCase(name, wantedName) && (!found.wanted || name < *found.wanted))
+            found.wanted = name;
+        if (SameNameIgnoringCase(name, otherName) && (!found.other || name < *found.other))
+            found.other = name;
     }
-    if (!found)
-        return std::nullopt;
-    return slash == std::string::npos ? *found : path.substr(0, slash + 1) + *found;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string prefix =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    if (found.wanted)
+        found.wanted = prefix + *found.wanted;
+    if (found.other)
+        found.other = prefix + *found.other;
+    return found;
 }
 
 bool AllLower(std::string_view text) {
@@ -106,47 +109,36 @@ std::string SetFilePath(const std::string& base, std::string_view ext) {
     const std::string exact = base + std::string(ext);
     if (base.empty() || FileExists(exact))
         return exact;
-    if (std::optional<std::string> found = FindIgnoringCase(exact))
-        return *found;
-    // A new companion follows the spelling of the main file.
     const std::string mainExact = base + ".VX8";
-    std::optional<std::string> main;
-    if (!FileExists(mainExact))
-        main = FindIgnoringCase(mainExact);
-    if (!main)
+    const CaseMatches found = FindIgnoringCase(exact, mainExact);
+    if (found.wanted)
+        return *found.wanted;
+    // A new companion follows the spelling of the main file.
+    if (!found.other || FileExists(mainExact))
         return exact;
-    const std::size_t dot = main->size() - 4;
-    std::string name = main->substr(0, dot);
-    const bool lower = AllLower(std::string_view(*main).substr(dot + 1));
+    const std::string& main = *found.other;
+    const std::size_t dot = main.size() - 4;
+    std::string name = main.substr(0, dot);
+    const bool lower = AllLower(std::string_view(main).substr(dot + 1));
     for (char c : ext)
         name += lower ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
     return name;
 }
 
 std::optional<std::uint64_t> FileSizeOf(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return std::nullopt;
-    return size;
+    return Files().Size(path);
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string tmp = path + ".tmp~";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    std::FILE* out = Files().Open(tmp, "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool synced = Files().Sync(out);
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !synced || !closed || !Files().Rename(tmp, path)) {
+        Files().Remove(tmp);
         return false;
     }
     return true;

@@ -1,12 +1,15 @@
 #include "FileSet.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "FileIo.h"
 #include "FileNames.h"
 #include "FileSetConvert.h"
+#include "FileSystem.h"
 #include "IniFile.h"
 #include "LittleEndian.h"
 #include "SetCommit.h"
@@ -102,12 +105,16 @@ FileResult ReadRecords(Session& s, std::FILE* mainFile) {
     }
 
     std::fseek(mainFile, static_cast<long>(kHeaderSize), SEEK_SET);
-    std::vector<uint8_t> buf(kMeasRecordSize * kBlockSize);
+    // A block at a time, or the whole file when it is smaller.
+    const std::uint64_t onDisk = FileSizeOf(mainPath).value_or(0) / kMeasRecordSize;
+    const std::size_t blockRecords =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(onDisk, 1, kBlockSize));
+    std::vector<uint8_t> buf(kMeasRecordSize * blockRecords);
     bool mainEnded = false;
     while (st.Count() < kMaxRecords && !mainEnded) {
         const int first = st.Count();
-        const std::size_t got = std::fread(buf.data(), kMeasRecordSize, kBlockSize, mainFile);
-        if (got < kBlockSize)
+        const std::size_t got = std::fread(buf.data(), kMeasRecordSize, blockRecords, mainFile);
+        if (got < blockRecords)
             mainEnded = true;
         if (got == 0)
             break;
@@ -339,6 +346,24 @@ std::string SetFileOf(const Session& s, const char* ext) {
     return SetFilePath(s.Store.FileBase, ext);
 }
 
+void RemoveStaleCopies(const std::string& base) {
+    const std::size_t slash = base.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : base.substr(0, slash == 0 ? 1 : slash);
+    const std::string prefix =
+        slash == std::string::npos ? std::string() : base.substr(0, slash + 1);
+    const std::string stem = FileNameOnly(base);
+    constexpr std::string_view kNew = ".new~";
+    for (const std::string& name : Files().List(folder)) {
+        if (name.size() != stem.size() + 4 + kNew.size() ||
+            name.compare(name.size() - kNew.size(), kNew.size(), kNew) != 0)
+            continue;
+        for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI"})
+            if (SameNameIgnoringCase(std::string_view(name).substr(0, stem.size() + 4), stem + ext))
+                Files().Remove(prefix + name);
+    }
+}
+
 FileResult FinishInterruptedSave(const std::string& base) {
     const std::string journal = SetFilePath(base, ".VX8.saving~");
     std::string error;
@@ -365,12 +390,26 @@ bool RewriteHeader(Session& s) {
     if (s.Store.FileBase.empty())
         return false;
     const std::string path = SetFileOf(s, ".VX8");
-    FilePtr f(std::fopen(path.c_str(), "r+b"));
+    FilePtr f(Files().Open(path, "r+b"));
     if (!f)
         return false;
+    // The header names what the records hold: it may change only how an
+    // "OS" sensor is read (RINKO or PAR), never which channels are there.
     uint8_t buf[kHeaderSize];
-    EncodeHeader(s.Store.Header, buf);
-    const bool written = std::fwrite(buf, 1, sizeof buf, f.get()) == sizeof buf;
+    if (std::fread(buf, 1, sizeof buf, f.get()) != sizeof buf)
+        return false;
+    const FileHeader& h = s.Store.Header;
+    const FileHeader onDisk = DecodeHeader(buf);
+    constexpr int32_t kReading = ch::Opt1Rinko | ch::Opt2Rinko;
+    if (onDisk.FileType != h.FileType ||
+        (onDisk.ChannelFlags & ~kReading) != (h.ChannelFlags & ~kReading)) {
+        s.Log().Line(path + ": the header was not rewritten; it would name other channels than " +
+                     "the records hold.");
+        return false;
+    }
+    EncodeHeader(h, buf);
+    const bool written = std::fseek(f.get(), 0, SEEK_SET) == 0 &&
+                         std::fwrite(buf, 1, sizeof buf, f.get()) == sizeof buf;
     return written && std::fclose(f.release()) == 0;
 }
 
@@ -386,9 +425,7 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute, const SaveAlso
     // A save cut off earlier is completed first, so its backups keep their order.
     if (FileResult finished = FinishInterruptedSave(st.FileBase); !finished)
         return finished;
-    // New copies left by a save that was stopped before its commit began.
-    for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI"})
-        std::remove((SetFileOf(s, ext) + ".new~").c_str());
+    RemoveStaleCopies(st.FileBase);
 
     if (recompute && !(f.HasSalinity && f.HasConductivity)) {
         // Salinity is only derived from a recorded conductivity: a file with
@@ -425,7 +462,8 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute, const SaveAlso
     EncodeHeader(header, headerBytes);
     mainFile->Write(headerBytes, sizeof headerBytes);
 
-    std::vector<uint8_t> buf(kMeasRecordSize * kBlockSize);
+    std::vector<uint8_t> buf(kMeasRecordSize *
+                             static_cast<std::size_t>(std::min(count, kBlockSize)));
     int written = 0;
     for (int first = 0; first < count; first += kBlockSize) {
         const int n = std::min(kBlockSize, count - first);

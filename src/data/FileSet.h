@@ -46,11 +46,16 @@ FileResult SaveFileSet(Session& s, bool mainOnly, bool recompute, const SaveAlso
 std::string EncodeRefFile(const MeasStore& st);
 // The path of a file of the open set (any letter case, see SetFilePath).
 std::string SetFileOf(const Session& s, const char* ext);
+// Removes the new copies left by a save of the set `base` that was stopped
+// before its commit began.
+void RemoveStaleCopies(const std::string& base);
 // Completes a save of the set `base` that was cut off, when there is one.
 FileResult FinishInterruptedSave(const std::string& base);
 bool WriteRefFile(Session& s, const std::string& base);
 void ReadRefFile(Session& s, const std::string& base);
-// Overwrites only the header record of the main file.
+// Overwrites only the header record of the main file. Refused (false) when
+// the store's header would name other channels than the header on disk,
+// apart from how an "OS" sensor is read: records and header always agree.
 bool RewriteHeader(Session& s);
 void LoadChannelOptions(Session& s, const std::string& base);
 void MarkOSAsOxygen(Session& s);

@@ -1,14 +1,12 @@
 #include "FileSplit.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "FileIo.h"
 #include "FileNames.h"
+#include "FileSystem.h"
 #include "SetCommit.h"
 #include "StoreOps.h"
 
@@ -18,19 +16,6 @@ namespace {
 constexpr std::size_t kOxygenSize = 4;
 constexpr std::size_t kPositionSize = 16;
 constexpr std::size_t kOptionalSize = 8;
-
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
-std::string Canonical(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : p.string();
-}
 
 // The split point as the field holds it: an integer, else 0.
 int SplitPointOf(const std::string& text) {
@@ -144,10 +129,10 @@ bool SameFileSet(const std::string& baseA, const std::string& baseB) {
     const std::string b = SetFilePath(baseB, ".VX8");
     const bool haveA = FileExists(a), haveB = FileExists(b);
     if (haveA && haveB)
-        return SameFile(a, b);
+        return Files().SameFile(a, b);
     if (haveA || haveB)
         return false;
-    return SameNameIgnoringCase(Canonical(a), Canonical(b));
+    return SameNameIgnoringCase(Files().Canonical(a), Files().Canonical(b));
 }
 
 SplitResult SplitFileSet(Session& s, const SplitRequest& request) {

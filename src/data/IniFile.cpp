@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileIo.h"
 #include "FileNames.h"
 
 namespace vx {
@@ -60,12 +61,10 @@ IniFile IniFile::Parse(std::string_view text) {
 }
 
 std::optional<IniFile> IniFile::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const std::optional<std::string> text = ReadFileBytes(path);
+    if (!text)
         return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str());
+    return Parse(*text);
 }
 
 std::optional<std::string> IniFile::Read(std::string_view section, std::string_view key) const {

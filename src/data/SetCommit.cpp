@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "FileNames.h"
+#include "FileSystem.h"
 
 namespace vx {
 namespace {
@@ -81,7 +82,7 @@ bool WriteJournal(const std::string& path, const std::string& text, std::string&
 }
 
 bool RemoveFile(const std::string& path) {
-    return std::remove(path.c_str()) == 0 || errno == ENOENT;
+    return Files().Remove(path) || errno == ENOENT;
 }
 
 // Rolls a commit forward: every new file is complete once the journal
@@ -114,7 +115,7 @@ bool RunForward(const std::string& folder, const Journal& j, std::string& error)
         const std::string temp = folder + e.tempName;
         if (!FileExists(temp))
             continue;  // already in place
-        if (std::rename(temp.c_str(), (folder + e.finalName).c_str()) != 0) {
+        if (!Files().Rename(temp, folder + e.finalName)) {
             error = ErrnoText(folder + e.finalName);
             return false;
         }
@@ -136,7 +137,7 @@ bool RunUndo(const std::string& folder, const Journal& j, std::string& error) {
             // Still there: only the extra name goes; removed: it comes back.
             if (FileExists(finalPath))
                 RemoveFile(backup);
-            else if (FileExists(backup) && std::rename(backup.c_str(), finalPath.c_str()) != 0) {
+            else if (FileExists(backup) && !Files().Rename(backup, finalPath)) {
                 error = ErrnoText(finalPath);
                 return false;
             }
@@ -149,7 +150,7 @@ bool RunUndo(const std::string& folder, const Journal& j, std::string& error) {
             if (!backup.empty())
                 RemoveFile(backup);  // the same content as the final name
         } else if (!backup.empty()) {
-            if (FileExists(backup) && std::rename(backup.c_str(), finalPath.c_str()) != 0) {
+            if (FileExists(backup) && !Files().Rename(backup, finalPath)) {
                 error = ErrnoText(finalPath);
                 return false;
             }

@@ -1,8 +1,10 @@
 #include "TMeasObj.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "FileIo.h"
 #include "FileNames.h"
 #include "LittleEndian.h"
 #include "MeasStore.h"
@@ -10,35 +12,39 @@
 namespace vx {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 constexpr float kAbsent = -999.0f;
 
 }  // namespace
 
-TMeasObj::TMeasObj(const MeasStore* store)
-    : store_(store), raw_(kCapacity, Pair{kAbsent, kAbsent}) {}
+TMeasObj::TMeasObj(const MeasStore* store) : store_(store) {}
 
 void TMeasObj::ResetValues() {
-    std::fill(raw_.begin(), raw_.end(), Pair{kAbsent, kAbsent});
-    std::fill(corrected_.begin(), corrected_.end(), Pair{kAbsent, kAbsent});
+    raw_.clear();
+    corrected_.clear();
     CorrectedValid = false;
+}
+
+TMeasObj::Pair& TMeasObj::Slot(int i) {
+    const auto needed = static_cast<std::size_t>(i) + 1;
+    if (raw_.size() < needed) {
+        raw_.resize(needed, Pair{kAbsent, kAbsent});
+        // The corrected copy covers only the values there were.
+        CorrectedValid = false;
+    }
+    return raw_[static_cast<std::size_t>(i)];
 }
 
 void TMeasObj::SetOpt1(int i, float v) {
     if (i < 0 || i >= kCapacity)
         return;
-    raw_[i][0] = v;
+    Slot(i)[0] = v;
     CorrectedValid = false;
 }
 
 void TMeasObj::SetOpt2(int i, float v) {
     if (i < 0 || i >= kCapacity)
         return;
-    raw_[i][1] = v;
+    Slot(i)[1] = v;
     CorrectedValid = false;
 }
 
@@ -51,12 +57,14 @@ bool TMeasObj::IsRinko(int channel) const {
 // corrected = raw x (1 + 0.0042 x (P / 100 + A / 7500.616)): P in dbar and
 // the series air pressure A in mm Hg, both turned into MPa.
 void TMeasObj::ComputeCorrected() {
-    corrected_.assign(kCapacity, Pair{kAbsent, kAbsent});
+    const int count = store_ ? store_->Count() : 0;
+    corrected_.assign(std::max(raw_.size(), static_cast<std::size_t>(count)),
+                      Pair{kAbsent, kAbsent});
     if (store_) {
         const MeasStore& st = *store_;
         const bool rinko[2] = {IsRinko(0), IsRinko(1)};
         int k = 1;
-        for (int i = 0; i < st.Count(); ++i) {
+        for (int i = 0; i < count; ++i) {
             const MeasRecord& r = st.RecordAt(i);
             while (k <= st.RefCount - 1 && st.Ref(k + 1).StartMeasNo < r.MeasNo)
                 ++k;
@@ -64,7 +72,7 @@ void TMeasObj::ComputeCorrected() {
             const double factor = 1.0 + 0.0042 * (r.Pressure / 100.0 + air / 7500.616);
             for (int c = 0; c < 2; ++c)
                 if (rinko[c])
-                    corrected_[i][c] = static_cast<float>(raw_[i][c] * factor);
+                    corrected_[i][c] = static_cast<float>(RawPair(i)[c] * factor);
         }
     }
     CorrectedValid = true;
@@ -74,10 +82,11 @@ float TMeasObj::Opt(int channel, int i) {
     if (i < 0 || i >= kCapacity)
         return kAbsent;
     if (!IsRinko(channel))
-        return raw_[i][channel];
+        return RawPair(i)[channel];
     if (!CorrectedValid)
         ComputeCorrected();
-    return corrected_[i][channel];
+    const auto at = static_cast<std::size_t>(i);
+    return at < corrected_.size() ? corrected_[at][channel] : kAbsent;
 }
 
 float TMeasObj::Opt1(int i) {
@@ -90,7 +99,7 @@ float TMeasObj::Opt2(int i) {
 void TMeasObj::AddOpt(int channel, int i, float d) {
     if (i < 0 || i >= kCapacity)
         return;
-    float& raw = raw_[i][channel];
+    float& raw = Slot(i)[channel];
     if (!IsRinko(channel)) {
         raw += d;
         return;
@@ -109,20 +118,20 @@ void TMeasObj::AddOpt(int channel, int i, float d) {
 }
 
 TMeasObj::Pair TMeasObj::RawPair(int i) const {
-    if (i < 0 || i >= kCapacity)
+    if (i < 0 || static_cast<std::size_t>(i) >= raw_.size())
         return {kAbsent, kAbsent};
-    return raw_[i];
+    return raw_[static_cast<std::size_t>(i)];
 }
 
 void TMeasObj::SetRawPair(int i, Pair p) {
     if (i < 0 || i >= kCapacity)
         return;
-    raw_[i] = p;
+    Slot(i) = p;
     CorrectedValid = false;
 }
 
 int TMeasObj::LoadOptional(const std::string& file) {
-    FilePtr f(std::fopen(file.c_str(), "rb"));
+    FilePtr f = OpenRead(file);
     if (!f)
         return 0;
     uint8_t buf[8 * 1024];
@@ -131,7 +140,7 @@ int TMeasObj::LoadOptional(const std::string& file) {
         const std::size_t want = std::min<std::size_t>(sizeof buf / 8, kCapacity - n);
         const std::size_t got = std::fread(buf, 8, want, f.get());
         for (std::size_t k = 0; k < got; ++k, ++n)
-            raw_[n] = {le::Load<float>(buf + 8 * k), le::Load<float>(buf + 8 * k + 4)};
+            Slot(n) = {le::Load<float>(buf + 8 * k), le::Load<float>(buf + 8 * k + 4)};
         if (got < want)
             break;
     }
@@ -142,13 +151,13 @@ int TMeasObj::LoadOptional(const std::string& file) {
 }
 
 int TMeasObj::LoadOptionalNarrow(const std::string& file) {
-    FilePtr f(std::fopen(file.c_str(), "rb"));
+    FilePtr f = OpenRead(file);
     if (!f)
         return 0;
     uint8_t buf[4];
     int n = 0;
     while (n < kCapacity && std::fread(buf, 4, 1, f.get()) == 1)
-        raw_[n++] = {le::Load<float>(buf), kAbsent};
+        Slot(n++) = {le::Load<float>(buf), kAbsent};
     CorrectedValid = false;
     return n;
 }

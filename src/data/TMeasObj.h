@@ -52,13 +52,16 @@ class TMeasObj {
     bool CorrectedValid = false;
 
   private:
+    // The pair of measurement i (0 <= i < kCapacity) for writing; the values
+    // are kept only up to the highest index written, the rest read as absent.
+    Pair& Slot(int i);
     bool IsRinko(int channel) const;
     float Opt(int channel, int i);
     void AddOpt(int channel, int i, float d);
 
     const MeasStore* store_;
     std::vector<Pair> raw_;
-    std::vector<Pair> corrected_;  // sized on first use
+    std::vector<Pair> corrected_;  // sized when computed
 };
 
 }  // namespace vx

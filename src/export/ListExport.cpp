@@ -313,8 +313,7 @@ class ListBuilder {
                 OptionalChannel(out, i, series, r, 1);
         }
         if (flags_.DensityComputable)
-            Value(out, MeasurementDensity(s_, r.Salinity, r.Temperature, r.Pressure),
-                  cat_.Entry(ChannelEntry::SigmaT));
+            Value(out, MeasurementDensity(s_, r.Salinity, r.Temperature, r.Pressure), cat_.Density);
         if (flags_.HasSoundVel)
             Value(out, r.SoundVel, cat_.Entry(ChannelEntry::SoundVel));
         Value(out, MeasurementDepth(s_, i), cat_.Depth);
@@ -346,7 +345,7 @@ class ListBuilder {
                                       "Temp ",
                                       " %O2 ",
                                       cat_.OxConcentration.Unit,
-                                      cat_.Entry(ChannelEntry::SigmaT).Heading,
+                                      cat_.Density.Heading,
                                       "SounVel",
                                       cat_.Depth.Heading + "  ",
                                       "YYYY",
@@ -388,7 +387,7 @@ class ListBuilder {
               flags_.DensityComputable
                   ? MeasurementDensity(s_, r.Salinity, r.Temperature, r.Pressure)
                   : 0.0,
-              cat_.Entry(ChannelEntry::SigmaT));
+              cat_.Density);
         Value(out, flags_.HasSoundVel ? r.SoundVel : 0.0, cat_.Entry(ChannelEntry::SoundVel));
         Value(out, MeasurementDepth(s_, i), cat_.Depth);
         const DateBytes& d = r.Date;

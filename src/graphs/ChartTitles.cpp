@@ -3,14 +3,27 @@
 namespace vx {
 namespace {
 
+// "Salinity (‰)": the unit in brackets after a blank, as in
+// "Temperature (°C)". A unit the heading already names ("Oxygen (mg/l)")
+// is not repeated, and one without text leaves the heading alone.
+std::string HeadingAndUnit(const std::string& heading, const std::string& unit) {
+    if (unit.empty())
+        return heading;
+    const std::string bracketed =
+        unit.front() == '(' && unit.back() == ')' ? unit : "(" + unit + ")";
+    if (heading.find(bracketed) != std::string::npos)
+        return heading;
+    return heading + " " + bracketed;
+}
+
 std::string HeadingAndUnit(const ChannelInfo& e) {
-    return e.Heading + e.Unit;
+    return HeadingAndUnit(e.Heading, e.Unit);
 }
 
 }  // namespace
 
 std::string DensityHeading(const Session& s) {
-    return s.Settings.DensityInSitu ? "Density" : "Sigma T";
+    return DensityEntry(s.Settings.DensityInSitu, !s.Store.Flags().HasSalOrCond).Heading;
 }
 
 std::string ChartTitle(Quantity q, const Session& s, const ChannelCatalogue& cat) {
@@ -29,7 +42,7 @@ std::string ChartTitle(Quantity q, const Session& s, const ChannelCatalogue& cat
         case Quantity::SoundVel:
             return HeadingAndUnit(cat.Entry(ChannelEntry::SoundVel));
         case Quantity::Density:
-            return DensityHeading(s) + cat.Entry(ChannelEntry::SigmaT).Unit;
+            return HeadingAndUnit(DensityHeading(s), cat.Entry(ChannelEntry::SigmaT).Unit);
         case Quantity::OxygenConc:
             return HeadingAndUnit(cat.OxConcentration);
         case Quantity::Optional1:

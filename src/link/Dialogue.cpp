@@ -191,15 +191,9 @@ void InstrumentDialogue::ReceivePump() {
     } leave{inPump_};
 
     // Lamps, and a port that dropped comes back while it may.
-    if (comm_.IsOpen()) {
-        instLamp_ = Lamp::Green;
-    } else if (comm_.Connecting()) {
-        instLamp_ = Lamp::Yellow;
-    } else {
-        instLamp_ = Lamp::Red;
-        if (comm_.AutoReopen())
-            comm_.Open();
-    }
+    UpdateInstLamp();
+    if (instLamp_ == Lamp::Red && comm_.AutoReopen())
+        comm_.Open();
     if (aux_) {
         if (aux_->IsOpen()) {
             auxLamp_ = Lamp::Green;
@@ -223,6 +217,24 @@ void InstrumentDialogue::ReceivePump() {
         taken += text.size();
         Received(text);
     }
+}
+
+void InstrumentDialogue::UpdateInstLamp() {
+    if (comm_.IsOpen())
+        instLamp_ = Lamp::Green;
+    else if (comm_.Connecting())
+        instLamp_ = Lamp::Yellow;
+    else
+        instLamp_ = Lamp::Red;
+}
+
+void InstrumentDialogue::OpenForTyping() {
+    // Whatever the kind of link: the user expects the key to reach the
+    // instrument, not to have to start a download first. (Pasted text waits
+    // in its queue for a closed serial port; a key opens it.)
+    if (!comm_.IsOpen() && !comm_.Connecting())
+        comm_.Open();
+    UpdateInstLamp();
 }
 
 void InstrumentDialogue::SendPasted() {
@@ -411,8 +423,7 @@ void InstrumentDialogue::KeyTyped(char key) {
     const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
     if (Hooks.Key)
         Hooks.Key(u);
-    if (comm_.UseIP() && !comm_.IsOpen() && !comm_.Connecting())
-        comm_.Open();
+    OpenForTyping();
     if (comm_.UseHTTP() && u == '\r') {
         comm_.HttpGet(Contains(typed_, ".HTM") ? typed_ : std::string());
         typed_.clear();
@@ -465,9 +476,18 @@ bool InstrumentDialogue::ReopenForWake() {
 }
 
 bool InstrumentDialogue::Wake(int maxAttempts, WakeMode mode) {
+    struct WakeScope {
+        bool& flag;
+        explicit WakeScope(bool& f) : flag(f) { flag = true; }
+        ~WakeScope() { flag = false; }
+        WakeScope(const WakeScope&) = delete;
+        WakeScope& operator=(const WakeScope&) = delete;
+    } scope(waking_);
+    wakeMaxAttempts_ = maxAttempts;
+    wakeAttempts_ = 0;
     lines_ = 0;
     std::string last = LastLines(2);
-    int attempts = 0;
+    int& attempts = wakeAttempts_;
     bool aborted = false;
     if (anyLine_ && waiter_.Now() - lastLineAt_ < 15000 && Contains(last, "If no command,")) {
         Log("Ikke send IIII dersom InstrumentStartMenuEnd allerede er mottatt");
@@ -479,8 +499,8 @@ bool InstrumentDialogue::Wake(int maxAttempts, WakeMode mode) {
             } else {
                 aborted = true;
             }
+            ++attempts;  // counted before the pause, so that it shows meanwhile
             Pause(290);
-            ++attempts;
             if (lines_ > 0) {
                 const std::optional<long> n = NumberAt2To5(LastLines(2));
                 if (n && *n >= 0)

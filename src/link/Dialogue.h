@@ -179,6 +179,11 @@ class InstrumentDialogue {
     // Wakes the instrument with "I" (at most maxAttempts + 1 times) and
     // brings it to its menu or its measurement.
     bool Wake(int maxAttempts, WakeMode mode);
+    // A wake is under way; how many "I" it has sent of at most
+    // WakeMaxAttempts() + 1 (the counts stay after it ends).
+    bool Waking() const { return waking_; }
+    int WakeAttempts() const { return wakeAttempts_; }
+    int WakeMaxAttempts() const { return wakeMaxAttempts_; }
     // A readout from the menu without dialogs, into `fileName` (empty: into
     // memory only). True when something was read.
     bool ReadInstrument(const std::string& fileName);
@@ -202,11 +207,12 @@ class InstrumentDialogue {
     void ClearCallTimedOut() { callTimedOut_ = false; }
 
     // --- keyboard and paste --------------------------------------------------
-    // A key typed in the terminal: upper-cased and sent at once; in HTTP
-    // mode Enter requests the typed ".HTM" page instead.
+    // A key typed in the terminal: upper-cased and sent at once (a closed
+    // link is opened first); in HTTP mode Enter requests the typed ".HTM"
+    // page instead.
     void KeyTyped(char key);
     // Pasted text goes out from the pump, up to 10 characters a tick,
-    // stopping after a CR.
+    // stopping after a CR (a closed network link is opened first).
     void Paste(std::string_view text);
     std::size_t PasteQueued() const { return paste_.size(); }
 
@@ -237,6 +243,9 @@ class InstrumentDialogue {
     void PushTerminal(std::string line);
     void CollectForCall(char c);
     void SendPasted();
+    void UpdateInstLamp();
+    // A closed instrument link of any kind is opened for a typed key.
+    void OpenForTyping();
 
     // Reads lines until one satisfies `stop` (true), or a read times out, the
     // call is aborted or kPhaseLimit passes (false).
@@ -278,6 +287,9 @@ class InstrumentDialogue {
     std::string typed_;
 
     bool abort_ = false;
+    bool waking_ = false;
+    int wakeAttempts_ = 0;
+    int wakeMaxAttempts_ = 0;
 };
 
 // Helpers for the prompt tests, public for their own tests.

@@ -151,6 +151,7 @@ void Download::Reset() {
     lastAnalysedAt_ = 0;
     intervalFilled_ = false;
     endPosition_.reset();
+    stampFirstRecord_ = false;
     haveAnyRecord_ = false;
     current_ = 0;
     request_ = keep;
@@ -409,6 +410,7 @@ void Download::Phase1(std::string& line) {
     bool startWord = line.size() >= 5;
     for (std::size_t i = 0; startWord && i < 5; ++i)
         startWord = Lower(line[i]) == "start"[i];
+    bool handled = true;
     if ((first == 'C' || first == 'S' || first == 'T') && !startWord) {
         HeaderLine(line);
     } else if (first == 'D' &&
@@ -418,8 +420,13 @@ void Download::Phase1(std::string& line) {
         HeaderLine(line);
     } else if (afterDate) {
         HeaderLine(line);
+    } else {
+        handled = false;
     }
-    if (dateParsed_ && headerDone_)
+    // Only a date or header line says something new: a live log stays in
+    // this phase while the measurements come, and would otherwise fill the
+    // entry page again at each of them, over what the user types.
+    if (handled && dateParsed_ && headerDone_)
         HeaderPhaseDone();
 }
 
@@ -650,6 +657,12 @@ bool Download::NewRecord(int32_t number) {
     const int i = static_cast<int>(index);
     MeasRecord r = (i == 0 && !haveAnyRecord_) ? firstSlot_ : MeasRecord{};
     if (newSeries_) {
+        if (stampFirstRecord_) {
+            // A live series starts with its first measurement, not when the
+            // entry page was opened.
+            pendingDate_ = BytesFromDateTime(s_.Time().Now());
+            stampFirstRecord_ = false;
+        }
         r.Date = pendingDate_;
         r.Interval = static_cast<int16_t>(pendingInterval_);
         MeasStore& st = s_.Store;
@@ -848,6 +861,13 @@ void Download::LiveStartLine(const std::string& line) {
 void Download::StartLive() {
     dateParsed_ = headerDone_ = anyHeader_ = typeKnown_ = false;
     dialogue_.Wake(20, WakeMode::StartMeasuring);
+    if (dialogue_.Aborted() || Ended())
+        return;
+    // Firmware that answers the wake with its menu waits there: "L" from the
+    // menu starts the measurement.
+    const std::string last = dialogue_.LastLines(3);
+    if (dialogue::Contains(last, "Menu") || dialogue::Contains(last, "Exit (passive)"))
+        Send("L");
 }
 
 void Download::AppendLiveLog(const std::string& line) {

@@ -43,6 +43,8 @@ inline constexpr const char* kWaiting = "Waiting for start";
 inline constexpr const char* kStarting = "Starting instrument";
 inline constexpr const char* kReceiving = "Receiveing masurement number";
 inline constexpr const char* kSaveTitle = "Save downloaded data as";
+// Asked before the data of a download are thrown away for want of a file name.
+inline constexpr const char* kDiscard = "Discard the downloaded data?";
 }  // namespace dlmsg
 
 enum class DownloadPhase { Waiting = 0, Header = 1, Data = 2, Ended = 3 };
@@ -124,11 +126,15 @@ class Download final : public CharacterSink {
     void Line(const std::string& line);
 
     // --- live mode -----------------------------------------------------------
-    // "Start" on the entry page: wakes the instrument to measure.
+    // "Start" on the entry page: wakes the instrument to measure, and tells
+    // it to ("L") when it came up in its menu.
     void StartLive();
     struct LiveEntry {
         std::string Type, InstrumentNo, Interval, Date, Time;
         std::string LatDeg, LatMin, LatHem, LonDeg, LonMin, LonHem;
+        // The date and time are only the page's proposal (the user did not
+        // type them): the series starts when its first measurement comes.
+        bool StampFirstRecord = false;
     };
     // OK on the entry page: validates (showing the message of the first
     // field in error and returning false), writes the live log file and
@@ -276,6 +282,7 @@ class Download final : public CharacterSink {
     Millis lastAnalysedAt_ = 0;
     bool intervalFilled_ = false;
     std::optional<LatLon> endPosition_;
+    bool stampFirstRecord_ = false;
     dump::DataLine fields_;  // reused for every data line
 };
 

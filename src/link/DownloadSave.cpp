@@ -58,6 +58,10 @@ bool Download::ChooseBase(std::string& base) {
         base = request_.TargetBase;
         return true;
     }
+    // The data exist only here (a live log cannot be read again): a
+    // cancelled dialog or a No asks again, until a name is found or the
+    // user says to discard them.
+    const auto discard = [this] { return s_.Ui().AskYesNo(dlmsg::kDiscard, BoxKind::Warning); };
     for (;;) {
         std::string initial = request_.Folder;
         if (!request_.ProposedName.empty())
@@ -65,13 +69,17 @@ bool Download::ChooseBase(std::string& base) {
                 initial.empty() ? request_.ProposedName : initial + "/" + request_.ProposedName;
         const std::optional<std::string> chosen =
             s_.Ui().AskSaveFileName(dlmsg::kSaveTitle, kMeasurementFilter, initial);
-        if (!chosen)
-            return false;
+        if (!chosen) {
+            if (discard())
+                return false;
+            continue;
+        }
         const std::string folder = FolderOf(*chosen);
         base = DownloadBaseName(*chosen);
         if (!FolderWritable(base)) {
             if (s_.Ui().AskYesNo("Not able to create file in " + folder + "\r\nRetry?",
-                                 BoxKind::Warning))
+                                 BoxKind::Warning) ||
+                !discard())
                 continue;
             return false;
         }
@@ -79,7 +87,7 @@ bool Download::ChooseBase(std::string& base) {
         if (FileExists(main) &&
             !s_.Ui().AskYesNo(main + "\rThis file already exists." + "\rDo you want to replace it?",
                               BoxKind::Warning, true))
-            return false;
+            continue;
         return true;
     }
 }
@@ -160,8 +168,10 @@ bool Download::SaveAtEnd() {
         st.FileBase.clear();
         return true;
     }
-    // The series lines are saved with the records, so the set on disk never
-    // pairs new records with old series lines.
+    // Before writing: the header then names the derived channels that the
+    // records on disk hold. The series lines are saved with the records, so
+    // the set on disk never pairs new records with old series lines.
+    CompleteDerivedChannels(s_);
     SaveAlso also;
     if (st.RefCount > 0)
         also.Files.push_back({".RF2", EncodeRefFile(st)});
@@ -176,7 +186,10 @@ bool Download::SaveAtEnd() {
     st.Loaded = true;
     saved_ = true;
     savedBase_ = base;
-    CompleteDerivedChannels(s_);
+    // An "OS" sensor counts as RINKO oxygen until the user says PAR; the
+    // flags are then taken again for this file name.
+    MarkOSAsOxygen(s_);
+    LoadChannelOptions(s_, base);
     Send(" ");
     ui_.Saved(base);
     DeleteLiveLog();

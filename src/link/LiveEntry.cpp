@@ -164,6 +164,7 @@ bool Download::AcceptLiveEntry(const LiveEntry& e, const std::string& logFolder)
     typeFlags_ = flags;
     typeName_ = name;
     typeKnown_ = headerDone_ = true;
+    stampFirstRecord_ = e.StampFirstRecord;
     phase_ = DownloadPhase::Data;
     ui_.Status(dlmsg::kReceiving);
     ui_.ShowProgressPage();

@@ -211,7 +211,7 @@ bool TQxObjComm::OpenSerialSteps(Millis writeTimeoutConst) {
     // Close may run from a ticker while the radio waits (or from any
     // handler in between): then the open stops where it is.
     const auto aborted = [this] {
-        if (!abort_)
+        if (!abort_ && !Cancelled())
             return false;
         Log("Try start - Exit: COM" + std::to_string(p_.Port));
         serial_.reset();
@@ -402,6 +402,8 @@ std::uint32_t TQxObjComm::ModemStatus() {
 
 bool TQxObjComm::Read(std::string& text) {
     text.clear();
+    if (Cancelled())
+        return false;
     if (NetworkMode()) {
         if (!p_.UseTCP)
             return false;
@@ -441,6 +443,8 @@ bool TQxObjComm::Read(std::string& text) {
 }
 
 bool TQxObjComm::Write(std::string_view text) {
+    if (Cancelled())
+        return false;
     if (TcpMode()) {
         Poll();
         if (!open_ || !tcp_ || tcp_->State() != LinkState::Open)

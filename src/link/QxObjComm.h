@@ -13,6 +13,7 @@
 // DTR handshake keeps DTR raised.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -142,6 +143,10 @@ class TQxObjComm {
     void SetTrace(Trace* trace) { trace_ = trace; }
     // Every byte read and written goes to the capture as well (nullptr: off).
     void SetCapture(CaptureWriter* capture) { capture_ = capture; }
+    // A flag another thread may raise to stop this port's work: while it is
+    // set, Open stops between its steps (as after Close) and Read and Write
+    // do nothing. The flag must outlive the port (nullptr: none).
+    void SetCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
 
     // TCP input waiting in the port is held at this size: the socket is not
     // read further (the peer is held back by TCP) until the caller reads.
@@ -196,6 +201,8 @@ class TQxObjComm {
     Trace* trace_ = nullptr;
     Millis reopenNotBefore_ = 0;
     CaptureWriter* capture_ = nullptr;
+    const std::atomic<bool>* cancel_ = nullptr;
+    bool Cancelled() const { return cancel_ && cancel_->load(); }
 
     CommProperties p_;
     std::string portName_ = "Com1";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace vx {
 namespace {
@@ -101,6 +103,45 @@ double LabelStep(double span, double increment, int maxLabels) {
         if (m * magnitude >= multiple * (1 - 1e-9))
             return m * magnitude * increment;
     return 10 * magnitude * increment;
+}
+
+LabelledAxis EndLabelledAxis(
+    AxisBounds segment, double increment,
+    const std::function<bool(const AxisBounds& bounds, double step, int steps)>& fits) {
+    if (!(increment > 0) || !(segment.Max >= segment.Min))
+        return {segment, increment > 0 ? increment : 1};
+    // Whole steps that take in the segment; slack for values on a step.
+    const auto rounded = [&segment](double step) {
+        constexpr double kSlack = 1e-9;
+        const double lo = std::floor(segment.Min / step + kSlack) * step;
+        const double hi = std::ceil(segment.Max / step - kSlack) * step;
+        return std::pair{AxisBounds{lo, std::max(hi, lo + step)},
+                         static_cast<int>(std::lround((std::max(hi, lo + step) - lo) / step))};
+    };
+    // 1, 2, 5, 10, 20, 50 ... increments: at most a few dozen before one
+    // step holds the whole segment.
+    double multiple = 1;
+    std::optional<LabelledAxis> twoSteps;
+    for (int k = 0; k < 60; ++k) {
+        const double step = increment * multiple;
+        const auto [bounds, steps] = rounded(step);
+        if (steps < 2) {
+            if (twoSteps)
+                return *twoSteps;
+            // Even the increment spans the segment: two half increments.
+            const double half = step / 2;
+            const auto [halfBounds, halfSteps] = rounded(half);
+            return {{halfBounds.Min, halfBounds.Min + std::max(halfSteps, 2) * half}, half};
+        }
+        if (fits(bounds, step, steps))
+            return {bounds, step};
+        if (steps == 2)
+            twoSteps = LabelledAxis{bounds, step};
+        const double magnitude = std::pow(10.0, std::floor(std::log10(multiple) + 1e-9));
+        const double digit = std::round(multiple / magnitude);
+        multiple = (digit < 2 ? 2 : digit < 5 ? 5 : 10) * magnitude;
+    }
+    return {segment, increment};
 }
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 // and the range and label step of each axis.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "graphs/AxisRules.h"
@@ -60,5 +61,20 @@ AxisBounds FullWidthRange(AxisBounds segment, AxisSpan span);
 // A label step of at least the increment, a 1-2-5 multiple of it, so that
 // no more than maxLabels labels fall on the span.
 double LabelStep(double span, double increment, int maxLabels);
+
+// A side-by-side axis has little room: its segment is rounded outwards to
+// whole label steps, so that both ends carry a label, with a middle label
+// between them (at least two steps). The step is the finest 1-2-5 multiple
+// of the increment whose labels fit, as `fits(bounds, step, steps)` says
+// of the rounded segment; when none
+// does, the finest that makes two steps (or two half increments, for a
+// segment that one increment spans).
+struct LabelledAxis {
+    AxisBounds Bounds;
+    double Step = 1;
+};
+LabelledAxis EndLabelledAxis(
+    AxisBounds segment, double increment,
+    const std::function<bool(const AxisBounds& bounds, double step, int steps)>& fits);
 
 }  // namespace vx

@@ -43,8 +43,8 @@ CurveTable MakeCurveTable(const DerivedFlags& f, const ChannelCatalogue& cat) {
         has[Quantity::Temperature]);
     set(Curve::OxygenSat, "Ox %", entry(ChannelEntry::Saturation).Decimals, oxygen);
     set(Curve::OxygenConc, cat.OxConcentration.ShortHeading, cat.OxConcentration.Decimals, oxygen);
-    set(Curve::Density, entry(ChannelEntry::SigmaT).ShortHeading,
-        entry(ChannelEntry::SigmaT).Decimals, has[Quantity::Density]);
+    const ChannelInfo density = cat.DensityFor(!f.HasSalOrCond);
+    set(Curve::Density, density.ShortHeading, density.Decimals, has[Quantity::Density]);
     set(Curve::SoundVel, "S. vel.", entry(ChannelEntry::SoundVel).Decimals,
         has[Quantity::SoundVel]);
     set(Curve::Optional1, shortOr(cat.Optional1, "Opt1"), cat.Optional1.Decimals,

@@ -6,8 +6,8 @@
 #include "graphs/ColourSettings.h"
 #include "multigraph/AxisDecorations.h"
 #include "multigraph/CurveTable.h"
-#include "views/StoredColour.h"
 #include "multigraph/StepTicker.h"
+#include "views/StoredColour.h"
 
 namespace vx {
 namespace {
@@ -264,9 +264,14 @@ int TMChartQX::BandHeight() const {
     return AxisBandHeight(QFontMetrics(font()).height(), kAxisPen, kTickLength);
 }
 
-AxisBounds TMChartQX::Segment(Curve c) const {
+AxisBounds TMChartQX::DataSegment(Curve c) const {
     const AxisBounds values = points_.Extent(c).value_or(AxisBounds{0, 1});
     return WidenAroundMiddle(values, ChannelIncrement(c, values.Max - values.Min));
+}
+
+AxisBounds TMChartQX::Segment(Curve c) const {
+    const std::optional<AxisBounds>& labelled = labelled_[CurveIndex(c)];
+    return !wide_ && labelled ? *labelled : DataSegment(c);
 }
 
 double TMChartQX::PercentOfWidth(double x) const {

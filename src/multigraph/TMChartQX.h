@@ -122,6 +122,9 @@ class TMChartQX : public QCustomPlot {
     void ApplyAxes();
     bool UpdateLabelSteps();
     void PlaceDecorations();
+    // The range of a channel axis: its data, widened to three increments;
+    // side by side, rounded outwards to its label step as well.
+    AxisBounds DataSegment(Curve c) const;
     AxisBounds Segment(Curve c) const;
     double PercentOfWidth(double x) const;
     std::optional<Curve> AxisInBandAt(const QPoint& p) const;
@@ -152,6 +155,8 @@ class TMChartQX : public QCustomPlot {
     std::array<QCPAxis*, kCurveCount> axes_{};
     std::array<QCPCurve*, kCurveCount> curves_{};
     std::array<QSharedPointer<StepTicker>, kCurveCount> tickers_;
+    // Side by side: each axis' data rounded to its label step (last layout).
+    std::array<std::optional<AxisBounds>, kCurveCount> labelled_{};
     QSharedPointer<StepTicker> verticalTicker_;
     AxisDecorations* decorations_;
 

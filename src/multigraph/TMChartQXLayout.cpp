@@ -14,6 +14,10 @@ namespace {
 
 // Room right of the plot for the half label at the end of a full-width axis.
 constexpr int kRightMargin = 24;
+// Side by side: labels stand at least this far apart (times their width),
+// and are made no smaller than this to get there.
+constexpr double kMinLabelGap = 1.1;
+constexpr double kMinLabelPoints = 6;
 
 QString FixedText(double v, int decimals, char separator) {
     std::string out;
@@ -27,9 +31,12 @@ void TMChartQX::updateLayout() {
     SyncData();
     ApplyAxes();
     QCustomPlot::updateLayout();
-    // The label steps need the laid-out widths; a change lays out again.
-    if (UpdateLabelSteps())
+    // The label steps need the laid-out widths; a change lays out again
+    // (side by side, the axes' ranges go with the steps).
+    if (UpdateLabelSteps()) {
+        ApplyAxes();
         QCustomPlot::updateLayout();
+    }
     PlaceDecorations();
 }
 
@@ -98,15 +105,47 @@ bool TMChartQX::UpdateLabelSteps() {
     };
     for (std::size_t j = 0; j < shown_.size(); ++j) {
         const Curve c = shown_[j];
-        const AxisBounds segment = Segment(c);
+        const std::size_t k = CurveIndex(c);
+        const AxisBounds segment = DataSegment(c);
         const double span = segment.Max - segment.Min;
         const double pixels = (places_[j].Span.End - places_[j].Span.Start) / 100.0 * r.width();
-        const double widest = std::max(std::fabs(segment.Min), std::fabs(segment.Max));
-        const double labelWidth = fm.horizontalAdvance(FixedText(widest, 2, separator_));
-        const double perLabel = labelWidth * (1 + LabelSeparation(c) / 100.0);
-        const int maxLabels = perLabel > 0 ? static_cast<int>(pixels / perLabel) : 1;
-        StepTicker& t = *tickers_[CurveIndex(c)];
-        setStep(t, LabelStep(span, ChannelIncrement(c, span), maxLabels));
+        StepTicker& t = *tickers_[k];
+        QFont labelFont = font();
+        if (wide_) {
+            const double widest = std::max(std::fabs(segment.Min), std::fabs(segment.Max));
+            const double labelWidth = fm.horizontalAdvance(FixedText(widest, 2, separator_));
+            const double perLabel = labelWidth * (1 + LabelSeparation(c) / 100.0);
+            const int maxLabels = perLabel > 0 ? static_cast<int>(pixels / perLabel) : 1;
+            setStep(t, LabelStep(span, ChannelIncrement(c, span), maxLabels));
+            changed = changed || labelled_[k].has_value();
+            labelled_[k].reset();
+        } else {
+            // A share of the width: labels at both ends and between, the
+            // finest step whose labels keep their separation.
+            const auto labelWidth = [&](const QFontMetrics& m, const AxisBounds& b, double step) {
+                const int d = ChannelLabelDecimals(c, step);
+                return std::max(m.horizontalAdvance(FixedText(b.Min, d, separator_)),
+                                m.horizontalAdvance(FixedText(b.Max, d, separator_)));
+            };
+            const double separation = 1 + LabelSeparation(c) / 100.0;
+            const LabelledAxis a =
+                EndLabelledAxis(segment, ChannelIncrement(c, span),
+                                [&](const AxisBounds& b, double step, int steps) {
+                                    return pixels / steps >= labelWidth(fm, b, step) * separation;
+                                });
+            setStep(t, a.Step);
+            changed = changed || labelled_[k] != a.Bounds;
+            labelled_[k] = a.Bounds;
+            // Still too narrow: smaller labels rather than labels on each other.
+            const double steps = std::max(1.0, std::round((a.Bounds.Max - a.Bounds.Min) / a.Step));
+            const double room = pixels / steps / kMinLabelGap;
+            const double needed = labelWidth(fm, a.Bounds, a.Step);
+            if (needed > room && needed > 0)
+                labelFont.setPointSizeF(
+                    std::max(kMinLabelPoints, labelFont.pointSizeF() * room / needed));
+        }
+        if (axes_[k]->tickLabelFont() != labelFont)
+            axes_[k]->setTickLabelFont(labelFont);
         const int decimals = ChannelLabelDecimals(c, t.Step);
         const char separator = separator_;
         t.Label = [decimals, separator](double value) {

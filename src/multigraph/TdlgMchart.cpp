@@ -20,12 +20,12 @@
 #include "graphs/TimeSteps.h"
 #include "multigraph/CurvePanel.h"
 #include "multigraph/MultigraphTexts.h"
-#include "views/StoredColour.h"
 #include "multigraph/RangeLoad.h"
 #include "multigraph/TMChartQX.h"
 #include "seawater/SelectedSeriesScope.h"
 #include "views/ListCells.h"
 #include "views/PageClipboard.h"
+#include "views/StoredColour.h"
 
 namespace vx {
 namespace {
@@ -128,6 +128,9 @@ void TdlgMchart::BuildControls() {
     popup_ = new QMenu(this);
     QAction* copy = popup_->addAction(QStringLiteral("Copy to clipboard"));
     QAction* print = popup_->addAction(QStringLiteral("Print"));
+    print->setObjectName(QStringLiteral("mnuMgraphPrint"));
+    // Shown once printing takes printRequested; until then it would do nothing.
+    print->setVisible(false);
     QAction* colours = popup_->addAction(QStringLiteral("Graph color settings..."));
 
     connect(panel_, &CurvePanel::curveToggled, this,
@@ -308,14 +311,14 @@ void TdlgMchart::BeginLive(const LiveStart& start) {
     UpdateBaseItems();
 }
 
-void TdlgMchart::AddLivePoint(int index) {
+void TdlgMchart::AddLivePoint(int index, std::int32_t channelFlags) {
     if (index < 0 || index >= s_.Store.Count())
         return;
-    if (!live_) {
-        // Without a start the header decides, else the download's default set.
-        const std::int32_t flags = s_.Store.Header.ChannelFlags;
-        BeginLive({flags != 0 ? flags : ch::Salinity | ch::Temperature | ch::Pressure, 0});
-    }
+    // The store's header is written only when the download is saved: the
+    // download names its channels.
+    if (!live_)
+        BeginLive(
+            {channelFlags != 0 ? channelFlags : ch::Salinity | ch::Temperature | ch::Pressure, 0});
     // The first record of a series carries the interval.
     if (liveStart_.IntervalSeconds <= 0 && s_.Store.RecordAt(index).Interval > 0) {
         liveStart_.IntervalSeconds = s_.Store.RecordAt(index).Interval;

@@ -63,8 +63,8 @@ class TdlgMchart : public QDialog {
     void BeginLive(const LiveStart& start);
     // Record `index` of the store was completed: a new point, or the last
     // point again when the same record comes twice. Starts a live feed with
-    // the store's header flags when none was begun.
-    void AddLivePoint(int index);
+    // the download's channel flags when none was begun.
+    void AddLivePoint(int index, std::int32_t channelFlags);
     void EndLive();
     bool Live() const { return live_; }
 

@@ -100,20 +100,32 @@ void SetFlags(Session& s, int32_t set, int32_t clear = 0) {
 
 void CompleteDerivedChannels(Session& s) {
     const DerivedFlags& f = s.Store.Flags();
-    if (f.HasSalinity == f.HasConductivity && f.HasSoundVel)
+    // Without salinity or conductivity there is nothing to derive the others
+    // from: such a file keeps its missing values and takes the reference
+    // salinity of its series for density.
+    if (!f.HasSalOrCond || (f.HasSalinity && f.HasConductivity && f.HasSoundVel))
         return;
     const bool salinity = f.HasSalinity, conductivity = f.HasConductivity, soundVel = f.HasSoundVel;
+    const auto present = [](double v) { return v > -900.0; };
     for (int i = 0; i < s.Store.Count(); ++i) {
         MeasRecord& r = s.Store.RecordAt(i);
+        // A value derived from a missing one is missing too, not a number
+        // computed from -999.
+        const bool tp = present(r.Temperature) && present(r.Pressure);
         if (!salinity)
-            r.Salinity = SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure);
+            r.Salinity = tp && present(r.Conductivity)
+                             ? SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure)
+                             : kMissing;
         else if (!conductivity)
-            r.Conductivity = ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
+            r.Conductivity = tp && present(r.Salinity)
+                                 ? ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure)
+                                 : kMissing;
         if (!soundVel)
-            r.SoundVel = SoundVelocity(r.Salinity, r.Temperature, r.Pressure);
+            r.SoundVel = tp && present(r.Salinity)
+                             ? SoundVelocity(r.Salinity, r.Temperature, r.Pressure)
+                             : kMissing;
     }
     SetFlags(s, ch::Salinity | ch::Conductivity | ch::SoundVel);
-    LoadChannelOptions(s, s.Store.FileBase);
 }
 
 CommandResult ComputeSoundVelocity(Session& s) {

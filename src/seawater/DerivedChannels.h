@@ -14,8 +14,11 @@ inline constexpr const char* kMeasurementFilter = "Measurement Files (*.VX8)|*.V
 // precondition (with its message shown), or failed with a file error.
 enum class CommandResult { Done, Cancelled, Failed };
 
-// After a download: fills salinity, conductivity and sound velocity and marks
-// all three present. Nothing is done when they already are.
+// After a download, before the set is written: fills salinity, conductivity
+// and sound velocity in the store and marks all three present, so that the
+// header written with the records names what they hold. Nothing is done
+// when all three are present, or when neither salinity nor conductivity
+// is (nothing to derive them from). Changes memory only.
 void CompleteDerivedChannels(Session& s);
 
 // Recomputes every sound velocity; the old main file is kept as base + ".STD".

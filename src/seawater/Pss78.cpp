@@ -15,9 +15,11 @@ constexpr double kNewtonTolerance = 1e-9;  // on |S(X) - S|
 // Overflow, division by zero and invalid operations all leave an infinity or
 // a NaN in the quantity they produce. Checking every intermediate, not only
 // the result, matters: a later step can hide them again (x / inf == 0).
+// 0 * x is 0 for every finite x and NaN for an infinity or a NaN, so one
+// sum tests them all without a branch per value.
 template <typename... Ts>
 bool AllFinite(Ts... xs) {
-    return (std::isfinite(xs) && ...);
+    return !std::isnan((0.0 + ... + (0.0 * xs)));
 }
 
 // rt(T): conductivity ratio of S = 35 seawater at T to that at 15 degC, P = 0.
@@ -45,22 +47,38 @@ double TemperatureC(double T) {
 
 constexpr double kTempK = 0.0162;
 
-// Salinity as a function of X = sqrt(Rt) and dT = T - 15.
-double SalinityOfX(double X, double dT) {
-    constexpr double a0 = 0.0080, a1 = -0.1692, a2 = 25.3851, a3 = 14.0941, a4 = -7.0261,
-                     a5 = 2.7081;
-    constexpr double b0 = 0.0005, b1 = -0.0056, b2 = -0.0066, b3 = -0.0375, b4 = 0.0636,
-                     b5 = -0.0144;
-    const double a = a0 + X * (a1 + X * (a2 + X * (a3 + X * (a4 + X * a5))));
-    const double b = b0 + X * (b1 + X * (b2 + X * (b3 + X * (b4 + X * b5))));
-    return a + dT / (1.0 + kTempK * dT) * b;
-}
+// The salinity polynomial in X = sqrt(Rt):
+//   S(X) = sum a[i] X^i + dT / (1 + k dT) * sum b[i] X^i,  dT = T - 15.
+constexpr double kA[6] = {0.0080, -0.1692, 25.3851, 14.0941, -7.0261, 2.7081};
+constexpr double kB[6] = {0.0005, -0.0056, -0.0066, -0.0375, 0.0636, -0.0144};
 
-// dS/dX of SalinityOfX.
-double SalinityOfXSlope(double X, double dT) {
-    const double a = -0.1692 + X * (50.7702 + X * (42.2823 + X * (-28.1044 + X * 13.5405)));
-    const double b = -0.0056 + X * (-0.0132 + X * (-0.1125 + X * (0.2544 + X * -0.072)));
-    return a + dT / (1.0 + kTempK * dT) * b;
+// For one temperature the two sums are one polynomial with coefficients
+// a[i] + f * b[i], f = dT / (1 + k dT). Estrin's form keeps the chain of
+// dependent operations short: the Newton loop below waits on it every step.
+struct SalinityPolynomial {
+    double c[6];
+
+    explicit SalinityPolynomial(double f) {
+        for (int i = 0; i < 6; ++i) {
+            c[i] = kA[i] + f * kB[i];
+        }
+    }
+
+    double Value(double X) const {
+        const double X2 = X * X;
+        return (c[0] + c[1] * X) + X2 * ((c[2] + c[3] * X) + X2 * (c[4] + c[5] * X));
+    }
+
+    // dS/dX.
+    double Slope(double X) const {
+        const double X2 = X * X;
+        return (c[1] + 2.0 * c[2] * X) + X2 * ((3.0 * c[3] + 4.0 * c[4] * X) + X2 * (5.0 * c[5]));
+    }
+};
+
+double TemperatureFactor(double T) {
+    const double dT = T - 15.0;
+    return dT / (1.0 + kTempK * dT);
 }
 
 }  // namespace
@@ -69,19 +87,21 @@ double SalinityFromConductivity(double C, double T, double P) noexcept {
     if (C < kLowerLimit) {
         return 0.0;
     }
-    const double R = C / kReferenceConductivity;
+    const double R = C * (1.0 / kReferenceConductivity);
     const double rt = Rt35(T);
     const double A = PressureA(P);
     const double B = TemperatureB(T);
     const double Cc = TemperatureC(T);
     const double rpDenominator = B + Cc * R;
-    const double Rp = 1.0 + A / rpDenominator;
-    const double rtRp = rt * Rp;
+    const double rtRp = rt * (1.0 + A / rpDenominator);
     const double Rt = R / rtRp;
     // Rp can turn negative for implausible pressures; the root is taken of |Rt|.
     const double X = std::sqrt(std::abs(Rt));
-    const double S = SalinityOfX(X, T - 15.0);
-    if (!AllFinite(R, rt, A, B, Cc, rpDenominator, Rp, rtRp, Rt, S)) {
+    const double f = TemperatureFactor(T);
+    const double S = SalinityPolynomial(f).Value(X);
+    // An infinity or NaN in any other intermediate reaches one of these three:
+    // the hiding divisions are A / rpDenominator and R / rtRp.
+    if (!AllFinite(rpDenominator, rtRp, S)) {
         return kFailure;
     }
     return S;
@@ -91,23 +111,24 @@ double ConductivityFromSalinity(double S, double T, double P) noexcept {
     if (S < kLowerLimit) {
         return 0.0;
     }
-    const double dT = T - 15.0;
+    const double f = TemperatureFactor(T);
+    const SalinityPolynomial salinity(f);
 
     // Newton iteration on X = sqrt(Rt). A failure inside a step ends the
     // iteration with the X reached so far; the closing computation below then
     // decides whether the result is usable.
-    double X = std::sqrt(S / 35.0);
-    double sOfX = SalinityOfX(X, dT);
-    if (AllFinite(X, sOfX)) {
+    double X = std::sqrt(S * (1.0 / 35.0));
+    double error = salinity.Value(X) - S;
+    if (AllFinite(X, f, error)) {
         for (int step = 0; step < kMaxNewtonSteps; ++step) {
-            const double slope = SalinityOfXSlope(X, dT);
-            const double next = X + (S - sOfX) / slope;
+            const double slope = salinity.Slope(X);
+            const double next = X - error / slope;
             if (!AllFinite(slope, next)) {
                 break;
             }
             X = next;
-            sOfX = SalinityOfX(X, dT);
-            if (!std::isfinite(sOfX) || std::abs(sOfX - S) < kNewtonTolerance) {
+            error = salinity.Value(X) - S;
+            if (!std::isfinite(error) || std::abs(error) < kNewtonTolerance) {
                 break;
             }
         }
@@ -122,7 +143,7 @@ double ConductivityFromSalinity(double S, double T, double P) noexcept {
     const double Cc = TemperatureC(T);
     const double b = B - rtRt * Cc;
     const double discriminant = b * b + 4.0 * Cc * rtRt * (A + B);
-    const double R = (std::sqrt(std::abs(discriminant)) - b) * 0.5 / Cc;
+    const double R = (std::sqrt(std::abs(discriminant)) - b) * (0.5 / Cc);
     const double C = kReferenceConductivity * R;
     if (!AllFinite(rt, rtRt, A, B, Cc, b, discriminant, R, C)) {
         return kFailure;

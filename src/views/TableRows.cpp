@@ -154,7 +154,7 @@ void TableRows::BuildColumns() {
     if (view_.AvgInStdDepthSect) {
         columns_.push_back({TableColumnId::Gravity, cat_.Entry(ChannelEntry::Gravity)});
         if (density) {
-            ChannelInfo avg = cat_.Entry(ChannelEntry::SigmaT);
+            ChannelInfo avg = cat_.Density;
             avg.ShortHeading = "Av " + densityHeading;
             columns_.push_back({TableColumnId::AvgDensity, avg});
         }

@@ -4,18 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <fstream>
+#include <iterator>
 
+#include "app/BuildInfo.h"
 #include "app/instrument/DemoInstrument.h"
 #include "app/instrument/DownloadDlg.h"
 #include "app/instrument/InstrumentPage.h"
+#include "app/instrument/LampWidget.h"
+#include "app/instrument/LiveEntryPage.h"
+#include "app/instrument/TerminalView.h"
 #include "charts/GraphPage.h"
 #include "charts/TChartQX.h"
 #include "data/FileNames.h"
@@ -24,6 +38,7 @@
 #include "seawater/SelectionOps.h"
 #include "sim/SampleSet.h"
 #include "support/Recording.h"
+#include "support/SimProcess.h"
 #include "support/TempDir.h"
 #include "views/ListView.h"
 #include "views/TableView.h"
@@ -207,6 +222,31 @@ TEST(MainWindow, TheTablesFollowTheFileAndTheListsTheyAreMadeFrom) {
     EXPECT_TRUE(tables.SectionRows().empty());
 }
 
+// Display › Density names the density column of the list and the tables
+// at once.
+TEST(MainWindow, TheDensityMenuRenamesTheDensityColumns) {
+    Fixture f;
+    const std::string base = f.Sample("CAST");
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+    const auto has = [&w](const char* heading) {
+        bool list = false, table = false;
+        for (const Column& c : w.List()->Rows().Columns())
+            list = list || c.Info.ShortHeading == heading;
+        for (const TableColumn& c : w.Table()->Rows().Columns())
+            table = table || c.Info.ShortHeading == heading;
+        return list && table;
+    };
+    w.Action(QStringLiteral("mnuStdDepth"))->trigger();
+    EXPECT_TRUE(w.Action(QStringLiteral("mnuDensity"))->isChecked());
+    EXPECT_TRUE(has("Density"));
+    w.Action(QStringLiteral("mnuDensity"))->trigger();
+    EXPECT_TRUE(has("Sig T"));
+    EXPECT_FALSE(has("Density"));
+    w.Action(QStringLiteral("mnuDensity"))->trigger();
+    EXPECT_TRUE(has("Density"));
+}
+
 TEST(MainWindow, GraphsFollowTheMenusTheFileAndTheSelection) {
     Fixture f;
     const std::string base = f.Sample("CAST");
@@ -357,6 +397,365 @@ TEST(MainWindow, ADownloadFromTheDemoInstrumentEndsWithTheFileInTheList) {
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("DL.VX8")));
     EXPECT_TRUE(w.List()->Rows().FileDisplayed());
     EXPECT_EQ(w.List()->Rows().RangeLast(), 39);
+}
+
+// --- menus and settings ------------------------------------------------------------
+
+TEST(MainWindow, CommandsWithoutAFileSayNoFileOpenedAsInformation) {
+    Fixture f;
+    MainWindow& w = f.Window();
+    w.Action(QStringLiteral("mnuComputeSoundV"))->trigger();
+    EXPECT_EQ(f.prompter.said, (std::vector<std::string>{"info:No file opened"}));
+    EXPECT_EQ(f.prompter.beeps, 0);
+}
+
+// Util > Convert offers what the open file lacks, and only then.
+TEST(MainWindow, TheConvertItemFollowsTheChannelsOfTheFile) {
+    struct Case {
+        const char* legend;
+        std::int32_t flags;  // 0: no file
+        bool enabled;
+        const char* caption;
+    };
+    constexpr std::int32_t kTD = ch::Temperature | ch::Pressure;
+    const Case cases[] = {
+        {"no file", 0, false, "Conv&ert salinity to conductivity"},
+        {"salinity only", ch::Salinity | kTD, true, "Conv&ert salinity to conductivity"},
+        {"conductivity only", ch::Conductivity | kTD, true, "Conv&ert conductivity to salinity"},
+        {"both", ch::Salinity | ch::Conductivity | kTD, false, "Conv&ert salinity to conductivity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        Fixture f;
+        MainWindow& w = f.Window();
+        if (c.flags != 0) {
+            sim::SampleSpec spec;
+            spec.casts = 1;
+            spec.recordsPerCast = 20;
+            spec.channelFlags = c.flags;
+            const std::string base = f.dir.Path() + "/ONE";
+            ASSERT_TRUE(sim::WriteSampleFileSet(base, spec));
+            ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+        }
+        QAction* a = w.Action(QStringLiteral("mnuConvertconductivitytosalinity"));
+        EXPECT_EQ(a->isEnabled(), c.enabled);
+        EXPECT_EQ(a->text().toStdString(), c.caption);
+    }
+}
+
+// The repair of wrongly converted files belongs to special builds only.
+TEST(MainWindow, TheRepairItemIsShownBySpecialBuildsOnly) {
+    // The build option reaches the program's version information.
+    EXPECT_EQ(AppOptions{}.SpecialBuild, VX_SPECIAL_BUILD_CONFIGURED != 0);
+    EXPECT_EQ(IsSpecialBuild(), VX_SPECIAL_BUILD_CONFIGURED != 0);
+    for (const bool special : {false, true}) {
+        SCOPED_TRACE(special ? "special build" : "release build");
+        Fixture f;
+        f.options.SpecialBuild = special;
+        const std::string base = f.Sample("BOTH", 1);
+        MainWindow& w = f.Window();
+        QAction* a = w.Action(QStringLiteral("mnuCorrectSalCond"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->isVisible(), special);
+        EXPECT_EQ(a->text(), QStringLiteral("CORRECT WRONG SALINITY/CONDUCTIVITY DATA"));
+        if (special) {
+            ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+            f.prompter.said.clear();
+            a->trigger();
+            EXPECT_EQ(f.prompter.said,
+                      (std::vector<std::string>{"info:This file is not affected by the conversion "
+                                                "error"}));
+        }
+    }
+}
+
+// The average line exists only in only-selected-series mode: at the first
+// start (both settings at their defaults) it is neither ticked nor on.
+TEST(MainWindow, AverageIsTickedOnlyWithOnlySelectedSeries) {
+    Fixture f;
+    {
+        MainWindow& w = f.Window();
+        QAction* average = w.Action(QStringLiteral("mnuAverage"));
+        QAction* only = w.Action(QStringLiteral("mnuOnlySelected"));
+        EXPECT_FALSE(only->isChecked());
+        EXPECT_FALSE(average->isChecked());
+        EXPECT_FALSE(average->isEnabled());
+        only->setChecked(true);
+        EXPECT_TRUE(average->isEnabled());
+        average->setChecked(true);
+        w.close();
+        f.window.reset();
+    }
+    {
+        MainWindow& w = f.Window();
+        EXPECT_TRUE(w.Action(QStringLiteral("mnuAverage"))->isChecked());
+        EXPECT_TRUE(w.Action(QStringLiteral("mnuAverage"))->isEnabled());
+        w.Action(QStringLiteral("mnuOnlySelected"))->setChecked(false);
+        EXPECT_FALSE(w.Action(QStringLiteral("mnuAverage"))->isChecked());
+        EXPECT_FALSE(w.Action(QStringLiteral("mnuAverage"))->isEnabled());
+        w.close();
+        f.window.reset();
+    }
+    // Only-selected mode stored without the average line.
+    f.Settings([](SettingsStore& s) {
+        s.WriteBool("Settings", "OnlySelected", false);
+        s.WriteBool("Settings", "Average", true);
+    });
+    EXPECT_FALSE(f.Window().Action(QStringLiteral("mnuAverage"))->isChecked());
+}
+
+// A SIGTERM (a shutdown, a service manager) ends the program as Exit does:
+// the settings of the run are kept. The run opened a file in another folder,
+// which it remembers as the measurement folder.
+TEST(MainWindow, ASigtermKeepsTheSettingsOfTheRun) {
+    test::TempDir dir;
+    const std::string folder = dir.Path() + "/casts";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    sim::SampleSpec spec;
+    spec.casts = 1;
+    spec.recordsPerCast = 20;
+    ASSERT_TRUE(sim::WriteSampleFileSet(folder + "/CAST", spec));
+    const QString settings = QString::fromStdString(dir.Path() + "/VxInstr.conf");
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(dir.Path()));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VX800W_PATH), {QStringLiteral("--settings"), settings,
+                                                QString::fromStdString(folder + "/CAST.VX8")});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    // The program says in its trace when the file is open (the series
+    // selection is then on the screen).
+    QByteArray trace;
+    QElapsedTimer clock;
+    clock.start();
+    while (!trace.contains("Opened ") && program.state() == QProcess::Running &&
+           clock.elapsed() < 20000) {
+        program.waitForReadyRead(200);
+        trace += program.readAllStandardError();
+    }
+    ASSERT_TRUE(trace.contains("Opened ")) << trace.toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    OpenedUserSettings kept = OpenUserSettings(settings.toStdString(), {});
+    EXPECT_EQ(kept.Store->ReadString("Directory", "Vx800", ""), folder);
+}
+
+// --- the instrument on a pseudo-terminal ----------------------------------------------
+
+// The simulator program on a pseudo-terminal, in real time, behind the
+// window's serial port kPort.
+class SimOnPty {
+  public:
+    static constexpr int kPort = 9;
+
+    // Before the window: the link settings for the simulator's line.
+    static void LinkSettings(Fixture& f) {
+        f.Settings([](SettingsStore& s) {
+            s.WriteInteger("Comm", "Port", kPort);
+            s.WriteInteger("Comm", "Vx800Baud", 115200);
+            s.WriteString("Comm", "Vx800Parity", "n");
+            // The simulator takes XOFF and XON as characters of its own.
+            s.WriteBool("Comm", "Vx800XonXoff", false);
+        });
+    }
+
+    SimOnPty(AppContext& app, std::vector<std::string> args)
+        : sim_(VX800SIM_PATH, WithPty(std::move(args))) {
+        if (const std::optional<std::string> pty = sim_.Announced("pty")) {
+            path_ = *pty;
+            app.Ports.Ports().Bind(kPort, path_);
+        }
+    }
+    bool Started() const { return !path_.empty(); }
+
+  private:
+    static std::vector<std::string> WithPty(std::vector<std::string> args) {
+        args.insert(args.begin(), {"instrument", "--pty", "--baud", "115200"});
+        return args;
+    }
+    test::SimProcess sim_;
+    std::string path_;
+};
+
+bool Shows(MainWindow& w, const std::string& text) {
+    w.Instrument()->Terminal()->Refresh();
+    for (const std::string& line : w.Instrument()->Terminal()->Lines())
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A key typed into the terminal opens the serial link that nothing opened
+// yet, and the instrument answers.
+TEST(MainWindow, TypingReachesTheInstrumentOnAClosedSerialLink) {
+    Fixture f;
+    SimOnPty::LinkSettings(f);
+    MainWindow& w = f.Window();
+    SimOnPty sim(*f.app, {"--casts", "1", "--records", "5"});
+    ASSERT_TRUE(sim.Started());
+    w.show();
+    w.ShowPage(MainWindow::Page::Instrument);
+    auto* lamp = w.findChild<LampWidget*>(QStringLiteral("shpInstComm"));
+    ASSERT_NE(lamp, nullptr);
+    lamp->Poll();
+    EXPECT_EQ(lamp->Current(), Lamp::Red);
+    ASSERT_FALSE(f.app->InstComm.IsOpen());
+
+    QTest::keyClicks(w.Instrument()->Terminal(), QStringLiteral("i"));
+    EXPECT_TRUE(f.app->InstComm.IsOpen());
+    lamp->Poll();
+    EXPECT_EQ(lamp->Current(), Lamp::Green) << "the lamp shows the link open at once";
+    EXPECT_TRUE(f.app->Waiter.WaitFor([&] { return Shows(w, "Change: Y/N"); }, 20000));
+    // Its question answered, and its menu asked for at the start-up prompt
+    // (left alone, it would start measuring instead).
+    QTest::keyClicks(w.Instrument()->Terminal(), QStringLiteral("n"));
+    EXPECT_TRUE(f.app->Waiter.WaitFor([&] { return Shows(w, "If no command,"); }, 20000));
+    QTest::keyClicks(w.Instrument()->Terminal(), QStringLiteral("s"));
+    EXPECT_TRUE(f.app->Waiter.WaitFor([&] { return Shows(w, "Exit (passive)"); }, 20000));
+}
+
+// The receive pump looks after the auxiliary port as well: its lamp, and
+// opening it again while it may.
+TEST(MainWindow, TheAuxiliaryPortHasItsLampAndComesBack) {
+    Fixture f;
+    f.Settings([](SettingsStore& s) { s.WriteInteger("AuxComm", "Port", 12); });
+    MainWindow& w = f.Window();
+    auto* lamp = w.findChild<LampWidget*>(QStringLiteral("shpAuxComm"));
+    ASSERT_NE(lamp, nullptr);
+    // The sonar output opens it; the device is not there yet.
+    EXPECT_FALSE(f.app->AuxComm.Open());
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    f.app->Ports.Ports().Bind(12, name);
+    EXPECT_TRUE(f.app->Waiter.WaitFor([&] { return f.app->AuxComm.IsOpen(); }, 20000))
+        << "the pump opens it again";
+    EXPECT_TRUE(f.app->Waiter.WaitFor(
+        [&] {
+            lamp->Poll();
+            return lamp->Current() == Lamp::Green;
+        },
+        20000));
+    f.app->AuxComm.Close();
+    EXPECT_TRUE(f.app->Waiter.WaitFor(
+        [&] {
+            lamp->Poll();
+            return lamp->Current() == Lamp::Red;
+        },
+        20000));
+    ::close(slave);
+    ::close(master);
+}
+
+// Log > Start leaves the instrument measuring whatever its firmware does at
+// the start-up prompt, and the records arrive in the dialog and in the
+// open multigraph, oxygen included; Stop saves them and the file opens.
+class LiveLogStyles : public testing::TestWithParam<const char*> {};
+
+TEST_P(LiveLogStyles, StartLeavesTheInstrumentMeasuring) {
+    Fixture f;
+    SimOnPty::LinkSettings(f);
+    MainWindow& w = f.Window();
+    SimOnPty sim(*f.app, {"--casts", "1", "--records", "5", "--menu-style", GetParam()});
+    ASSERT_TRUE(sim.Started());
+    w.show();
+    w.Action(QStringLiteral("tbMgraph"))->trigger();
+    TdlgMchart* graph = w.Multigraph();
+    ASSERT_NE(graph, nullptr);
+    w.ShowPage(MainWindow::Page::Instrument);
+    f.prompter.saveName = f.dir.Path() + "/LIVE.VX8";
+
+    TDownloadDlg* dlg = w.Instrument()->DownloadDialog();
+    int records = 0;
+    QObject::connect(dlg, &TDownloadDlg::liveRecord, dlg, [&](int) { ++records; });
+    bool oxygenDrawn = false;
+    QTimer::singleShot(0, dlg, [&] {
+        const auto wait = [&](const std::function<bool()>& done) {
+            return f.app->Waiter.WaitFor(done, 60000);
+        };
+        dlg->EntryPage()->StartButton()->click();
+        // The instrument's own date and header lines fill in the page.
+        if (!wait([&] { return !dlg->EntryPage()->Entry().InstrumentNo.empty(); })) {
+            ADD_FAILURE() << "no header from the instrument";
+            dlg->reject();
+            return;
+        }
+        dlg->EntryPage()->OkButton()->click();
+        EXPECT_EQ(dlg->Pages()->currentWidget(), dlg->ProgressPage())
+            << testing::PrintToString(f.prompter.said);
+        EXPECT_TRUE(wait([&] { return records >= 3; })) << records;
+        if (graph->Chart()->Points().Count() > 0) {
+            const CurveValues& last = graph->Chart()->Points().Last();
+            oxygenDrawn = graph->Table()[CurveIndex(Curve::OxygenSat)].Available &&
+                          IsPlottable(last[CurveIndex(Curve::OxygenSat)]);
+        }
+        dlg->findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
+    });
+    w.Instrument()->LogButton()->click();
+
+    EXPECT_TRUE(oxygenDrawn) << "the live multigraph has the oxygen curve";
+    EXPECT_TRUE(dlg->Outcome().Saved) << testing::PrintToString(f.prompter.said);
+    ASSERT_TRUE(f.app->S.Store.Loaded);
+    EXPECT_EQ(f.app->S.Store.FileBase, f.dir.Path() + "/LIVE");
+    EXPECT_GE(f.app->S.Store.Count(), 3);
+    EXPECT_TRUE(f.app->S.Store.Flags().HasOxygen);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, LiveLogStyles,
+                         testing::Values("menu", "wait", "press-m", "sensor"),
+                         [](const testing::TestParamInfo<const char*>& p) {
+                             std::string name = p.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+// A No to the question whether to replace a file asks for another name:
+// the readout is saved there, and the old file stays as it was.
+TEST(MainWindow, ANoToReplacingAFileAsksForAnotherName) {
+    Fixture f;
+    SimOnPty::LinkSettings(f);
+    MainWindow& w = f.Window();
+    SimOnPty sim(*f.app, {"--casts", "1", "--records", "40"});
+    ASSERT_TRUE(sim.Started());
+    const std::string old = f.dir.Path() + "/OLD.VX8";
+    { std::ofstream(old, std::ios::binary) << "old"; }
+    f.prompter.saveNames = {old, f.dir.Path() + "/NEW.VX8"};
+    f.prompter.answers = {false};
+    w.ShowPage(MainWindow::Page::Instrument);
+    w.Instrument()->StartDownload(DownloadKind::Memory);
+
+    ASSERT_TRUE(f.app->S.Store.Loaded) << testing::PrintToString(f.prompter.said);
+    EXPECT_EQ(f.app->S.Store.FileBase, f.dir.Path() + "/NEW");
+    EXPECT_EQ(f.app->S.Store.Count(), 40);
+    std::ifstream in(old, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    ASSERT_GE(f.prompter.said.size(), 3u);
+    EXPECT_EQ(f.prompter.said[1],
+              "yesno:" + old + "\rThis file already exists." + "\rDo you want to replace it?");
+    EXPECT_EQ(f.prompter.said[2], "save:" + std::string(dlmsg::kSaveTitle));
+}
+
+// F3 starts a readout from the instrument page, as the message after a
+// failed readout says.
+TEST(MainWindow, F3StartsANewReadout) {
+    Fixture f;
+    SimOnPty::LinkSettings(f);
+    MainWindow& w = f.Window();
+    SimOnPty sim(*f.app, {"--casts", "1", "--records", "10"});
+    ASSERT_TRUE(sim.Started());
+    f.prompter.saveName = f.dir.Path() + "/F3.VX8";
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.ShowPage(MainWindow::Page::Instrument);
+    QTest::keyClick(w.Instrument()->Terminal(), Qt::Key_F3);
+    EXPECT_TRUE(f.app->S.Store.Loaded) << testing::PrintToString(f.prompter.said);
+    EXPECT_EQ(f.app->S.Store.FileBase, f.dir.Path() + "/F3");
 }
 
 TEST(InstanceNotice, OtherCopiesHearTheNotice) {

@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
+#include "cli/ExportCommand.h"
 #include "data/AppSettings.h"
 #include "sim/SampleSet.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -34,29 +35,16 @@ std::string Drain(std::FILE* f) {
 class TablesCommandTest : public ::testing::Test {
   protected:
     test::TempDir dir;
+    test::ScopedEnv config{"XDG_CONFIG_HOME", dir / "config"};
     std::string base;
-    std::string savedConfig;
-    bool hadConfig = false;
 
     void SetUp() override {
-        if (const char* v = std::getenv("XDG_CONFIG_HOME")) {
-            hadConfig = true;
-            savedConfig = v;
-        }
-        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         base = dir / "CAST";
         sim::SampleSpec spec;
         spec.casts = 2;
         spec.recordsPerCast = 60;
         ASSERT_TRUE(sim::WriteSampleFileSet(base, spec));
     }
-    void TearDown() override {
-        if (hadConfig)
-            ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
-
     Outcome Tables(std::vector<std::string> args) {
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
@@ -156,6 +144,58 @@ TEST_F(TablesCommandTest, TheUsersSettingsChooseColumnsAndLevels) {
     const auto sect = Fields(Tables({base, "--kind", "sect"}).out);
     const auto& h = sect.at(0);
     EXPECT_NE(std::find(h.begin(), h.end(), "Gravity"), h.end());
+}
+
+// The density column of the tables and of "vx800 list" is named by the
+// user's density choice, marked " *" for a file whose density comes from
+// the reference salinity.
+TEST_F(TablesCommandTest, TheDensityHeadingFollowsTheUsersChoice) {
+    sim::SampleSpec td;
+    td.casts = 1;
+    td.recordsPerCast = 40;
+    td.channelFlags = 0xC;
+    ASSERT_TRUE(sim::WriteSampleFileSet(dir / "TD", td));
+    struct Case {
+        const char* legend;
+        bool inSitu;
+        std::string file;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {"in-situ density", true, base, "Density"},
+        {"sigma-t", false, base, "Sig T"},
+        {"in-situ, reference salinity", true, dir / "TD", "Density *"},
+        {"sigma-t, reference salinity", false, dir / "TD", "Sig T *"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        AppSettings a;
+        a.Density = c.inSitu;
+        a.ShowCalcdensity = true;
+        a.AvgInStdDepthSect = true;
+        WriteSettings(a);
+        const std::string heading = c.heading;
+        const Outcome depth = Tables({c.file});
+        ASSERT_EQ(depth.status, 0) << depth.err;
+        // A column heading: two blanks before it, two or the line end after it.
+        const auto hasColumn = [](const std::string& text, const std::string& h) {
+            const std::string line = text.substr(0, text.find('\n'));
+            const std::size_t at = line.find("  " + h);
+            const std::size_t end = at + 2 + h.size();
+            return at != std::string::npos &&
+                   (end == line.size() || line.compare(end, 2, "  ") == 0);
+        };
+        EXPECT_TRUE(hasColumn(depth.out, heading)) << depth.out.substr(0, depth.out.find('\n'));
+        const Outcome sect = Tables({c.file, "--kind", "sect"});
+        ASSERT_EQ(sect.status, 0) << sect.err;
+        EXPECT_TRUE(hasColumn(sect.out, heading));
+        EXPECT_TRUE(hasColumn(sect.out, "Av " + heading))
+            << sect.out.substr(0, sect.out.find('\n'));
+
+        ASSERT_EQ(cli::RunList({c.file, "--out", dir / "list.txt"}, false), 0);
+        EXPECT_NE(test::ReadBytes(dir / "list.txt").find(";" + heading + ";Press;"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(TablesCommandTest, Failures) {

@@ -2,6 +2,8 @@
 # vx800 download against the vx800sim program in real time: over a
 # pseudo-terminal, TCP loopback and the converter's HTTP page, an instrument
 # with a bad value, an empty one, one that never answers, and live recording.
+# Every value of the saved sets is checked in DownloadCommandTest, against
+# the simulator's generator and equations of the test's own.
 # Every wait ends as soon as its event happens; the deadlines are only
 # reached when something is broken.
 # usage: download_end_to_end.sh VX800 VX800SIM
@@ -39,16 +41,6 @@ stop_sim() {
 serial=(--baud 115200 --parity n --bits 8)
 download() { timeout $deadline "$vx800" download "$@"; }
 
-# The columns a dump carries at the precision a list shows them: series,
-# number, salinity, conductivity, temperature, oxygen, date and time; and
-# the series table. (Derived columns differ in the last digit: the dump
-# rounds their inputs.)
-same_as_source() {
-    local got=$1
-    "$vx800" list "$work/src" | tail -n +2 | cut -d';' -f1-6,11- >"$work/want.txt"
-    "$vx800" list "$got" | tail -n +2 | cut -d';' -f1-6,11- >"$work/got.txt"
-    diff "$work/want.txt" "$work/got.txt" >&2 || fail "$got differs from the source"
-}
 check_saved() {
     local base=$1 out=$2
     grep -qx "60 measurements saved to $base.VX8" <<<"$out" || fail "summary: $out"
@@ -56,7 +48,6 @@ check_saved() {
     grep -q 'Measurements: *60$' <<<"$info" || fail "count in $info"
     grep -q 'Series: *2$' <<<"$info" || fail "series in $info"
     grep -q 'Instrument no.: *1234$' <<<"$info" || fail "instrument number in $info"
-    same_as_source "$base"
 }
 
 "$sim" make-sample "$work/src" --casts 2 --records 30 >/dev/null

@@ -68,13 +68,15 @@ TEST(AppSettings, FirstStartWithNothingGivesEveryDefault) {
     EXPECT_EQ(s.LegendBackground, 0xF0F0F0);
     EXPECT_EQ(s.GraphBackground, 0xF0F0F0);
     EXPECT_EQ(s.LineColour, 0x0000FF);
-    EXPECT_EQ(s.MultigraphPress, 0xFF00FF);
+    // Three curve colours differ from the old table, whose yellow, white
+    // and fuchsia vanish on the light grey background.
+    EXPECT_EQ(s.MultigraphPress, 0xC000C0);
     EXPECT_EQ(s.MultigraphSal, 0x0000FF);
     EXPECT_EQ(s.MultigraphCond, 0x800080);
     EXPECT_EQ(s.MultigraphTemp, 0x008000);
-    EXPECT_EQ(s.MultigraphOxygen, 0x00FFFF);
+    EXPECT_EQ(s.MultigraphOxygen, 0x008080);
     EXPECT_EQ(s.MultigraphSvel, 0xFF0000);
-    EXPECT_EQ(s.MultigraphOpt1, 0xFFFFFF);
+    EXPECT_EQ(s.MultigraphOpt1, 0x0066CC);
     EXPECT_EQ(s.MultigraphOpt2, 0x808080);
     EXPECT_EQ(s.MultigraphOxMg, 0x800000);
     EXPECT_EQ(s.MultigraphSigt, 0x808000);

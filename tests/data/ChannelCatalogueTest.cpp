@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "data/ChannelCatalogue.h"
 #include "data/FileSet.h"
@@ -210,13 +211,13 @@ class ColumnSetTest : public ::testing::Test {
 
 TEST_F(ColumnSetTest, ColumnsFollowTheChannelsOfTheFile) {
     EXPECT_EQ(Columns(0xF, false, true),
-              (V{"Ser", "Meas", "Sal.", "Cond.", "Temp", "Sig T", "Press", "Date", "Time"}));
+              (V{"Ser", "Meas", "Sal.", "Cond.", "Temp", "Density", "Press", "Date", "Time"}));
 
     s.Settings.OxUnit = 2;
     s.Settings.DepthType = 1;
     EXPECT_EQ(Columns(0x3F | ch::Opt1OpticalOx | ch::Opt2Turbidity, false, false),
               (V{"Ser", "Meas", "Sal.", "Cond.", "Temp", "Ox %", "µmol/kg", "OpOx %", "Opµmol/kg",
-                 "T (FTU)", "Sig T", "S. vel.", "Depth(u)", "Date", "Time"}));
+                 "T (FTU)", "Density", "S. vel.", "Depth(u)", "Date", "Time"}));
 
     // Only channel 2, a RINKO sensor: its concentration follows it.
     s.Settings.OxUnit = 0;
@@ -236,7 +237,44 @@ TEST_F(ColumnSetTest, PositionsNeedBothTheFileAndTheGpsDisplay) {
 
     // Density for files without salinity and conductivity only when asked.
     s.Settings.ShowCalcdensity = true;
-    EXPECT_EQ(Columns(0x8, false, false), (V{"Ser", "Meas", "Sig T", "Press", "Date", "Time"}));
+    EXPECT_EQ(Columns(0x8, false, false), (V{"Ser", "Meas", "Density *", "Press", "Date", "Time"}));
+}
+
+// The density column is named by the density choice, and marked when its
+// salinity is the series' reference salinity (a file without salinity and
+// conductivity).
+TEST_F(ColumnSetTest, TheDensityColumnSaysWhatItHolds) {
+    struct Case {
+        const char* legend;
+        bool inSitu;
+        int32_t flags;
+        const char* heading;
+        const char* shortHeading;
+    };
+    const Case cases[] = {
+        {"in-situ density", true, 0xF, "Density", "Density"},
+        {"sigma-t", false, 0xF, "Sigma T", "Sig T"},
+        {"in-situ, conductivity only", true, 0xE, "Density", "Density"},
+        {"sigma-t, salinity only", false, 0xD, "Sigma T", "Sig T"},
+        {"in-situ, reference salinity", true, 0xC, "Density *", "Density *"},
+        {"sigma-t, reference salinity", false, 0xC, "Sigma T *", "Sig T *"},
+    };
+    s.Settings.ShowCalcdensity = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        s.Settings.DensityInSitu = c.inSitu;
+        Columns(c.flags, false, false);
+        std::optional<Column> density;
+        for (const Column& col : ColumnSet(cat, s))
+            if (col.Id == ColumnId::Density)
+                density = col;
+        ASSERT_TRUE(density);
+        EXPECT_EQ(density->Info.Heading, c.heading);
+        EXPECT_EQ(density->Info.ShortHeading, c.shortHeading);
+        EXPECT_EQ(density->Info.Decimals, 3);
+        EXPECT_EQ(cat.Density, density->Info);
+        EXPECT_EQ(cat.DensityFor(false).ShortHeading, c.inSitu ? "Density" : "Sig T");
+    }
 }
 
 TEST_F(ColumnSetTest, ColumnsNameWhatTheyHold) {

@@ -260,6 +260,38 @@ TEST_F(FileSetTest, RewriteHeaderChangesOnlyTheFirstRecord) {
     EXPECT_EQ(s.Store.Header.InstrumentNo, 4242);
 }
 
+// The header names what the records hold; only the reading of an "OS"
+// sensor (RINKO or PAR) may change without the records.
+TEST_F(FileSetTest, RewriteHeaderNeverClaimsAChannelTheRecordsDoNotHold) {
+    struct Case {
+        const char* legend;
+        int32_t claimed;  // the store's flags when the header is rewritten
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"PAR instead of RINKO", 0xE | 0x4000, true},
+        {"sound velocity the records lack", 0xE | 0x4000 | 0x10000 | 0x10, false},
+        {"salinity the records lack", 0xF | 0x4000 | 0x10000, false},
+        {"a channel dropped", 0xC | 0x4000 | 0x10000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        sim::SampleSpec spec = Spec(1, 5);
+        spec.channelFlags = 0xE | 0x4000 | 0x10000;
+        WriteSample(spec);
+        ASSERT_TRUE(Open());
+        const std::string before = test::ReadBytes(base + ".VX8");
+        s.Store.Header.ChannelFlags = c.claimed;
+        EXPECT_EQ(RewriteHeader(s), c.rewritten);
+        const std::string after = test::ReadBytes(base + ".VX8");
+        EXPECT_EQ(after.substr(52), before.substr(52));
+        const int32_t flags = static_cast<int32_t>(static_cast<uint8_t>(after[6]) |
+                                                   static_cast<uint8_t>(after[7]) << 8 |
+                                                   static_cast<uint8_t>(after[8]) << 16);
+        EXPECT_EQ(flags, c.rewritten ? c.claimed : 0xE | 0x4000 | 0x10000);
+    }
+}
+
 TEST_F(FileSetTest, RecomputeFillsConductivityButKeepsMissingSalinityOfTdFiles) {
     sim::SampleSpec spec = Spec(1, 5);
     spec.channelFlags = 0xC;

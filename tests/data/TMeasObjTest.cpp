@@ -60,6 +60,21 @@ TEST_F(TMeasObjTest, OutOfRangeIndicesReadMissingAndWriteNothing) {
     s.Optional.AddOpt1(-5, 1);
 }
 
+TEST_F(TMeasObjTest, ResetForgetsEveryValueUpToTheLastMeasurement) {
+    s.Optional.SetRawPair(0, {1.0f, 2.0f});
+    s.Optional.SetOpt2(TMeasObj::kCapacity - 1, 5.0f);
+    EXPECT_NEAR(s.Optional.Opt1(0), 1.042426, 1e-5);
+    EXPECT_EQ(s.Optional.Raw1(TMeasObj::kCapacity - 1), -999.0f) << "only the value set";
+    s.Optional.ResetValues();
+    for (int i : {0, 1, TMeasObj::kCapacity - 1}) {
+        EXPECT_EQ(s.Optional.RawPair(i), (TMeasObj::Pair{-999.0f, -999.0f})) << i;
+        EXPECT_EQ(s.Optional.Opt2(i), -999.0f) << i;
+    }
+    // The pressure-corrected copy follows the values set after the reset.
+    s.Optional.SetRawPair(0, {2.0f, 0.0f});
+    EXPECT_NEAR(s.Optional.Opt1(0), 2.084852, 1e-5);
+}
+
 TEST_F(TMeasObjTest, SavesAndLoadsTheOptionalFile) {
     test::TempDir dir;
     s.Optional.SetRawPair(0, {1.5f, -2.5f});

@@ -2,6 +2,7 @@
 
 #include "GraphTestFile.h"
 #include "graphs/ChartPlan.h"
+#include "graphs/ChartTitles.h"
 
 namespace vx {
 namespace {
@@ -80,7 +81,7 @@ TEST(PlanGraph, TitlesAndValueAxes) {
 
     GraphPlan p = PlanGraph({T, GraphKind::SalinityTemperature}, f.s, f.cat, r);
     EXPECT_EQ(p.Upper.Title, "Temperature (°C)");
-    EXPECT_EQ(p.Lower.Title, "Salinity‰");
+    EXPECT_EQ(p.Lower.Title, "Salinity (‰)");
     EXPECT_EQ(p.Upper.Step, (AxisStep{0.1, "0.0"}));
     EXPECT_EQ(p.Upper.Range, (MinMax{9, 10}));
 
@@ -105,6 +106,39 @@ TEST(PlanGraph, TitlesAndValueAxes) {
     EXPECT_EQ(p.Lower.Title, "Density");
     f.s.Settings.DensityInSitu = false;
     EXPECT_EQ(PlanGraph({D, GraphKind::SoundVelDensity}, f.s, f.cat, r).Lower.Title, "Sigma T");
+}
+
+// The unit stands in brackets after the heading, as in the temperature
+// title; a unit the heading names already, or none, adds nothing.
+TEST(ChartTitles, TheUnitIsSetApartFromTheHeading) {
+    struct Case {
+        Quantity q;
+        int oxUnit;  // EntryChoice: 0 mg/l, 3 µmol/l
+        bool densityInSitu;
+        const char* title;
+    };
+    const Case cases[] = {
+        {Q::Salinity, 0, false, "Salinity (‰)"},
+        {Q::Conductivity, 0, false, "Conductivity (mmho/cm)"},
+        {Q::SoundVel, 0, false, "Sound velocity (m/s)"},
+        {Q::Temperature, 0, false, "Temperature (°C)"},
+        {Q::OxygenConc, 0, false, "Oxygen (mg/l)"},
+        {Q::OxygenConc, 3, false, "Ox (µmol/l)"},
+        {Q::Density, 0, false, "Sigma T"},
+        {Q::Density, 0, true, "Density"},
+        {Q::Optional1, 0, false, "Turbidity (FTU)"},
+        {Q::Optional2, 0, false, "Fluorescence (µg/l)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        GraphTestFile f(kCtd | ch::SoundVel | ch::Oxygen | ch::Opt1Turbidity |
+                        ch::Opt2Fluorescence);
+        EntryChoice choice = EntryChoice::Of(f.s);
+        choice.OxUnit = c.oxUnit;
+        f.cat.SelectEntries(choice);
+        f.s.Settings.DensityInSitu = c.densityInSitu;
+        EXPECT_EQ(ChartTitle(c.q, f.s, f.cat), c.title);
+    }
 }
 
 TEST(PlanGraph, XAxisOfEachMode) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "data/AppSettings.h"
 #include "graphs/ColourDialog.h"
 
@@ -53,7 +57,7 @@ TEST(ColourDialog, DefaultsAreNotWrittenUntilOk) {
     accepted.Defaults();
     const ColourSettings back = accepted.Ok(store);
     EXPECT_EQ(back[ColourId::Line], 0x0000FF);
-    EXPECT_EQ(back[ColourId::MultigraphOpt1], 0xFFFFFF);
+    EXPECT_EQ(back[ColourId::MultigraphOpt1], 0x0066CC);
     EXPECT_EQ(back[ColourId::LegendBackground], kSystemButtonFace);
 }
 
@@ -72,6 +76,37 @@ TEST(ColourSettings, AppSettingsCarryAllThirteen) {
     EXPECT_EQ(a.MultigraphSigt, 13);
     EXPECT_EQ(a.LineColour, 3);
     EXPECT_EQ(ColoursFrom(a), c);
+}
+
+// Every default curve colour stands out on the default graph background
+// (the light grey button face of the desktop's default scheme, or white): a
+// contrast ratio of at
+// least 3 to 1, the least asked of lines and symbols in WCAG 2.1 (1.4.11).
+TEST(ColourSettings, DefaultCurvesStandOutOnTheBackground) {
+    const auto luminance = [](std::int32_t bgr) {
+        const auto channel = [](int v) {
+            const double c = v / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(bgr & 0xFF) + 0.7152 * channel((bgr >> 8) & 0xFF) +
+               0.0722 * channel((bgr >> 16) & 0xFF);
+    };
+    const auto contrast = [&](std::int32_t a, std::int32_t b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    // White on this grey, the old default of optional channel 1, gives 1.1.
+    EXPECT_LT(contrast(0xFFFFFF, 0xF0F0F0), 1.2);
+    const ColourSettings c = DefaultColours();
+    for (const ColourId id :
+         {ColourId::MultigraphPress, ColourId::MultigraphSal, ColourId::MultigraphCond,
+          ColourId::MultigraphTemp, ColourId::MultigraphOxygen, ColourId::MultigraphSvel,
+          ColourId::MultigraphOpt1, ColourId::MultigraphOpt2, ColourId::MultigraphOxMg,
+          ColourId::MultigraphSigT, ColourId::Line})
+        for (const std::int32_t background : {0xF0F0F0, 0xEFEFEF, 0xFFFFFF}) {
+            SCOPED_TRACE(std::string(ColourName(id)) + " on " + std::to_string(background));
+            EXPECT_GE(contrast(c[id], background), 3.0);
+        }
 }
 
 }  // namespace

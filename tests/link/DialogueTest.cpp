@@ -387,6 +387,28 @@ TEST_F(Dialogue, TypedKeysGoOutUpperCased) {
     EXPECT_EQ(keys, "SF\r");
 }
 
+// A serial port nothing has opened yet (no download, no wake) is opened by
+// the first key, and the lamp says so at once.
+TEST_F(Dialogue, AKeyOpensAClosedSerialPort) {
+    dlg.StopPump();
+    comm.Close();
+    dlg.ReceivePump();
+    ASSERT_EQ(dlg.InstLamp(), Lamp::Red);
+    ASSERT_FALSE(comm.AutoReopen()) << "the pump alone would leave it closed";
+    dlg.KeyTyped('i');
+    EXPECT_TRUE(comm.IsOpen());
+    EXPECT_EQ(dlg.InstLamp(), Lamp::Green);
+    EXPECT_EQ(line->TakeWritten(), "I");
+
+    // A port that cannot be opened takes nothing and stays red.
+    comm.Close();
+    line->SetPresent(false);
+    dlg.KeyTyped('i');
+    EXPECT_FALSE(comm.IsOpen());
+    EXPECT_EQ(dlg.InstLamp(), Lamp::Red);
+    EXPECT_EQ(line->TakeWritten(), "");
+}
+
 TEST_F(Dialogue, LampAndReopenFollowThePort) {
     EXPECT_EQ(dlg.InstLamp(), Lamp::Red) << "before the first tick";
     w.Sleep(100);

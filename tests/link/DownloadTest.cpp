@@ -16,8 +16,11 @@
 #include "data/FileSet.h"
 #include "link/PipeTransport.h"
 #include "sim/InstrumentSim.h"
+#include "sim/MemoryDump.h"
 #include "sim/SampleSet.h"
+#include "support/DownloadedSet.h"
 #include "support/Recording.h"
+#include "support/SeawaterReference.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -146,7 +149,7 @@ TEST(DownloadSim, ASetComesBackValueForValueWithItsSeriesLines) {
     auto s = Reopen(b.Base("CAST"));
     const MeasStore& st = s->Store;
     EXPECT_EQ(st.Header.InstrumentNo, 1234);
-    EXPECT_EQ(st.Header.ChannelFlags, flags);
+    EXPECT_EQ(st.Header.ChannelFlags, flags | 0x10) << "sound velocity derived";
     EXPECT_EQ(st.Header.HeaderOptions & 1, 1);
     int i = 0;
     for (const sim::MemorySeries& series : memory.Series)
@@ -161,6 +164,8 @@ TEST(DownloadSim, ASetComesBackValueForValueWithItsSeriesLines) {
             EXPECT_NEAR(r.Conductivity, m.Conductivity, 0.005 + 1e-9);
             EXPECT_NEAR(st.Oxygen(i), m.Oxygen, 0.005 + 1e-6);
             EXPECT_NEAR(s->Optional.Raw1(i), m.Opt1, 0.0005 + 1e-6);
+            EXPECT_NEAR(r.SoundVel, ref::SoundVelocity(r.Salinity, r.Temperature, r.Pressure),
+                        1e-6);
             ++i;
         }
     EXPECT_EQ(st.Count(), i);
@@ -183,6 +188,22 @@ TEST(DownloadSim, ASetComesBackValueForValueWithItsSeriesLines) {
     ASSERT_TRUE(t && t0);
     EXPECT_NEAR((*t - *t0) * kSecondsPerDay,
                 double(st.RecordAt(last).MeasNo - second.StartMeasNo) * second.Interval, 0.5);
+}
+
+// Every instrument type: the saved set holds salinity, conductivity and
+// sound velocity where they can be derived, and its header says so.
+TEST(DownloadSim, EveryInstrumentTypeSavesItsDerivedChannels) {
+    for (const test::InstrumentType& type : test::InstrumentTypes()) {
+        SCOPED_TRACE(type.Legend);
+        const sim::SampleSpec source = test::DownloadSource(type.Channels);
+        Bench b(sim::MemoryFromSample(sim::SynthesizeCasts(source)));
+        b.prompter.saveName = b.Base("TYPE.VX8");
+        const DownloadOutcome o = b.download.Run(b.Interactive());
+        ASSERT_TRUE(o.Saved) << testing::PrintToString(b.prompter.said);
+        test::ExpectDownloadedSet(b.Base("TYPE"), source, type.SavedFlags);
+        // The store shown afterwards agrees with the disk.
+        EXPECT_EQ(b.session.Store.Header.ChannelFlags, type.SavedFlags);
+    }
 }
 
 TEST(DownloadSim, AnEmptyInstrumentSaysSoUnlessSilent) {
@@ -284,14 +305,14 @@ TEST(DownloadSim, ACircularMemoryReadIsStoredInAscendingOrder) {
 }
 
 TEST(DownloadSim, ASilentReadoutFromTheMenuWritesTheFileWithoutAWord) {
-    Bench b;
+    const sim::SampleSpec source = test::DownloadSource(0x0E);  // C, T, P
+    Bench b(sim::MemoryFromSample(sim::SynthesizeCasts(source)));
     b.dlg.Hooks.RunDownload = [&](const std::string& file) {
         return RunSilentDownload(b.session, b.dlg, b.comm, b.w, file);
     };
     EXPECT_TRUE(b.dlg.ReadInstrument(b.Base("SILENT")));
     EXPECT_TRUE(b.prompter.said.empty());
-    auto s = Reopen(b.Base("SILENT"));
-    EXPECT_EQ(s->Store.Count(), 20);
+    test::ExpectDownloadedSet(b.Base("SILENT"), source, 0x1F);
 }
 
 TEST(DownloadSim, AliveLogRecordsWhatTheInstrumentMeasuresUntilStop) {
@@ -339,6 +360,13 @@ TEST(DownloadSim, AliveLogRecordsWhatTheInstrumentMeasuresUntilStop) {
     auto s = Reopen(b.Base("LIVE"));
     EXPECT_GE(s->Store.Count(), 9);
     EXPECT_EQ(s->Store.Header.InstrumentNo, 77);
+    // On disk, with the sound velocity of what was measured.
+    const std::optional<test::RawFileSet> raw = test::ReadRawFileSet(b.Base("LIVE"));
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->ChannelFlags, 0x1F);
+    for (const test::RawRecord& rec : raw->Records)
+        EXPECT_NEAR(rec.SoundVel, ref::SoundVelocity(rec.Salinity, rec.Temperature, rec.Pressure),
+                    1e-6);
     EXPECT_EQ(s->Store.Ref(1).Start, (DateBytes{26, 5, 14, 12, 0, 0}));
     b.w.Sleep(100);
     EXPECT_NE(b.glue->AllWritten().find('G'), std::string::npos);
@@ -388,6 +416,15 @@ std::vector<std::string> Dump(const std::string& header, const std::vector<int>&
     }
     lines.emplace_back("END OF DATA");
     return lines;
+}
+
+TEST(DownloadFed, FedLinesSaveTheDerivedChannelsToo) {
+    const sim::SampleSpec source = test::DownloadSource(0x0E);  // C, T, P
+    Fed f;
+    const DownloadOutcome o =
+        f.Feed(sim::DumpLines(sim::MemoryFromSample(sim::SynthesizeCasts(source))));
+    ASSERT_TRUE(o.Saved) << testing::PrintToString(f.prompter.said);
+    test::ExpectDownloadedSet(f.Base("FED"), source, 0x1F);
 }
 
 TEST(DownloadFed, ANumberTooFarAheadBecomesTheNextAndIsListedOnce) {

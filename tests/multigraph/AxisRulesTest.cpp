@@ -203,5 +203,40 @@ TEST(AxisBands, RangesAndLabelSteps) {
     EXPECT_EQ(LabelSeparation(Curve::Temperature), 50);
 }
 
+// Side by side, an axis is labelled at both ends and between: its segment
+// is rounded outwards to the finest step whose labels fit.
+TEST(AxisBands, SideBySideAxesAreLabelledAtTheEndsAndBetween) {
+    struct Case {
+        const char* legend;
+        AxisBounds segment;
+        double increment;
+        int room;  // steps whose labels fit; 0: none fit
+        AxisBounds bounds;
+        double step;
+    };
+    const Case cases[] = {
+        {"salinity, room for 3 steps", {32.93, 35.0}, 0.1, 3, {32, 35}, 1},
+        {"salinity, room for 2 steps", {32.93, 35.0}, 0.1, 2, {32, 36}, 2},
+        {"nothing fits: the finest two steps", {32.93, 35.0}, 0.1, 0, {32, 36}, 2},
+        {"room for many: the increment", {32.93, 35.0}, 0.1, 50, {32.9, 35.0}, 0.1},
+        {"depth to 80 m", {0, 80}, 1, 4, {0, 80}, 20},
+        {"a step that ends on the data", {1480, 1500}, 0.1, 3, {1480, 1500}, 10},
+        {"narrower than the increment", {10.0, 10.05}, 0.1, 0, {10.0, 10.1}, 0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        const LabelledAxis a =
+            EndLabelledAxis(c.segment, c.increment,
+                            [&](const AxisBounds&, double, int steps) { return steps <= c.room; });
+        ExpectBounds(a.Bounds, c.bounds.Min, c.bounds.Max, c.legend);
+        EXPECT_NEAR(a.Step, c.step, 1e-9);
+        const double steps = (a.Bounds.Max - a.Bounds.Min) / a.Step;
+        EXPECT_NEAR(steps, std::round(steps), 1e-9) << "labels on both ends";
+        EXPECT_GE(std::lround(steps), 2) << "and one between";
+        EXPECT_LE(a.Bounds.Min, c.segment.Min + 1e-9);
+        EXPECT_GE(a.Bounds.Max, c.segment.Max - 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace vx

@@ -32,35 +32,41 @@ std::string Available(const CurveTable& t) {
     return out;
 }
 
+// The density curve is named by the density choice; " *" when its salinity
+// is the series' reference salinity.
 TEST(CurveTable, AvailabilityFollowsTheFilesChannels) {
     struct Case {
         const char* legend;
         int32_t flags;
         bool showCalcDensity;
+        bool inSitu;
         const char* expected;
     };
     const int32_t ctd = ch::Salinity | ch::Conductivity | ch::Temperature | ch::Pressure;
     const Case cases[] = {
-        {"CTD", ctd, false, "Depth(dp)|Sal.|Cond.|Temp|Sig T"},
+        {"CTD, sigma-t", ctd, false, false, "Depth(dp)|Sal.|Cond.|Temp|Sig T"},
         {"conductivity alone gives salinity too", ch::Conductivity | ch::Temperature | ch::Pressure,
-         false, "Depth(dp)|Sal.|Cond.|Temp|Sig T"},
-        {"logger without salinity: no density", ch::Temperature | ch::Pressure, false,
+         false, true, "Depth(dp)|Sal.|Cond.|Temp|Density"},
+        {"logger without salinity: no density", ch::Temperature | ch::Pressure, false, true,
          "Depth(dp)|Temp"},
-        {"logger with calculated density", ch::Temperature | ch::Pressure, true,
-         "Depth(dp)|Temp|Sig T"},
-        {"oxygen and sound velocity", ctd | ch::Oxygen | ch::SoundVel, false,
-         "Depth(dp)|Sal.|Cond.|Temp|Ox %|mg/l|Sig T|S. vel."},
+        {"logger with calculated density", ch::Temperature | ch::Pressure, true, false,
+         "Depth(dp)|Temp|Sig T *"},
+        {"logger with calculated in-situ density", ch::Temperature | ch::Pressure, true, true,
+         "Depth(dp)|Temp|Density *"},
+        {"oxygen and sound velocity", ctd | ch::Oxygen | ch::SoundVel, false, true,
+         "Depth(dp)|Sal.|Cond.|Temp|Ox %|mg/l|Density|S. vel."},
         {"optical oxygen on channel 1 feeds the oxygen curves",
-         ch::Temperature | ch::Pressure | ch::Opt1OpticalOx, false,
+         ch::Temperature | ch::Pressure | ch::Opt1OpticalOx, false, true,
          "Depth(dp)|Temp|Ox %|mg/l|OpOx %"},
-        {"turbidity on channel 2", ch::Temperature | ch::Pressure | ch::Opt2Turbidity, false,
+        {"turbidity on channel 2", ch::Temperature | ch::Pressure | ch::Opt2Turbidity, false, true,
          "Depth(dp)|Temp|T (FTU)"},
-        {"pressure only: depth is always there", ch::Pressure, false, "Depth(dp)"},
+        {"pressure only: depth is always there", ch::Pressure, false, true, "Depth(dp)"},
     };
     for (const Case& c : cases) {
         ChannelCatalogue cat;
         EntryChoice choice;
         choice.Flags = c.flags;
+        choice.DensityInSitu = c.inSitu;
         cat.SelectEntries(choice);
         EXPECT_EQ(Available(MakeCurveTable(FlagsOf(c.flags, c.showCalcDensity), cat)), c.expected)
             << c.legend;
@@ -82,7 +88,7 @@ TEST(CurveTable, CaptionsAndDecimalsComeFromTheCatalogue) {
     EXPECT_EQ(at(Curve::OxygenConc).Caption, "ml/l");
     EXPECT_EQ(at(Curve::Optional1).Caption, "Opt1") << "no short heading";
     EXPECT_EQ(at(Curve::Optional2).Caption, "PAR") << "a fixed kind wins over the user's text";
-    EXPECT_EQ(at(Curve::Density).Caption, "Sig T");
+    EXPECT_EQ(at(Curve::Density).Caption, "Density");
     EXPECT_EQ(at(Curve::Salinity).Decimals, 3);
     EXPECT_EQ(at(Curve::Temperature).Decimals, 3);
     EXPECT_EQ(at(Curve::Depth).Decimals, 4) << "finer pressure of the VX820";

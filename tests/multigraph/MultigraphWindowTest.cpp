@@ -147,12 +147,13 @@ TEST(MultigraphWindow, LiveFeedAddsPointsOneByOne) {
         cast.push_back(x.f.s.Store.RecordAt(i));
     // The download clears the store and fills it record by record.
     x.f.s.Store.Clear();
-    x.w->BeginLive({ch::Salinity | ch::Conductivity | ch::Temperature | ch::Pressure, 2});
+    const std::int32_t kFlags = ch::Salinity | ch::Conductivity | ch::Temperature | ch::Pressure;
+    x.w->BeginLive({kFlags, 2});
     EXPECT_EQ(x.w->RangeLabel()->text(), "Log download in progress.");
     EXPECT_FALSE(x.Box(Curve::OxygenSat).isEnabled()) << "the download's channels";
     for (int i = 0; i < 5; ++i) {
         x.f.s.Store.Append(cast[static_cast<std::size_t>(i)]);
-        x.w->AddLivePoint(i);
+        x.w->AddLivePoint(i, kFlags);
         EXPECT_EQ(x.Chart().Points().Count(), i + 1);
         EXPECT_EQ(x.Chart().DrawnPointCount(Curve::Temperature), i + 1);
         EXPECT_EQ(x.Field(Curve::Temperature),
@@ -160,7 +161,7 @@ TEST(MultigraphWindow, LiveFeedAddsPointsOneByOne) {
     }
     // The same record again replaces the last point.
     x.f.s.Store.RecordAt(4).Temperature = 5.5;
-    x.w->AddLivePoint(4);
+    x.w->AddLivePoint(4, kFlags);
     EXPECT_EQ(x.Chart().Points().Count(), 5);
     EXPECT_EQ(x.Chart().Points().X(Curve::Temperature).back(), 5.5);
     EXPECT_EQ(x.Field(Curve::Temperature), "5.500");
@@ -168,7 +169,7 @@ TEST(MultigraphWindow, LiveFeedAddsPointsOneByOne) {
     // A fixed range follows a deeper point, keeping its size.
     x.Chart().ZoomVertical(0, 3);
     x.f.s.Store.Append(cast[5]);
-    x.w->AddLivePoint(5);
+    x.w->AddLivePoint(5, kFlags);
     EXPECT_FALSE(x.Chart().Vertical().Automatic);
     EXPECT_DOUBLE_EQ(x.Chart().Vertical().Bounds.Max, 5);
     EXPECT_DOUBLE_EQ(x.Chart().Vertical().Bounds.Min, 2);
@@ -176,10 +177,41 @@ TEST(MultigraphWindow, LiveFeedAddsPointsOneByOne) {
     // Views refreshed during the download leave the feed alone.
     x.w->Redraw();
     EXPECT_EQ(x.Chart().Points().Count(), 6);
-    x.w->AddLivePoint(99);
+    x.w->AddLivePoint(99, kFlags);
     EXPECT_EQ(x.Chart().Points().Count(), 6) << "an index outside the store";
     x.w->EndLive();
     EXPECT_FALSE(x.w->Live());
+}
+
+// Side by side, each axis has an eighth of the width of a 900-pixel
+// window: still labelled at both of its ends and between, with labels that
+// keep apart.
+TEST(MultigraphWindow, SideBySideAxesAreLabelledAtTheirEndsAndBetween) {
+    WindowFixture x;
+    x.w->WideBox()->setChecked(false);
+    x.Chart().replot();
+    const std::vector<Curve> shown = x.Chart().VisibleCurves();
+    ASSERT_EQ(shown.size(), 8u);
+    const QRect plot = x.Chart().axisRect()->rect();
+    const double share = plot.width() / static_cast<double>(shown.size());
+    for (std::size_t j = 0; j < shown.size(); ++j) {
+        SCOPED_TRACE("axis " + std::to_string(j));
+        QCPAxis* a = x.Chart().CurveAxis(shown[j]);
+        const QVector<double> ticks = a->tickVector();
+        const QVector<QString> labels = a->tickVectorLabels();
+        ASSERT_GE(ticks.size(), 3) << "both ends and one between";
+        const double k = static_cast<double>(j);
+        EXPECT_NEAR(a->coordToPixel(ticks.front()), plot.left() + k * share, 1.5);
+        EXPECT_NEAR(a->coordToPixel(ticks.back()), plot.left() + (k + 1) * share, 1.5);
+        const QFontMetrics fm(a->tickLabelFont());
+        for (qsizetype i = 0; i + 1 < ticks.size(); ++i) {
+            const double apart = a->coordToPixel(ticks[i + 1]) - a->coordToPixel(ticks[i]);
+            const double halves =
+                (fm.horizontalAdvance(labels[i]) + fm.horizontalAdvance(labels[i + 1])) / 2.0;
+            EXPECT_GT(apart, halves)
+                << labels[i].toStdString() << " and " << labels[i + 1].toStdString() << " overlap";
+        }
+    }
 }
 
 TEST(MultigraphWindow, PrintNeedsPoints) {
@@ -202,7 +234,12 @@ TEST(MultigraphWindow, CopyGivesImageAndSvg) {
     ASSERT_TRUE(copy->hasImage());
     EXPECT_FALSE(qvariant_cast<QImage>(copy->imageData()).isNull());
     EXPECT_TRUE(copy->hasFormat("image/svg+xml"));
-    EXPECT_EQ(x.w->PopupMenu()->actions().size(), 3);
+    // Print waits for printing to take it: hidden until then.
+    QStringList shown;
+    for (const QAction* a : x.w->PopupMenu()->actions())
+        if (a->isVisible())
+            shown << a->text();
+    EXPECT_EQ(shown, (QStringList{"Copy to clipboard", "Graph color settings..."}));
 }
 
 TEST(MultigraphWindow, ColoursAndPositionReachTheWindow) {

@@ -9,6 +9,7 @@
 #include "seawater/Pss78.h"
 #include "sim/SampleSet.h"
 #include "support/Recording.h"
+#include "support/SeawaterReference.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -58,16 +59,73 @@ TEST_F(DerivedChannelsTest, EveryCommandWantsAnOpenFile) {
     EXPECT_EQ(prompter.said, std::vector<std::string>(4, "info:No file opened"));
 }
 
-TEST_F(DerivedChannelsTest, CompleteDerivedChannelsFillsAllThree) {
-    OpenSample(0xE);  // conductivity, temperature, pressure
-    for (int i = 0; i < s.Store.Count(); ++i)
-        s.Store.RecordAt(i).SoundVel = 0;
-    CompleteDerivedChannels(s);
-    EXPECT_EQ(s.Store.Header.ChannelFlags & 0x13, 0x13);
-    const MeasRecord& r = s.Store.RecordAt(7);
-    EXPECT_NEAR(r.Salinity, SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure),
-                1e-12);
-    EXPECT_DOUBLE_EQ(r.SoundVel, SoundVelocity(r.Salinity, r.Temperature, r.Pressure));
+TEST_F(DerivedChannelsTest, CompleteDerivedChannelsFillsWhatCanBeDerived) {
+    struct Case {
+        const char* legend;
+        int32_t flags;
+        int32_t completed;
+        bool salinityDerived, conductivityDerived, soundVelDerived;
+    };
+    const Case cases[] = {
+        {"conductivity", 0xE, 0x1F, true, false, true},
+        {"salinity", 0xD, 0x1F, false, true, true},
+        {"both", 0xF, 0x1F, false, false, true},
+        {"all three", 0x1F, 0x1F, false, false, false},
+        {"neither: nothing to derive from", 0xC, 0xC, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        OpenSample(c.flags);
+        // Marks that show which fields were written.
+        for (int i = 0; i < s.Store.Count(); ++i) {
+            MeasRecord& r = s.Store.RecordAt(i);
+            if (!(c.flags & 0x1))
+                r.Salinity = -1;
+            if (!(c.flags & 0x2))
+                r.Conductivity = -1;
+            if (!(c.flags & 0x10))
+                r.SoundVel = -1;
+        }
+        if (c.flags & 0x1)
+            s.Store.RecordAt(3).Salinity = kMissing;
+        else if (c.flags & 0x2)
+            s.Store.RecordAt(3).Conductivity = kMissing;
+        const std::string onDisk = test::ReadBytes(base + ".VX8");
+
+        CompleteDerivedChannels(s);
+
+        EXPECT_EQ(s.Store.Header.ChannelFlags, c.completed);
+        EXPECT_EQ(s.Store.Flags().HasSoundVel, (c.completed & 0x10) != 0);
+        EXPECT_EQ(test::ReadBytes(base + ".VX8"), onDisk) << "memory only";
+        for (int i = 0; i < s.Store.Count(); ++i) {
+            SCOPED_TRACE(i);
+            const MeasRecord& r = s.Store.RecordAt(i);
+            if (i == 3 && (c.flags & 0x3)) {
+                // A value derived from a missing one is missing too.
+                const bool salinitySource = (c.flags & 0x1) != 0;
+                EXPECT_EQ(r.Salinity == kMissing, c.salinityDerived || salinitySource);
+                EXPECT_EQ(r.Conductivity == kMissing, c.conductivityDerived || !salinitySource);
+                EXPECT_EQ(r.SoundVel == kMissing, c.soundVelDerived);
+                continue;
+            }
+            const double fromC = ref::Salinity(r.Conductivity, r.Temperature, r.Pressure);
+            const double speed = ref::SoundVelocity(r.Salinity, r.Temperature, r.Pressure);
+            if (c.salinityDerived) {
+                EXPECT_NEAR(r.Salinity, fromC, 1e-9);
+            }
+            if (c.conductivityDerived) {
+                EXPECT_NEAR(fromC, r.Salinity, 1e-8);
+            }
+            if (c.soundVelDerived) {
+                EXPECT_NEAR(r.SoundVel, speed, 1e-6);
+            } else if (!(c.flags & 0x10)) {
+                EXPECT_EQ(r.SoundVel, -1.0) << "not written";
+            }
+            if (!(c.flags & 0x3)) {
+                EXPECT_EQ(r.Salinity, -1.0) << "not written";
+            }
+        }
+    }
 }
 
 TEST_F(DerivedChannelsTest, SoundVelocityAsksFirstWhenAlreadyPresent) {

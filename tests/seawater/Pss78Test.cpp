@@ -114,6 +114,70 @@ TEST(Pss78, SalinityRoundTripsThroughConductivity) {
     EXPECT_LE(worst, 1e-9) << "worst at S=" << worstS << " T=" << worstT << " P=" << worstP;
 }
 
+// The salinity formula and its Newton inverse written out term by term, as
+// the PSS-78 paper gives them: the equations themselves are evaluated in a
+// faster arrangement, which must not move their results.
+double PlainRt(double T) {
+    return 0.6766097 + 2.00564e-2 * T + 1.104259e-4 * T * T - 6.9698e-7 * T * T * T +
+           1.0031e-9 * T * T * T * T;
+}
+double PlainA(double P) {
+    return 2.070e-5 * P - 6.370e-10 * P * P + 3.989e-15 * P * P * P;
+}
+double PlainB(double T) {
+    return 1.0 + 3.426e-2 * T + 4.464e-4 * T * T;
+}
+double PlainC(double T) {
+    return 4.215e-1 - 3.107e-3 * T;
+}
+
+double PlainSalinityOfX(double X, double T) {
+    const double a = 0.0080 - 0.1692 * X + 25.3851 * std::pow(X, 2) + 14.0941 * std::pow(X, 3) -
+                     7.0261 * std::pow(X, 4) + 2.7081 * std::pow(X, 5);
+    const double b = 0.0005 - 0.0056 * X - 0.0066 * std::pow(X, 2) - 0.0375 * std::pow(X, 3) +
+                     0.0636 * std::pow(X, 4) - 0.0144 * std::pow(X, 5);
+    return a + (T - 15) / (1 + 0.0162 * (T - 15)) * b;
+}
+
+double PlainSalinity(double C, double T, double P) {
+    const double R = C / 42.914;
+    const double Rp = 1 + PlainA(P) / (PlainB(T) + PlainC(T) * R);
+    return PlainSalinityOfX(std::sqrt(std::abs(R / (PlainRt(T) * Rp))), T);
+}
+
+double PlainConductivity(double S, double T, double P) {
+    double X = std::sqrt(S / 35);
+    for (int step = 0; step < 400; ++step) {
+        const double slope = -0.1692 + 50.7702 * X + 42.2823 * X * X - 28.1044 * X * X * X +
+                             13.5405 * X * X * X * X +
+                             (T - 15) / (1 + 0.0162 * (T - 15)) *
+                                 (-0.0056 - 0.0132 * X - 0.1125 * X * X + 0.2544 * X * X * X -
+                                  0.072 * X * X * X * X);
+        X += (S - PlainSalinityOfX(X, T)) / slope;
+        if (std::abs(PlainSalinityOfX(X, T) - S) < 1e-9) {
+            break;
+        }
+    }
+    const double rtRt = PlainRt(T) * X * X;
+    const double b = PlainB(T) - rtRt * PlainC(T);
+    const double disc = b * b + 4 * PlainC(T) * rtRt * (PlainA(P) + PlainB(T));
+    return 42.914 * (std::sqrt(std::abs(disc)) - b) * 0.5 / PlainC(T);
+}
+
+TEST(Pss78, AgreesWithTheFormulasWrittenOutTermByTerm) {
+    for (double s = 2; s <= 42; s += 0.7) {
+        for (double t = -2; t <= 40; t += 1.3) {
+            for (double p = 0; p <= 10000; p += 900) {
+                const double c = PlainConductivity(s, t, p);
+                ASSERT_NEAR(ConductivityFromSalinity(s, t, p), c, 1e-9)
+                    << "S=" << s << " T=" << t << " P=" << p;
+                ASSERT_NEAR(SalinityFromConductivity(c, t, p), PlainSalinity(c, t, p), 1e-12)
+                    << "C=" << c << " T=" << t << " P=" << p;
+            }
+        }
+    }
+}
+
 // Non-finite inputs, and finite inputs that overflow an intermediate. Several
 // of the latter would otherwise come out as a plausible small salinity,
 // because a later division turns the infinity back into 0.

@@ -33,6 +33,11 @@ class RecordingPrompter final : public Prompter {
     std::optional<std::string> AskSaveFileName(std::string_view title, std::string_view,
                                                std::string_view) override {
         said.push_back("save:" + std::string(title));
+        if (!saveNames.empty()) {
+            std::optional<std::string> name = saveNames.front();
+            saveNames.pop_front();
+            return name;
+        }
         return saveName;
     }
     std::optional<std::string> AskOpenFileName(std::string_view title, std::string_view,
@@ -43,6 +48,8 @@ class RecordingPrompter final : public Prompter {
     std::vector<std::string> said;
     std::vector<BoxKind> kinds;           // of the questions, in turn
     std::optional<std::string> saveName;  // the answer to a save dialog
+    // Answers to the next save dialogs, in turn, before `saveName`.
+    std::deque<std::optional<std::string>> saveNames;
     std::optional<std::string> openName;  // the answer to an open dialog
     int beeps = 0;
     bool answer = true;        // for questions beyond `answers`

@@ -37,6 +37,40 @@ bool ReadUntil(int fd, std::string& text, const std::string& wanted, double seco
     }
 }
 
+ProgramRun RunProgram(const std::string& program, std::vector<std::string> args, double seconds) {
+    ProgramRun run;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const bool spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned) {
+        // Both outputs close as the program ends.
+        const bool ended = ReadUntil(fds[0], run.Output, "", seconds);
+        if (!ended)
+            kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (ended && WIFEXITED(status))
+            run.Status = WEXITSTATUS(status);
+    }
+    close(fds[0]);
+    return run;
+}
+
 SimProcess::SimProcess(const std::string& program, std::vector<std::string> args) {
     int fds[2];
     if (pipe(fds) != 0)

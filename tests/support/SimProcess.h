@@ -18,6 +18,15 @@ inline constexpr double kRealTimeDeadline = 20.0;  // seconds; only reached when
 bool ReadUntil(int fd, std::string& text, const std::string& wanted,
                double seconds = kRealTimeDeadline);
 
+// A program run to its end: its exit status (-1 when it did not end within
+// the deadline and was killed) and what it wrote to stdout and stderr.
+struct ProgramRun {
+    int Status = -1;
+    std::string Output;
+};
+ProgramRun RunProgram(const std::string& program, std::vector<std::string> args,
+                      double seconds = 3 * kRealTimeDeadline);
+
 class SimProcess {
   public:
     SimProcess(const std::string& program, std::vector<std::string> args);

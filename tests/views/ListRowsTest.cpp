@@ -49,7 +49,7 @@ TEST(ListRows, ColumnsFollowTheColumnSetWithPositions) {
         headings.push_back(c.Info.ShortHeading);
     EXPECT_EQ(headings,
               (std::vector<std::string>{"Ser", "Meas", "Sal.", "Cond.", "Temp", "Ox %", "mg/l",
-                                        "Sig T", "Press", "Date", "Time", "Lat", "Long"}));
+                                        "Density", "Press", "Date", "Time", "Lat", "Long"}));
     f.s.Settings.GpsDisplay = false;
     rows.Rebuild(ViewState{});
     EXPECT_EQ(rows.Columns().back().Id, ColumnId::Time);
@@ -92,7 +92,7 @@ TEST(ListRows, CellTextsOfEveryRow) {
     for (const Expect& c : cases)
         EXPECT_EQ(page[c.row].cells.at(c.heading), c.text) << c.legend;
 
-    EXPECT_EQ(page[1].cells.at("Sig T"), "-  ") << "density of the wild salinity";
+    EXPECT_EQ(page[1].cells.at("Density"), "-  ") << "density of the wild salinity";
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(page[i].row.Star, i == 0 || i == 3) << "row " << i;
         EXPECT_FALSE(page[i].row.Blank);

@@ -107,9 +107,9 @@ double Concentration(double sat, double S, double T, double level) {
 TEST(TableRows, HeadingsOfEachKind) {
     Cast c;
     using H = std::vector<std::string>;
-    const H channels = {"Sal.", "Cond.", "Temp", "Ox %", "mg/l", "Sig T", "S. vel."};
+    const H channels = {"Sal.", "Cond.", "Temp", "Ox %", "mg/l", "Density", "S. vel."};
     EXPECT_EQ(c.Headings(kStdTempTable),
-              (H{"Temp", "Press", "Sal.", "Cond.", "Ox %", "mg/l", "Sig T", "S. vel."}))
+              (H{"Temp", "Press", "Sal.", "Cond.", "Ox %", "mg/l", "Density", "S. vel."}))
         << "the temperature leads and is not repeated";
     H depth = {"Press"};
     depth.insert(depth.end(), channels.begin(), channels.end());
@@ -120,7 +120,7 @@ TEST(TableRows, HeadingsOfEachKind) {
     c.view.AvgInStdDepthSect = true;
     c.view.MultiPass = true;
     H extended = depth;
-    for (const char* h : {"Gravity", "Av Sig T", "Av S. vel.", "Date", "Time"})
+    for (const char* h : {"Gravity", "Av Density", "Av S. vel.", "Date", "Time"})
         extended.push_back(h);
     EXPECT_EQ(c.Headings(kSectionedTable), extended);
     EXPECT_EQ(c.Headings(kStdDepthTable), depth) << "the extra columns are the sectioned table's";
@@ -130,7 +130,14 @@ TEST(TableRows, HeadingsOfEachKind) {
     c.s.DeriveFlags();
     const H noSoundVel = c.Headings(kSectionedTable);
     EXPECT_EQ(std::count(noSoundVel.begin(), noSoundVel.end(), "Av S. vel."), 0);
-    EXPECT_EQ(std::count(noSoundVel.begin(), noSoundVel.end(), "Av Sig T"), 1);
+    EXPECT_EQ(std::count(noSoundVel.begin(), noSoundVel.end(), "Av Density"), 1);
+
+    // Sigma-t is named so, and so is its average.
+    c.s.Settings.DensityInSitu = false;
+    c.cat.SelectEntries(c.s);
+    const H sigmaT = c.Headings(kSectionedTable);
+    EXPECT_EQ(std::count(sigmaT.begin(), sigmaT.end(), "Sig T"), 1);
+    EXPECT_EQ(std::count(sigmaT.begin(), sigmaT.end(), "Av Sig T"), 1);
 
     // Widths and decimals come from the catalogue entries.
     c.Headings(kSectionedTable);
@@ -165,7 +172,7 @@ TEST(TableRows, StandardDepthRows) {
     EXPECT_EQ(five.at("Temp"), "12.000");
     EXPECT_EQ(five.at("Ox %"), "91.00");
     EXPECT_EQ(five.at("mg/l"), Fixed(Concentration(91, S, T, 5), 2));
-    EXPECT_EQ(five.at("Sig T"), Fixed(MeasurementDensity(c.s, S, T, 5), 3))
+    EXPECT_EQ(five.at("Density"), Fixed(MeasurementDensity(c.s, S, T, 5), 3))
         << "density of the row's salinity, temperature and level";
     EXPECT_EQ(five.at("S. vel."), "1485.00");
     EXPECT_EQ(page.back().at("Press"), "15");
@@ -206,7 +213,7 @@ TEST(TableRows, SectionedRowsInTheDepthFormat) {
     EXPECT_EQ(five->at("Temp"), "12.000");
     EXPECT_EQ(five->at("Gravity").size(), 7u) << "5 decimals: " << five->at("Gravity");
     EXPECT_NE(five->at("Av S. vel."), "- ");
-    EXPECT_NE(five->at("Av Sig T"), "- ");
+    EXPECT_NE(five->at("Av Density"), "- ");
 }
 
 TEST(TableRows, MultiPassRowsCarryTheirWindowTime) {

@@ -37,6 +37,14 @@ bool HasMeasurementLines(const std::string& path) {
 
 }  // namespace
 
+QString PortText(TQxObjComm& comm) {
+    if (comm.UseIP())
+        return QStringLiteral("Port: %1:%2")
+            .arg(QString::fromStdString(comm.IPaddress()))
+            .arg(comm.TCPPort());
+    return QStringLiteral("Port: Com%1").arg(comm.Port());
+}
+
 TDownloadDlg::TDownloadDlg(const InstrumentLinks& links, QWidget* parent)
     : QDialog(parent),
       links_(links),
@@ -47,6 +55,8 @@ TDownloadDlg::TDownloadDlg(const InstrumentLinks& links, QWidget* parent)
     progressPage_ = new QWidget(this);
     lblStatus_ = new QLabel(progressPage_);
     lblStatus_->setObjectName(QStringLiteral("lblStatus"));
+    lblWaiting_ = new QLabel(progressPage_);
+    lblWaiting_->setObjectName(QStringLiteral("lblWaiting"));
     lblProgress_ = new QLabel(progressPage_);
     lblProgress_->setObjectName(QStringLiteral("lblProgress"));
     QFont big = lblProgress_->font();
@@ -64,6 +74,7 @@ TDownloadDlg::TDownloadDlg(const InstrumentLinks& links, QWidget* parent)
     progressButtons->addWidget(btnCancel_);
     auto* progressLayout = new QVBoxLayout(progressPage_);
     progressLayout->addWidget(lblStatus_);
+    progressLayout->addWidget(lblWaiting_);
     progressLayout->addWidget(lblProgress_);
     progressLayout->addStretch();
     progressLayout->addLayout(progressButtons);
@@ -112,9 +123,9 @@ void TDownloadDlg::Begin(DownloadKind kind) {
 
     outcome_ = DownloadOutcome{};
     live_ = r.Live;
-    userCancelled_ = false;
     liveLog_.clear();
     lblStatus_->clear();
+    lblWaiting_->clear();
     lblProgress_->clear();
     if (live_) {
         entryPage_->Reset(links_.S.Time().Now(), v.Gps, GpsPosition());
@@ -125,6 +136,7 @@ void TDownloadDlg::Begin(DownloadKind kind) {
     running_ = true;
     ticker_ = links_.Wait.AddTicker(kPollMs, [this] { Poll(); });
     engine_.Start(r);
+    ShowWaiting();
 }
 
 int TDownloadDlg::Run(DownloadKind kind) {
@@ -140,8 +152,31 @@ void TDownloadDlg::Poll() {
     // The application is closing: nothing will end the download otherwise.
     if (!engine_.Ended() && links_.Wait.QuitRequested())
         engine_.Cancel();
-    if (engine_.Ended())
+    if (engine_.Ended()) {
         Finish();
+        return;
+    }
+    ShowWaiting();
+}
+
+// While the instrument does not answer, the port it is asked on and the
+// wake attempts, so that a wrong port or a sleeping instrument shows.
+void TDownloadDlg::ShowWaiting() {
+    QString text;
+    if (!live_ && engine_.Phase() == DownloadPhase::Waiting) {
+        text = PortText(links_.InstComm);
+        const InstrumentDialogue& d = links_.Dialogue;
+        if (d.InstLamp() == Lamp::Red)
+            text += QStringLiteral(" (not open)");
+        else if (d.InstLamp() == Lamp::Yellow)
+            text += QStringLiteral(" (connecting)");
+        if (d.Waking())
+            text += QStringLiteral(", wake attempt %1 of %2")
+                        .arg(d.WakeAttempts())
+                        .arg(d.WakeMaxAttempts() + 1);
+    }
+    if (lblWaiting_->text() != text)
+        lblWaiting_->setText(text);
 }
 
 void TDownloadDlg::Finish() {
@@ -161,12 +196,13 @@ void TDownloadDlg::Finish() {
         emit saved(QString::fromStdString(outcome_.SavedBase));
 }
 
-// Closing the download deletes its live log. When a recording could not be
-// saved (not when the user cancelled it) the lines received would be lost
-// with it, so they are kept under a name of their own.
+// Closing the download deletes its live log. When a recording was not
+// saved (cancelled, discarded, or the save failed) the lines received would
+// be lost with it, and an instrument cannot send them again: they are kept
+// under a name of their own.
 void TDownloadDlg::KeepUnsavedLiveLog() {
     const std::string& log = engine_.LiveLogFile();
-    if (!live_ || outcome_.Saved || userCancelled_ || log.empty() || !HasMeasurementLines(log))
+    if (!live_ || outcome_.Saved || log.empty() || !HasMeasurementLines(log))
         return;
     namespace fs = std::filesystem;
     const fs::path from(log);
@@ -186,7 +222,6 @@ void TDownloadDlg::StopClick() {
 }
 
 void TDownloadDlg::CancelClick() {
-    userCancelled_ = true;
     if (liveWaking_)
         links_.Dialogue.Abort();  // ends the wake of "Start"
     engine_.Cancel();
@@ -243,6 +278,10 @@ QString TDownloadDlg::StatusText() const {
 
 QString TDownloadDlg::ProgressText() const {
     return lblProgress_->text();
+}
+
+QString TDownloadDlg::WaitingText() const {
+    return lblWaiting_->text();
 }
 
 // --- DownloadUi ------------------------------------------------------------------

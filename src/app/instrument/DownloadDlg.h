@@ -30,6 +30,9 @@ class TDateLineDlg;
 class TErrListDlg;
 class TRefLineDlg;
 
+// "Port: Com3", "Port: 192.168.0.100:10000".
+QString PortText(TQxObjComm& comm);
+
 // What a button starts; the value is the button's tag (Log has 1).
 enum class DownloadKind : int { Memory = 0, Live = 1 };
 
@@ -64,6 +67,8 @@ class TDownloadDlg : public QDialog, public DownloadUi {
     TErrListDlg* ErrListDialog() const { return errDlg_; }
     QString StatusText() const;
     QString ProgressText() const;
+    // While waiting for the instrument: the port and the wake attempts.
+    QString WaitingText() const;
 
     // --- DownloadUi ------------------------------------------------------------
     void Status(std::string_view text) override;
@@ -101,6 +106,7 @@ class TDownloadDlg : public QDialog, public DownloadUi {
     void EndOkClick();
     void EndCancelClick();
     void Poll();
+    void ShowWaiting();
     void Finish();
     void KeepUnsavedLiveLog();
 
@@ -109,7 +115,6 @@ class TDownloadDlg : public QDialog, public DownloadUi {
     DownloadOutcome outcome_;
     bool running_ = false;
     bool live_ = false;
-    bool userCancelled_ = false;
     bool liveWaking_ = false;
     Waiter::TickerId ticker_ = 0;
     std::string liveLog_;
@@ -117,6 +122,7 @@ class TDownloadDlg : public QDialog, public DownloadUi {
     QStackedWidget* pages_;
     QWidget* progressPage_;
     QLabel* lblStatus_;
+    QLabel* lblWaiting_;
     QLabel* lblProgress_;
     QPushButton* btnStop_;
     QPushButton* btnCancel_;

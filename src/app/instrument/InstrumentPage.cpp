@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "app/instrument/LampWidget.h"
@@ -44,6 +45,11 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     connect(btnLogReadout_, &QPushButton::clicked, this,
             [this] { StartDownload(DownloadKind::Live); });
     connect(btnSaveText_, &QPushButton::clicked, this, &InstrumentPage::ToggleTextCapture);
+    // "Check all connections and press F3 to start new readout."
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    f3->setObjectName(QStringLiteral("scDownload"));
+    f3->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f3, &QShortcut::activated, this, [this] { StartDownload(DownloadKind::Memory); });
 
     lblInstComm_ = new QLabel(this);
     lblInstComm_->setObjectName(QStringLiteral("lblInstComm"));

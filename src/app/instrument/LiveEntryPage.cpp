@@ -103,6 +103,9 @@ Download::LiveEntry LiveEntryPage::Entry() const {
     e.LonDeg = lon_->Degrees();
     e.LonMin = lon_->Minutes();
     e.LonHem = lon_->Hemisphere();
+    // Set by typing only: the proposal (now, or the instrument's own date
+    // line) is replaced by the time of the first measurement.
+    e.StampFirstRecord = !edtDate_->isModified() && !edtTime_->isModified();
     return e;
 }
 

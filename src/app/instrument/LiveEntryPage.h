@@ -25,6 +25,8 @@ class LiveEntryPage : public QWidget {
 
     // A fresh page: the type, number and interval empty, date and time of
     // `now`, the position fields shown only with `gps` (filled from `position`).
+    // Unless the user types a date or time, the series is stamped with the
+    // time of its first measurement.
     void Reset(TDateTime now, bool gps, std::optional<LatLon> position);
     Download::LiveEntry Entry() const;
 

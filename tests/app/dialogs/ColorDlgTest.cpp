@@ -130,7 +130,7 @@ TEST(ColorDlg, OkWritesEveryColourAndStartUpReadsThemBack) {
     EXPECT_EQ(values.LineColour, 0x563412);
     EXPECT_EQ(values.LegendBackground, kSystemButtonFace) << "follows the desktop's scheme";
     EXPECT_EQ(values.MultigraphSigt, 0);
-    EXPECT_EQ(values.MultigraphOpt1, 0xFFFFFF) << "untouched colours are written too";
+    EXPECT_EQ(values.MultigraphOpt1, 0x0066CC) << "untouched colours are written too";
     EXPECT_EQ(ColoursFrom(ReadAppSettings(store)), ColoursFrom(values));
 }
 

@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "InstrumentBench.h"
 #include "data/FileSet.h"
@@ -69,7 +71,8 @@ TEST(DownloadDlg, EndsWithCancelAndEscWhenNothingIsSaved) {
     const Case cases[] = {
         {"empty instrument", true, false, true, "info:" + std::string(dlmsg::kInstrumentEmpty)},
         {"cancelled", false, true, true, ""},
-        {"save dialog cancelled", false, false, false, "save:" + std::string(dlmsg::kSaveTitle)},
+        {"save dialog cancelled, the data discarded", false, false, false,
+         "yesno:" + std::string(dlmsg::kDiscard)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.legend);
@@ -116,6 +119,98 @@ TEST(DownloadDlg, TheApplicationClosingEndsADownloadWithCancel) {
     EXPECT_FALSE(dlg.Running());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(b.Written(), "FG\x1B");
+}
+
+// The data of a download exist nowhere else: a No to the overwrite
+// question or a cancelled save dialog asks for a name again, and only an
+// explicit Yes to the discard question throws them away.
+TEST(DownloadDlg, NothingIsThrownAwayWithoutAYes) {
+    // "S" the save dialog, "R" the question whether to replace OLD.VX8,
+    // "D" the question whether to discard the data.
+    struct Case {
+        const char* legend;
+        std::vector<const char*> names;  // the save dialog's answers; nullptr: Cancel
+        std::deque<bool> answers;
+        const char* savedAs;  // nullptr: nothing saved
+        const char* asked;
+    };
+    const Case cases[] = {
+        {"No to replace, then a new name", {"OLD.VX8", "NEW.VX8"}, {false}, "NEW", "SRS"},
+        {"cancelled, kept, then a name", {nullptr, "NEW.VX8"}, {false}, "NEW", "SDS"},
+        {"cancelled, discarded", {nullptr}, {true}, nullptr, "SD"},
+        {"No to replace, cancelled, discarded",
+         {"OLD.VX8", nullptr},
+         {false, true},
+         nullptr,
+         "SRSD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        InstrumentBench b;
+        const std::string old = b.Path("OLD.VX8");
+        { std::ofstream(old, std::ios::binary) << "old"; }
+        b.AttachSimulator(test::Casts(1, 10));
+        for (const char* n : c.names)
+            b.prompter.saveNames.push_back(n ? std::optional(b.Path(n)) : std::nullopt);
+        b.prompter.answers = c.answers;
+        TDownloadDlg dlg(b.Links());
+        dlg.Begin(DownloadKind::Memory);
+        RunToEnd(b, dlg);
+
+        std::vector<std::string> asked;
+        for (const char* k = c.asked; *k; ++k)
+            asked.push_back(*k == 'S'   ? "save:" + std::string(dlmsg::kSaveTitle)
+                            : *k == 'R' ? "yesno:" + old + "\rThis file already exists." +
+                                              "\rDo you want to replace it?"
+                                        : "yesno:" + std::string(dlmsg::kDiscard));
+        EXPECT_EQ(b.prompter.said, asked);
+        EXPECT_EQ(dlg.Outcome().Saved, c.savedAs != nullptr);
+        std::ifstream in(old, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << "never replaced";
+        if (c.savedAs) {
+            Session s;
+            s.Store.FileBase = b.Path(c.savedAs);
+            ASSERT_TRUE(OpenFileSet(s));
+            EXPECT_EQ(s.Store.Count(), 10) << "every measurement";
+        }
+    }
+}
+
+// Until the instrument answers, the dialog names the port it asks on and
+// counts the wake attempts as they are made.
+TEST(DownloadDlg, WhileWaitingItShowsThePortAndTheWakeAttempts) {
+    InstrumentBench b;  // nothing answers on the line
+    b.w.Sleep(150);     // the pump has seen the port open
+    TDownloadDlg dlg(b.Links());
+    dlg.Begin(DownloadKind::Memory);
+    std::vector<std::string> shown{dlg.WaitingText().toStdString()};
+    const auto watch = b.w.AddTicker(20, [&] {
+        const std::string now = dlg.WaitingText().toStdString();
+        if (now != shown.back())
+            shown.push_back(now);
+    });
+    // "F", a second of waiting, then a wake of 21 attempts 290 ms apart.
+    b.w.Sleep(9000);
+    b.w.RemoveTicker(watch);
+    dlg.findChild<QPushButton*>("btnCancel")->click();
+    EXPECT_FALSE(dlg.Running());
+
+    std::vector<std::string> expected{"Port: Com1"};
+    for (int n = 1; n <= 21; ++n)
+        expected.push_back("Port: Com1, wake attempt " + std::to_string(n) + " of 21");
+    expected.push_back("Port: Com1");  // waiting again after "F"
+    ASSERT_GE(shown.size(), expected.size()) << testing::PrintToString(shown);
+    shown.resize(expected.size());
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(dlg.StatusText(), dlmsg::kWaiting);
+
+    // A port that does not open says so.
+    b.comm.Close();
+    b.line->SetPresent(false);
+    dlg.Begin(DownloadKind::Memory);
+    b.w.Sleep(500);
+    EXPECT_EQ(dlg.WaitingText().toStdString(), "Port: Com1 (not open)");
+    dlg.findChild<QPushButton*>("btnCancel")->click();
 }
 
 // The dialog runs modally from a button: the modal loop lets the waiter's

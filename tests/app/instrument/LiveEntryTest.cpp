@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +17,12 @@
 #include "app/instrument/DownloadDlg.h"
 #include "app/instrument/EndPositionPage.h"
 #include "app/instrument/LiveEntryPage.h"
+#include "data/DateTime.h"
 #include "data/FileSet.h"
 #include "multigraph/TMChartQX.h"
 #include "multigraph/TdlgMchart.h"
+#include "support/RawFileSet.h"
+#include "support/SeawaterReference.h"
 
 namespace vx {
 namespace {
@@ -156,6 +160,14 @@ TEST(LiveEntry, RecordsTheInstrumentUntilStop) {
             EXPECT_GT(s.Store.Count(), 1);
             EXPECT_EQ(s.Store.Header.InstrumentNo, 12);
             EXPECT_TRUE(LiveLogs(b).empty());  // the log goes with a good save
+            // On disk: the sound velocity of what was measured, and a header
+            // that names it.
+            const std::optional<test::RawFileSet> raw = test::ReadRawFileSet(b.Path("LIVE"));
+            ASSERT_TRUE(raw);
+            EXPECT_EQ(raw->ChannelFlags, 0x1F);
+            for (const test::RawRecord& r : raw->Records)
+                EXPECT_NEAR(r.SoundVel, ref::SoundVelocity(r.Salinity, r.Temperature, r.Pressure),
+                            1e-6);
         } else {
             EXPECT_EQ(dlg.result(), QDialog::Rejected);
             EXPECT_EQ(saved.count(), 0);
@@ -169,19 +181,49 @@ TEST(LiveEntry, RecordsTheInstrumentUntilStop) {
     }
 }
 
-// An open multigraph takes each record of a live log as it completes.
+// "Start" leaves the instrument measuring whatever its firmware does at the
+// start-up prompt: the menu styles wait in their menu until told "L".
+TEST(LiveEntry, StartLeavesEveryFirmwareMeasuring) {
+    using sim::StartStyle;
+    for (const StartStyle style : {StartStyle::Menu, StartStyle::WaitForMenu, StartStyle::PressM,
+                                   StartStyle::SensorWarmUp}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        InstrumentBench b;
+        sim::InstrumentOptions firmware;
+        firmware.style = style;
+        b.AttachSimulator(test::Casts(1, 5), firmware);
+        TDownloadDlg dlg(b.Links());
+        QSignalSpy records(&dlg, &TDownloadDlg::liveRecord);
+        dlg.Begin(DownloadKind::Live);
+        dlg.EntryPage()->StartButton()->click();
+        b.w.Sleep(3000);
+        EXPECT_EQ(b.instrument->CurrentState(), sim::InstrumentSim::State::Logging);
+        EXPECT_EQ(dlg.EntryPage()->Entry().InstrumentNo, "1234") << "its header came";
+        dlg.EntryPage()->OkButton()->click();
+        b.w.Sleep(5000);
+        EXPECT_GE(records.count(), 3);
+        dlg.findChild<QPushButton*>("btnCancel")->click();
+        EXPECT_FALSE(dlg.Running());
+    }
+}
+
+// An open multigraph takes each record of a live log as it completes, with
+// the channels of the download (the file's header is written only at the end).
 TEST(LiveEntry, TheMultigraphFollowsTheRecordingPointByPoint) {
     InstrumentBench b;
     sim::InstrumentOptions firmware;
     firmware.style = sim::StartStyle::SensorWarmUp;
-    b.AttachSimulator(test::Casts(1, 5), firmware);
+    sim::InstrumentMemory memory = test::Casts(1, 5);
+    memory.ChannelFlags |= ch::Oxygen;
+    b.AttachSimulator(std::move(memory), firmware);
     b.prompter.saveName = b.Path("LIVE.VX8");
     ChannelCatalogue cat;
     MemorySettingsStore settings;
     TdlgMchart graph(b.session, cat, settings);
     graph.Open();
     TDownloadDlg dlg(b.Links());
-    QObject::connect(&dlg, &TDownloadDlg::liveRecord, &graph, &TdlgMchart::AddLivePoint);
+    QObject::connect(&dlg, &TDownloadDlg::liveRecord, &graph,
+                     [&](int index) { graph.AddLivePoint(index, dlg.Engine().TypeFlags()); });
     QSignalSpy records(&dlg, &TDownloadDlg::liveRecord);
     dlg.Begin(DownloadKind::Live);
     dlg.EntryPage()->StartButton()->click();
@@ -203,11 +245,64 @@ TEST(LiveEntry, TheMultigraphFollowsTheRecordingPointByPoint) {
     EXPECT_EQ(graph.Chart()->Points().Count(), static_cast<int>(distinct.size()));
     const CurveValues& last = graph.Chart()->Points().Last();
     EXPECT_TRUE(IsPlottable(last[CurveIndex(Curve::Temperature)])) << "the newest temperature";
+    EXPECT_TRUE(IsPlottable(last[CurveIndex(Curve::OxygenSat)])) << "the oxygen curve";
+    EXPECT_TRUE(IsPlottable(last[CurveIndex(Curve::OxygenConc)])) << "and its mg/l";
+    EXPECT_TRUE(graph.Table()[CurveIndex(Curve::OxygenSat)].Available);
 
     dlg.findChild<QPushButton*>("btnStop")->click();
     b.w.WaitFor([&] { return !dlg.Running(); }, 60000);
     graph.EndLive();
     EXPECT_FALSE(graph.Live());
+}
+
+// The series starts when its first measurement comes, not when the page
+// was opened (the instrument's wake and the user's typing lie between);
+// a date and time the user typed are kept.
+TEST(LiveEntry, TheSeriesIsStampedWithItsFirstMeasurement) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "time typed" : "time proposed");
+        InstrumentBench b;
+        sim::InstrumentOptions firmware;
+        firmware.style = sim::StartStyle::SensorWarmUp;
+        b.AttachSimulator(test::Casts(1, 5), firmware);
+        b.prompter.saveName = b.Path("STAMP.VX8");
+        TDownloadDlg dlg(b.Links());
+        std::optional<TDateTime> first;
+        QObject::connect(&dlg, &TDownloadDlg::liveRecord, &dlg, [&](int) {
+            if (!first)
+                first = b.w.WallClock().Now();
+        });
+        dlg.Begin(DownloadKind::Live);
+        const TDateTime opened = b.w.WallClock().Now();
+        dlg.EntryPage()->StartButton()->click();
+        b.w.Sleep(15000);
+        if (typed) {
+            for (const auto& [name, text] :
+                 {std::pair{"edtDate", "24-12-31"}, std::pair{"edtTime", "08-30-00"}}) {
+                auto* e = dlg.EntryPage()->findChild<QLineEdit*>(QString::fromLatin1(name));
+                e->selectAll();
+                QTest::keyClicks(e, QString::fromLatin1(text));
+            }
+        }
+        // Measurements keep coming meanwhile; they leave the page as typed.
+        b.w.Sleep(4000);
+        dlg.EntryPage()->OkButton()->click();
+        b.w.Sleep(5000);
+        dlg.findChild<QPushButton*>("btnStop")->click();
+        b.w.WaitFor([&] { return !dlg.Running(); }, 60000);
+        ASSERT_TRUE(dlg.Outcome().Saved) << testing::PrintToString(b.prompter.said);
+        ASSERT_TRUE(first.has_value());
+        ASSERT_GT(*first - opened, 19.0 / 86400) << "measured well after the page opened";
+
+        Session s;
+        s.Store.FileBase = b.Path("STAMP");
+        ASSERT_TRUE(OpenFileSet(s));
+        ASSERT_GE(s.Store.RefCount, 1);
+        const DateBytes start = s.Store.Ref(1).Start;
+        const DateBytes typedStart{24, 12, 31, 8, 30, 0};
+        EXPECT_EQ(start, typed ? typedStart : BytesFromDateTime(*first));
+        EXPECT_EQ(s.Store.RecordAt(0).Date, start);
+    }
 }
 
 // With GPS the end of a recording asks for the end position, prefilled from
