@@ -1,5 +1,6 @@
 #include "cli/TideCommand.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include "cli/ConsoleUi.h"
@@ -115,7 +116,10 @@ int RunTide(const std::vector<std::string>& args, bool verbose, std::FILE* out, 
         std::fprintf(err, "vx800 tide: %s\n", c.Message.c_str());
         return 1;
     }
-    const std::string text = TideText(s, target, h);
+    // The header names the file by its full path, as the save dialog gives it.
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(target, ec);
+    const std::string text = TideText(s, ec ? target : full.lexically_normal().string(), h);
     Replacement r(target);
     if (!r.Open() || !r.Write(text.data(), text.size()) || !r.Close() || !r.CommitOver()) {
         std::fprintf(err, "vx800 tide: %s\n",

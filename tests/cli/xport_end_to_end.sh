@@ -51,6 +51,7 @@ grep -q '^Series nr: 2' s2.txt || fail "--series 2"
 # tide
 "$vx800" tide src --out w.TD1 --lat "59 12 42.1 N" --lon "10 30 0 W" --density 1.025
 grep -q '^\*\* Meter No.: 1234, SG: 1.025' w.TD1 || fail "tide header"
+[ "$(head -1 w.TD1)" = "* File: $(pwd -P)/w.TD1"$'\r' ] || fail "tide file line: $(head -1 w.TD1)"
 grep -q -- ' -10:30:00.0 059:12:42.1 ' w.TD1 || fail "tide position: $(sed -n 8p w.TD1)"
 "$vx800" tide src --out bad.TD1 --lat "59 12 60 N" 2>err && fail "60 seconds accepted"
 grep -q 'Invalid data in latitude.' err || fail "tide check: $(cat err)"
