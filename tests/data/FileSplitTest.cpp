@@ -124,6 +124,8 @@ TEST_F(FileSplitTest, RefusedSplitsWriteNothingAndKeepTheFileOpen) {
     };
     const std::string inAgain = dir / "sub/../cast";
     std::filesystem::create_directory(dir / "sub");
+    const std::string alias = dir / "alias";
+    std::filesystem::create_hard_link(in + ".VX8", alias + ".VX8");
     const std::vector<Case> cases = {
         {"series 1", "1", first, last, {"error:Invalid split point"}},
         {"not a number", "x2", first, last, {"error:Invalid split point"}},
@@ -139,6 +141,11 @@ TEST_F(FileSplitTest, RefusedSplitsWriteNothingAndKeepTheFileOpen) {
          inAgain,
          last,
          {"error:" + inAgain + ".VX8\rThis is the file to split."}},
+        {"the input under a second name (a hard link)",
+         "2",
+         first,
+         alias,
+         {"error:" + alias + ".VX8\rThis is the file to split."}},
         {"the same set twice", "2", first, dir / "ONE", {std::string("error:") + kSameOutputNames}},
     };
     const std::string main = Bytes(in + ".VX8");
