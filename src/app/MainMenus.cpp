@@ -34,6 +34,16 @@ void MainWindow::CreateMenus() {
         [this] { CmdExportProfile(); });
     Add(exportMenu_, QStringLiteral("mnuLybin"), QStringLiteral("L&ybin file (Bathy data.xml)"),
         [this] { CmdExportLybin(); });
+    Add(exportMenu_, QStringLiteral("mnuExportStdDepth"), QStringLiteral("Standard &depths"),
+        [this] { CmdExportTable(1); });
+    Add(exportMenu_, QStringLiteral("mnuExportStdDepthSect"),
+        QStringLiteral("Standard Depth &Sectioned"), [this] { CmdExportTable(3); });
+    Add(exportMenu_, QStringLiteral("mnuExportStdTemp"), QStringLiteral("Standard &temperatures"),
+        [this] { CmdExportTable(2); });
+    Add(exportMenu_, QStringLiteral("mnuExportTide"), QStringLiteral("Tide data"),
+        [this] { CmdExportTide(); });
+    Add(file, QStringLiteral("mnuImportAscii"), QStringLiteral("&Import ASCII..."),
+        [this] { CmdImportAscii(); });
     Add(
         file, QStringLiteral("mnuSetRange"), QStringLiteral("Set &range..."),
         [this] { CmdSetRange(); }, QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -142,6 +152,9 @@ void MainWindow::CreateMenus() {
         [this] { CmdRemoveSpikes(); })
         ->setStatusTip(QStringLiteral(
             "Replace abnormal measurements by linear interpolation from adjacent values"));
+    Add(util, QStringLiteral("mnuSplitFile"), QStringLiteral("&Split data file..."), [this] {
+        CmdSplitFile();
+    })->setStatusTip(QStringLiteral("Split data file into to separate files"));
     Add(util, QStringLiteral("mnuComputeSoundV"), QStringLiteral("Compute Sound &velocity..."),
         [this] { CmdComputeSoundVelocity(); });
     Add(util, QStringLiteral("mnuConvertconductivitytosalinity"),
@@ -152,6 +165,9 @@ void MainWindow::CreateMenus() {
         QStringLiteral("Change standard depth sectio&ns..."), [this] { CmdSections(); });
     Add(util, QStringLiteral("mnuChangestandardtemperatures"),
         QStringLiteral("Change standard &temperatures..."), [this] { CmdStdTemps(); });
+    Add(util, QStringLiteral("mnuSurfer"), QStringLiteral("&Iso-line data for SURFER..."), [this] {
+        CmdSurfer();
+    })->setStatusTip(QStringLiteral("Export iso-line data for SURFER"));
     Add(util, QStringLiteral("mnuOptionalChannel"),
         QStringLiteral("Set heading and unit for &optional channel..."),
         [this] { CmdOptionalChannel(); });

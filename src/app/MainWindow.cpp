@@ -386,7 +386,8 @@ void MainWindow::UpdateEnabling() {
     // Instruments that record air pressure have no depth to make tables of.
     const bool tables = !(loaded && app_.S.Store.Flags().IsAirPressure);
     for (const char* name :
-         {"mnuStdDepth", "mnuStdDepthSect", "mnuStdTemp", "mnuShowTables", "tbTables"})
+         {"mnuStdDepth", "mnuStdDepthSect", "mnuStdTemp", "mnuShowTables", "tbTables",
+          "mnuExportStdDepth", "mnuExportStdDepthSect", "mnuExportStdTemp"})
         if (QAction* a = Action(QString::fromLatin1(name)))
             a->setEnabled(tables);
     if (!tables && CurrentPage() == Page::Tables)

@@ -161,6 +161,13 @@ class MainWindow final : public QMainWindow {
     void CmdMultigraph();
     void ShowMeasurementInList(int index);
     void CmdDebugWindow();
+    // File > Export tables and tide data, File > Import ASCII, Util > Split
+    // and SURFER (MainExports.cpp).
+    void CmdExportTable(int kind);
+    void CmdExportTide();
+    void CmdImportAscii();
+    void CmdSplitFile();
+    void CmdSurfer();
     void DownloadSaved(const QString& base);
 
     AppContext& app_;

@@ -11,6 +11,8 @@
 #include "cli/DownloadArgs.h"
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/ExportTableCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
@@ -19,7 +21,10 @@
 #include "cli/StationsCommand.h"
 #include "cli/SonarFormatCommand.h"
 #include "cli/SvpCommand.h"
+#include "cli/SplitCommand.h"
+#include "cli/SurferCommand.h"
 #include "cli/TablesCommand.h"
+#include "cli/TideCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
@@ -34,10 +39,16 @@ constexpr const char* kUsage =
     "                of a measurement file set (FILE.VX8 or its base name)\n"
     "  list FILE     the measurements of a file set as a text list (vx800 list --help)\n"
     "  export FROM [TO]  a text list for every file set of a folder (vx800 export --help)\n"
+    "  export-table FILE --kind depth|temp|sect --out OUT\n"
+    "                a standard depth, temperature or sectioned table as a text file\n"
+    "                (vx800 export-table --help)\n"
     "  calc FUNCTION seawater equations on rows read from standard input\n"
     "                (vx800 calc --help lists the functions)\n"
     "  download --port DEVICE|HOST:PORT --out BASE\n"
     "                read an instrument's memory into BASE.VX8 (vx800 download --help)\n"
+    "  import TEXTFILE --out BASE\n"
+    "                a captured dump, burst file or station file as a file set\n"
+    "                (vx800 import --help)\n"
     "  despike FILE --from N --to M (--all | --channels LIST)\n"
     "                replace a range of measurements by a straight line (vx800 despike --help)\n"
     "  tables FILE [--series N] [--kind depth|temp|sect] [--upcast]\n"
@@ -45,6 +56,12 @@ constexpr const char* kUsage =
     "                (vx800 tables --help)\n"
     "  plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
     "                a graph of one series as a PNG, SVG or PDF picture (vx800 plot --help)\n"
+    "  split FILE --at SERIES --first BASE1 --last BASE2\n"
+    "                a file set divided at a series start into two sets (vx800 split --help)\n"
+    "  tide FILE --out OUT.TD1 --lat \"D M S H\" --lon \"D M S H\" --density D\n"
+    "                the water-level file of a series (vx800 tide --help)\n"
+    "  surfer --out BASE --station FILE:SERIES:X[:BOTTOM] [--station ...]\n"
+    "                iso-line data for SURFER of a section of stations (vx800 surfer --help)\n"
     "  settings list|get|set|unset ...\n"
     "                the desktop program's settings, e.g. its instrument port\n"
     "                (vx800 settings --help)\n"
@@ -119,7 +136,17 @@ const Command kCommands[] = {
     {"info", Info, [] { return std::string(kInfoHelp); }},
     {"list", vx::cli::RunList, [] { return std::string(vx::cli::kListHelp); }},
     {"export", vx::cli::RunExport, [] { return std::string(vx::cli::kExportHelp); }},
+    {"export-table",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunExportTable(args, verbose);
+     },
+     [] { return std::string(vx::cli::ExportTableHelp()); }},
     {"download", vx::cli::RunDownload, [] { return std::string(vx::cli::kDownloadHelp); }},
+    {"import",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunImport(args, verbose);
+     },
+     [] { return std::string(vx::cli::ImportHelp()); }},
     {"despike", vx::cli::RunDespike, [] { return std::string(vx::cli::DespikeHelp()); }},
     {"tables",
      [](const std::vector<std::string>& args, bool verbose) {
@@ -131,6 +158,21 @@ const Command kCommands[] = {
          return vx::cli::RunPlot(args, verbose);
      },
      [] { return std::string(vx::cli::PlotHelp()); }},
+    {"split",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunSplit(args, verbose);
+     },
+     [] { return std::string(vx::cli::SplitHelp()); }},
+    {"tide",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunTide(args, verbose);
+     },
+     [] { return std::string(vx::cli::TideHelp()); }},
+    {"surfer",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunSurfer(args, verbose);
+     },
+     [] { return std::string(vx::cli::SurferHelp()); }},
     {"calc", Calc, vx::cli::CalcHelp},
     {"settings",
      [](const std::vector<std::string>& args, bool) {
