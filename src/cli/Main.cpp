@@ -12,10 +12,11 @@
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/OpenDataCommands.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
-#include "cli/SettingsCommand.h"
 #include "cli/ProbeCommand.h"
+#include "cli/SettingsCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
@@ -52,6 +53,10 @@ constexpr const char* kUsage =
     "                calibration coefficients from text: model fits, thermistor and\n"
     "                conductivity cells, bath levels, drift fits, the coefficient\n"
     "                calculator (vx800 cal --help)\n"
+    "  netcdf FILE --out OUT.nc [--series N]\n"
+    "                the profiles as NetCDF after the CF conventions (vx800 netcdf --help)\n"
+    "  odv FILE --out OUT.txt [--series N]\n"
+    "                the profiles as an ODV spreadsheet (vx800 odv --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -123,6 +128,8 @@ const Command kCommands[] = {
      },
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
+    {"netcdf", vx::cli::RunNetcdf, [] { return std::string(vx::cli::kNetcdfHelp); }},
+    {"odv", vx::cli::RunOdv, [] { return std::string(vx::cli::kOdvHelp); }},
     {"cal",
      [](const std::vector<std::string>& args, bool) {
          return vx::cli::RunCal(args, stdin, stdout, stderr);
