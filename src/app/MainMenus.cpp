@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "app/MainWindow.h"
+#include "app/SonarLink.h"
 #include "data/SessionSettingsIo.h"
 #include "seawater/DerivedChannels.h"
 #include "views/ListView.h"
@@ -29,6 +30,10 @@ void MainWindow::CreateMenus() {
     Add(
         exportMenu_, QStringLiteral("mnuExportList"), QStringLiteral("&List"),
         [this] { CmdExportList(); }, QKeySequence(Qt::CTRL | Qt::Key_E));
+    Add(exportMenu_, QStringLiteral("mnuSonarFile"), QStringLiteral("S&onar file"),
+        [this] { CmdExportProfile(); });
+    Add(exportMenu_, QStringLiteral("mnuLybin"), QStringLiteral("L&ybin file (Bathy data.xml)"),
+        [this] { CmdExportLybin(); });
     Add(
         file, QStringLiteral("mnuSetRange"), QStringLiteral("Set &range..."),
         [this] { CmdSetRange(); }, QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -76,6 +81,8 @@ void MainWindow::CreateMenus() {
     Toggle(display, QStringLiteral("mnuGPSPos"), QStringLiteral("&GPS position"), v.Gps,
            [this](bool on) {
                app_.S.Settings.GpsDisplay = on;
+               if (sonar_)
+                   sonar_->SetPanelShown(on);
                app_.S.DeriveFlags();
                RefreshViews();
            });
@@ -194,6 +201,9 @@ void MainWindow::CreateToolBar() {
     button("mnuTimeGraph", "tbTimeGraph", "Time graph", QStyle::SP_ArrowRight);
     button("mnuMultigraph", "tbMgraph", "Multigraph", QStyle::SP_FileDialogInfoView);
     button("mnuInstrument", "tbInstrument", "Instrument", QStyle::SP_ComputerIcon);
+    Add(nullptr, QStringLiteral("mnuTcpRead"), QStringLiteral("TCP readout"),
+        [this] { ShowPage(Page::Stations); });
+    button("mnuTcpRead", "sbtnTCP", "TCP readout", QStyle::SP_DriveNetIcon);
     toolBar_->addSeparator();
     button("mnuExit", "tbExit", "Exit program", QStyle::SP_DialogCloseButton);
 }

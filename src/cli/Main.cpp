@@ -17,6 +17,9 @@
 #include "cli/PlotCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/SettingsCommand.h"
+#include "cli/StationsCommand.h"
+#include "cli/SonarFormatCommand.h"
+#include "cli/SvpCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
@@ -49,6 +52,8 @@ constexpr const char* kUsage =
     "  probe [--ports DEV,DEV,...] [--seconds-per-attempt S]\n"
     "                what answers on each serial port, and at which speed and parity\n"
     "                (vx800 probe --help)\n"
+    "  stations [--db FILE] list|add|edit|remove|run ...\n"
+    "                the network stations and their scheduled reads (vx800 stations --help)\n"
     "  cal fit|temp|cond|levels|drift|recalc ...\n"
     "                calibration coefficients from text: model fits, thermistor and\n"
     "                conductivity cells, bath levels, drift fits, the coefficient\n"
@@ -57,6 +62,16 @@ constexpr const char* kUsage =
     "                the profiles as NetCDF after the CF conventions (vx800 netcdf --help)\n"
     "  odv FILE --out OUT.txt [--series N]\n"
     "                the profiles as an ODV spreadsheet (vx800 odv --help)\n"
+    "  svp FILE --format K --out OUT\n"
+    "                a series' sound-velocity profile for a sonar or positioning system\n"
+    "                (vx800 svp --help)\n"
+    "  lybin FILE --out OUT.xml\n"
+    "                a series' Lybin bathy file (vx800 lybin --help)\n"
+    "  sonar-format --format K\n"
+    "                instrument lines on standard input as sonar sentences\n"
+    "                (vx800 sonar-format --help)\n"
+    "  gps (--udp PORT | --port DEVICE) [--count N]\n"
+    "                the positions a GPS sends (vx800 gps --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -130,11 +145,30 @@ const Command kCommands[] = {
     {"probe", vx::cli::RunProbe, nullptr},
     {"netcdf", vx::cli::RunNetcdf, [] { return std::string(vx::cli::kNetcdfHelp); }},
     {"odv", vx::cli::RunOdv, [] { return std::string(vx::cli::kOdvHelp); }},
+    {"stations", vx::cli::RunStations, nullptr},
     {"cal",
      [](const std::vector<std::string>& args, bool) {
          return vx::cli::RunCal(args, stdin, stdout, stderr);
      },
      nullptr},
+    {"svp",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunSvp(args, verbose);
+     },
+     vx::cli::SvpHelp},
+    {"lybin",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunLybin(args, verbose);
+     },
+     vx::cli::LybinHelp},
+    {"sonar-format",
+     [](const std::vector<std::string>& args, bool) { return vx::cli::RunSonarFormat(args); },
+     vx::cli::SonarFormatHelp},
+    {"gps",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunGps(args, verbose);
+     },
+     vx::cli::GpsHelp},
 };
 
 }  // namespace
