@@ -34,6 +34,11 @@ void MainWindow::CreateMenus() {
         [this] { CmdExportProfile(); });
     Add(exportMenu_, QStringLiteral("mnuLybin"), QStringLiteral("L&ybin file (Bathy data.xml)"),
         [this] { CmdExportLybin(); });
+    exportMenu_->addSeparator();
+    Add(exportMenu_, QStringLiteral("mnuExportNetcdf"), QStringLiteral("&NetCDF (CF)..."),
+        [this] { CmdExportNetcdf(); });
+    Add(exportMenu_, QStringLiteral("mnuExportOdv"), QStringLiteral("O&DV spreadsheet..."),
+        [this] { CmdExportOdv(); });
     Add(
         file, QStringLiteral("mnuSetRange"), QStringLiteral("Set &range..."),
         [this] { CmdSetRange(); }, QKeySequence(Qt::CTRL | Qt::Key_R));
