@@ -1,5 +1,6 @@
 #include "opendata/OdvExport.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -15,8 +16,8 @@ void Fixed(std::string& out, double v, int decimals) {
     if (!std::isfinite(v))
         return;  // an empty field: no value
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    out += text;
+    const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    out.append(text, r.ptr);
 }
 
 // "2026-05-14T08:00:00"; empty when unknown.
@@ -37,6 +38,7 @@ std::string OdvText(Session& s, const ChannelCatalogue& cat, const OdvOptions& o
     const Profiles p = CollectProfiles(s, cat, o.Series);
     const std::string cruise = FileNameOnly(s.Store.FileBase);
     std::string out;
+    out.reserve(p.MeasurementNo.size() * (64 + 10 * p.Columns.size()));
     out += "//ODV Spreadsheet V4.0\n";
     out += "//<Encoding>UTF-8</Encoding>\n";
     out += "//<DataField>Ocean</DataField>\n";
