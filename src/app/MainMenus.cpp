@@ -44,6 +44,11 @@ void MainWindow::CreateMenus() {
         [this] { CmdExportTide(); });
     Add(file, QStringLiteral("mnuImportAscii"), QStringLiteral("&Import ASCII..."),
         [this] { CmdImportAscii(); });
+    exportMenu_->addSeparator();
+    Add(exportMenu_, QStringLiteral("mnuExportNetcdf"), QStringLiteral("&NetCDF (CF)..."),
+        [this] { CmdExportNetcdf(); });
+    Add(exportMenu_, QStringLiteral("mnuExportOdv"), QStringLiteral("O&DV spreadsheet..."),
+        [this] { CmdExportOdv(); });
     Add(
         file, QStringLiteral("mnuSetRange"), QStringLiteral("Set &range..."),
         [this] { CmdSetRange(); }, QKeySequence(Qt::CTRL | Qt::Key_R));

@@ -130,6 +130,8 @@ class MainWindow final : public QMainWindow {
     void CmdExportDateTime();
     void CmdExportProfile();
     void CmdExportLybin();
+    void CmdExportNetcdf();
+    void CmdExportOdv();
     void CmdRemoveSpikes();
     void CmdComputeSoundVelocity();
     void CmdConvertSalCond();

@@ -14,6 +14,7 @@
 #include "cli/ExportTableCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/OpenDataCommands.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
 #include "cli/ProbeCommand.h"
@@ -74,6 +75,10 @@ constexpr const char* kUsage =
     "                calibration coefficients from text: model fits, thermistor and\n"
     "                conductivity cells, bath levels, drift fits, the coefficient\n"
     "                calculator (vx800 cal --help)\n"
+    "  netcdf FILE --out OUT.nc [--series N]\n"
+    "                the profiles as NetCDF after the CF conventions (vx800 netcdf --help)\n"
+    "  odv FILE --out OUT.txt [--series N]\n"
+    "                the profiles as an ODV spreadsheet (vx800 odv --help)\n"
     "  svp FILE --format K --out OUT\n"
     "                a series' sound-velocity profile for a sonar or positioning system\n"
     "                (vx800 svp --help)\n"
@@ -180,6 +185,8 @@ const Command kCommands[] = {
      },
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
+    {"netcdf", vx::cli::RunNetcdf, [] { return std::string(vx::cli::kNetcdfHelp); }},
+    {"odv", vx::cli::RunOdv, [] { return std::string(vx::cli::kOdvHelp); }},
     {"stations", vx::cli::RunStations, nullptr},
     {"cal",
      [](const std::vector<std::string>& args, bool) {
