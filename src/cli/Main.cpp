@@ -19,11 +19,12 @@
 #include "cli/PlotCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/SettingsCommand.h"
-#include "cli/StationsCommand.h"
+#include "cli/SmsPduCommand.h"
 #include "cli/SonarFormatCommand.h"
-#include "cli/SvpCommand.h"
 #include "cli/SplitCommand.h"
+#include "cli/StationsCommand.h"
 #include "cli/SurferCommand.h"
+#include "cli/SvpCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/TideCommand.h"
 #include "cli/ToolSeries.h"
@@ -77,6 +78,8 @@ constexpr const char* kUsage =
     "                calculator (vx800 cal --help)\n"
     "  netcdf FILE --out OUT.nc [--series N]\n"
     "                the profiles as NetCDF after the CF conventions (vx800 netcdf --help)\n"
+    "  sms-pdu --to NUMBER --text TEXT\n"
+    "                the PDUs an alert gives a GSM modem (vx800 sms-pdu --help)\n"
     "  odv FILE --out OUT.txt [--series N]\n"
     "                the profiles as an ODV spreadsheet (vx800 odv --help)\n"
     "  svp FILE --format K --out OUT\n"
@@ -186,6 +189,7 @@ const Command kCommands[] = {
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
     {"netcdf", vx::cli::RunNetcdf, [] { return std::string(vx::cli::kNetcdfHelp); }},
+    {"sms-pdu", vx::cli::RunSmsPdu, [] { return std::string(vx::cli::kSmsPduHelp); }},
     {"odv", vx::cli::RunOdv, [] { return std::string(vx::cli::kOdvHelp); }},
     {"stations", vx::cli::RunStations, nullptr},
     {"cal",

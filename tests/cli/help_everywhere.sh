@@ -50,7 +50,7 @@ check_tool() {
 }
 
 check_tool "$vx800" info list export export-table calc download import despike tables plot split \
-    tide surfer settings probe stations cal svp lybin sonar-format gps netcdf odv
+    tide surfer settings probe stations cal svp lybin sonar-format gps netcdf odv sms-pdu
 check_tool "$sim" make-sample instrument station
 
 [ "$failures" -eq 0 ] || exit 1
