@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/AlertCommand.h"
 #include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
 #include "cli/ConsoleUi.h"
@@ -78,6 +79,8 @@ constexpr const char* kUsage =
     "                calculator (vx800 cal --help)\n"
     "  netcdf FILE --out OUT.nc [--series N]\n"
     "                the profiles as NetCDF after the CF conventions (vx800 netcdf --help)\n"
+    "  alert test --sms DEVICE --numbers N,...\n"
+    "                the test alert through a GSM modem (vx800 alert --help)\n"
     "  sms-pdu --to NUMBER --text TEXT\n"
     "                the PDUs an alert gives a GSM modem (vx800 sms-pdu --help)\n"
     "  odv FILE --out OUT.txt [--series N]\n"
@@ -189,6 +192,7 @@ const Command kCommands[] = {
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
     {"netcdf", vx::cli::RunNetcdf, [] { return std::string(vx::cli::kNetcdfHelp); }},
+    {"alert", vx::cli::RunAlert, [] { return std::string(vx::cli::kAlertHelp); }},
     {"sms-pdu", vx::cli::RunSmsPdu, [] { return std::string(vx::cli::kSmsPduHelp); }},
     {"odv", vx::cli::RunOdv, [] { return std::string(vx::cli::kOdvHelp); }},
     {"stations", vx::cli::RunStations, nullptr},
