@@ -23,6 +23,7 @@ packages=(
   qt6-base-dev qt6-svg-dev
   libqcustomplot-dev libqcustomplot2.1-qt6
   libcurl4-openssl-dev python3-pyftpdlib
+  poppler-utils
 )
 
 install_missing() {

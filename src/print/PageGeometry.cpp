@@ -25,12 +25,12 @@ PageMargins RaisedToStrips(const PageMargins& oriented, const PrinterMeasures& m
             std::max(oriented.Top, m.StripTop), std::max(oriented.Bottom, m.StripBottom)};
 }
 
-PixelRect PrintableRect(const PageMargins& portrait, const PrinterMeasures& m, bool landscape) {
+PrintRect PrintableRect(const PageMargins& portrait, const PrinterMeasures& m, bool landscape) {
     const PageMargins e = RaisedToStrips(OrientedMargins(portrait, landscape), m);
     const auto px = [](double mm, double perMm) {
         return static_cast<int>(std::lround(mm * perMm));
     };
-    PixelRect r;
+    PrintRect r;
     r.Left = px(e.Left - m.StripLeft, m.PxPerMmX);
     r.Right = m.PrintableWidth - px(e.Right - m.StripRight, m.PxPerMmX);
     r.Top = px(e.Top - m.StripTop, m.PxPerMmY);

@@ -19,11 +19,11 @@ struct PrinterMeasures {
     double StripLeft = 0, StripRight = 0, StripTop = 0, StripBottom = 0;
 };
 
-struct PixelRect {
+struct PrintRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
-    bool operator==(const PixelRect&) const = default;
+    bool operator==(const PrintRect&) const = default;
 };
 
 // The stored margins are centimetres; the printout works in millimetres.
@@ -38,6 +38,6 @@ PageMargins OrientedMargins(const PageMargins& portrait, bool landscape);
 PageMargins RaisedToStrips(const PageMargins& oriented, const PrinterMeasures& m);
 
 // The drawing rectangle inside the printable area for portrait margins.
-PixelRect PrintableRect(const PageMargins& portrait, const PrinterMeasures& m, bool landscape);
+PrintRect PrintableRect(const PageMargins& portrait, const PrinterMeasures& m, bool landscape);
 
 }  // namespace vx

@@ -45,7 +45,7 @@ std::vector<PlacedText> PositionPieces(const std::string& line, int x, int row,
     return out;
 }
 
-PageHeaderLayout LayoutPageHeader(const std::vector<std::string>& legend, const PixelRect& area,
+PageHeaderLayout LayoutPageHeader(const std::vector<std::string>& legend, const PrintRect& area,
                                   bool landscape, TextMeasure& measure) {
     measure.SetPointSize(kHeaderPoints);
     PageHeaderLayout h;

@@ -25,14 +25,14 @@ struct PageHeaderLayout {
     int RowHeight = 0;
     // The body starts this many header rows below the printable top.
     int BodyRows = 4;
-    int BodyTop(const PixelRect& area) const { return area.Top + BodyRows * RowHeight; }
+    int BodyTop(const PrintRect& area) const { return area.Top + BodyRows * RowHeight; }
 };
 
 // `legend` as the legend panel shows it: file name, series number,
 // instrument and serial number, interval, displayed range, then the
 // positions ("Position: " alone, or start, end, mid and mid in decimal
 // degrees). Sets the measure to the header font.
-PageHeaderLayout LayoutPageHeader(const std::vector<std::string>& legend, const PixelRect& area,
+PageHeaderLayout LayoutPageHeader(const std::vector<std::string>& legend, const PrintRect& area,
                                   bool landscape, TextMeasure& measure);
 
 // A degree-minute position line cut into pieces placed so that degrees and

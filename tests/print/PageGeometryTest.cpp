@@ -31,7 +31,7 @@ TEST(PageGeometry, PrintableRectangle) {
         const char* legend;
         PageMargins margins;  // left, right, top, bottom of the portrait sheet
         bool landscape;
-        PixelRect expected;
+        PrintRect expected;
     };
     const Case cases[] = {
         {"portrait, all wider than the strips", {10, 10, 10, 10}, false, {60, 70, 1960, 2840}},

@@ -8,7 +8,7 @@ namespace vx {
 namespace {
 
 // 12 points: 12 pixels a character, rows of 24.
-const PixelRect kArea{100, 50, 2000, 2800};
+const PrintRect kArea{100, 50, 2000, 2800};
 
 std::vector<std::string> Legend(std::string file = "File name: CAST1.VX8") {
     return {file, "Measurement series number: 2", "SCTDOX 411, Serial No: 1234",
@@ -68,7 +68,7 @@ TEST(PageHeader, SecondColumnMovesForFileNameAndInterval) {
     };
     for (const Case& c : cases) {
         test::FixedPitch font;
-        PixelRect area = kArea;
+        PrintRect area = kArea;
         area.Right = c.right;
         const PageHeaderLayout h = LayoutPageHeader(Legend(c.file), area, false, font);
         EXPECT_EQ(XOf(h, "Interval: 1.5 minutes    Time zone: GMT"), c.x) << c.legend;
