@@ -79,4 +79,30 @@ int PrintGraphs(QPagedPaintDevice& device, const Session& s, const ViewState& vi
     return pages;
 }
 
+int PrintWidgetPage(QPagedPaintDevice& device, const Session& s, const ViewState& view,
+                    QWidget& chart, const PageMargins& margins) {
+    const bool landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
+    const PrintRect area = PrintableRect(margins, MeasuresOf(device), landscape);
+    QtTextMeasure measure(device);
+    const PageHeaderLayout header =
+        LayoutPageHeader(LegendLines(s, view), area, landscape, measure);
+    const QRect body(area.Left, header.BodyTop(area), area.Width(),
+                     std::max(area.Bottom - header.BodyTop(area), 1));
+    const double ratio =
+        std::max(chart.logicalDpiX(), 1) / static_cast<double>(std::max(device.logicalDpiX(), 1));
+    QPainter p;
+    if (!p.begin(&device))
+        return 0;
+    DrawPageHeader(p, header, area, measure);
+    const QSize screenSize = chart.size();
+    chart.resize(std::max(static_cast<int>(std::lround(body.width() * ratio)), 1),
+                 std::max(static_cast<int>(std::lround(body.height() * ratio)), 1));
+    p.translate(body.topLeft());
+    p.scale(1 / ratio, 1 / ratio);
+    chart.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    p.end();
+    chart.resize(screenSize);
+    return 1;
+}
+
 }  // namespace vx

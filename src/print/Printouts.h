@@ -11,6 +11,7 @@
 #include "views/ViewState.h"
 
 class QPagedPaintDevice;
+class QWidget;
 
 namespace vx {
 
@@ -32,5 +33,9 @@ int PrintTable(QPagedPaintDevice& device, Session& s, const ChannelCatalogue& ca
 // half; with `single`, or a T-S diagram, each chart takes a whole page.
 int PrintGraphs(QPagedPaintDevice& device, const Session& s, const ViewState& view, GraphPage& page,
                 const PageMargins& margins, bool single);
+
+// The multigraph's chart filling the body of one page.
+int PrintWidgetPage(QPagedPaintDevice& device, const Session& s, const ViewState& view,
+                    QWidget& chart, const PageMargins& margins);
 
 }  // namespace vx
