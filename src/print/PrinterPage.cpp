@@ -43,12 +43,14 @@ void SetDocumentTitle(QPagedPaintDevice& device, const QString& title) {
         printer->setDocName(title);
 }
 
-QtTextMeasure::QtTextMeasure(const QPaintDevice& device, int points) : device_(device) {
-    font_.setPointSize(points);
+QtTextMeasure::QtTextMeasure(const QPaintDevice& device, int points)
+    : device_(device), metrics_(font_) {
+    SetPointSize(points);
 }
 
 void QtTextMeasure::SetPointSize(int points) {
     font_.setPointSize(std::max(points, 1));
+    metrics_ = QFontMetrics(font_, &device_);
 }
 
 QString FromUtf8(const std::string& text) {
@@ -56,17 +58,16 @@ QString FromUtf8(const std::string& text) {
 }
 
 int QtTextMeasure::Width(std::string_view text) const {
-    const QFontMetrics fm(font_, &device_);
-    return fm.horizontalAdvance(
+    return metrics_.horizontalAdvance(
         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 int QtTextMeasure::RowHeight() const {
-    return std::max(QFontMetrics(font_, &device_).boundingRect(QStringLiteral("Hy")).height(), 1);
+    return std::max(metrics_.boundingRect(QStringLiteral("Hy")).height(), 1);
 }
 
 int QtTextMeasure::Ascent() const {
-    return QFontMetrics(font_, &device_).ascent();
+    return metrics_.ascent();
 }
 
 void DrawPageHeader(QPainter& p, const PageHeaderLayout& h, const PrintRect& area,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ class QtTextMeasure : public TextMeasure {
   private:
     const QPaintDevice& device_;
     QFont font_;
+    // Kept for the size set: a page measures every cell.
+    QFontMetrics metrics_;
 };
 
 QString FromUtf8(const std::string& text);
