@@ -216,7 +216,7 @@ void MainWindow::CreateToolBar() {
     button("mnuOpen", "tbOpen", "Open", QStyle::SP_DialogOpenButton);
     button("mnuSetRange", "tbSelect", "Select", QStyle::SP_FileDialogDetailedView);
     button("mnuPrint", "tbPrint", "Print", QStyle::SP_FileDialogStart);
-    button("mnuPageSetup", "tbMargins", "Margins", QStyle::SP_FileDialogDetailedView);
+    button("mnuPageSetup", "tbMargins", "Margins", QStyle::SP_FileIcon);
     toolBar_->addSeparator();
     button("mnuList", "tbList", "List", QStyle::SP_FileDialogListView);
     button("mnuShowTables", "tbTables", "Tables", QStyle::SP_FileDialogContentsView);
