@@ -97,7 +97,21 @@ int MainWindow::PrintMultigraphPage(QPagedPaintDevice& device) {
     if (!mgraph_)
         return 0;
     SetDocumentTitle(device, QString::fromLatin1(kMultigraphDocument));
-    return PrintWidgetPage(device, app_.S, viewState_, *mgraph_->Chart(), MarginsOf(app_.Values));
+    // On paper every channel axis is titled, and a white curve is black.
+    TMChartQX& chart = *mgraph_->Chart();
+    std::vector<std::pair<Curve, QColor>> whites;
+    for (Curve c : chart.VisibleCurves())
+        if (chart.CurveColour(c) == QColor(Qt::white)) {
+            whites.emplace_back(c, chart.CurveColour(c));
+            chart.SetCurveColour(c, Qt::black);
+        }
+    chart.SetAxisTitlesShown(true);
+    const int pages = PrintWidgetPage(device, app_.S, viewState_, chart, MarginsOf(app_.Values));
+    chart.SetAxisTitlesShown(false);
+    for (const auto& [c, colour] : whites)
+        chart.SetCurveColour(c, colour);
+    chart.replot(QCustomPlot::rpQueuedReplot);
+    return pages;
 }
 
 void MainWindow::PrintMultigraph() {

@@ -97,11 +97,20 @@ int PrintWidgetPage(QPagedPaintDevice& device, const Session& s, const ViewState
     const QSize screenSize = chart.size();
     chart.resize(std::max(static_cast<int>(std::lround(body.width() * ratio)), 1),
                  std::max(static_cast<int>(std::lround(body.height() * ratio)), 1));
+    // A chart lays itself out again for the new size before it is drawn.
+    if (auto* plot = qobject_cast<QCustomPlot*>(&chart)) {
+        plot->setViewport(plot->rect());
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+    }
     p.translate(body.topLeft());
     p.scale(1 / ratio, 1 / ratio);
     chart.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
     p.end();
     chart.resize(screenSize);
+    if (auto* plot = qobject_cast<QCustomPlot*>(&chart)) {
+        plot->setViewport(plot->rect());
+        plot->replot(QCustomPlot::rpQueuedReplot);
+    }
     return 1;
 }
 
