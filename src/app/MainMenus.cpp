@@ -145,6 +145,8 @@ void MainWindow::CreateMenus() {
         QStringLiteral("Change standard depth sectio&ns..."), [this] { CmdSections(); });
     Add(util, QStringLiteral("mnuChangestandardtemperatures"),
         QStringLiteral("Change standard &temperatures..."), [this] { CmdStdTemps(); });
+    Add(util, QStringLiteral("Rinkooxygencalibration1"), QStringLiteral("Rinko oxygen calibration"),
+        [this] { CmdRinkoCalibration(); });
     Add(util, QStringLiteral("mnuOptionalChannel"),
         QStringLiteral("Set heading and unit for &optional channel..."),
         [this] { CmdOptionalChannel(); });
@@ -196,6 +198,13 @@ void MainWindow::CreateToolBar() {
     button("mnuInstrument", "tbInstrument", "Instrument", QStyle::SP_ComputerIcon);
     toolBar_->addSeparator();
     button("mnuExit", "tbExit", "Exit program", QStyle::SP_DialogCloseButton);
+    // A service button: it changes how the open file is read.
+    auto* rinko = new QAction(QStringLiteral("Convert to RINKO"), this);
+    rinko->setObjectName(QStringLiteral("sbtnWrite"));
+    connect(rinko, &QAction::triggered, this, [this] { CmdConvertToRinko(); });
+    rinko->setVisible(app_.Options.SpecialBuild || app_.Switches.DebugButtons);
+    toolBar_->addAction(rinko);
+    actions_[rinko->objectName()] = rinko;
 }
 
 }  // namespace vx

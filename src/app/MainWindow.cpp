@@ -214,7 +214,8 @@ void MainWindow::CreatePages() {
     // A download takes the store; when it saved nothing the file that was
     // shown comes back.
     connect(instrument_->DownloadDialog(), &QDialog::finished, this, [this] {
-        if (!app_.S.Store.Loaded && !shownBase_.empty() && FileExists(SetFilePath(shownBase_, ".VX8")))
+        if (!app_.S.Store.Loaded && !shownBase_.empty() &&
+            FileExists(SetFilePath(shownBase_, ".VX8")))
             ReopenShown();
         RefreshViews();
     });
@@ -342,6 +343,8 @@ void MainWindow::UpdateEnabling() {
             a->setEnabled(loaded);
     if (exportMenu_)
         exportMenu_->setEnabled(loaded);
+    if (QAction* a = Action(QStringLiteral("sbtnWrite")))
+        a->setEnabled(loaded && app_.S.Store.Flags().Opt2IsOptOx);
     if (QAction* a = Action(QStringLiteral("mnuAverage")))
         a->setEnabled(Action(QStringLiteral("mnuOnlySelected"))->isChecked());
     if (QAction* a = Action(QStringLiteral("mnuConvertconductivitytosalinity"))) {

@@ -151,6 +151,8 @@ class MainWindow final : public QMainWindow {
     void CmdMultigraph();
     void ShowMeasurementInList(int index);
     void CmdDebugWindow();
+    void CmdRinkoCalibration();
+    void CmdConvertToRinko();
     void DownloadSaved(const QString& base);
 
     AppContext& app_;

@@ -469,6 +469,48 @@ TEST(MainWindow, TheRepairItemIsShownBySpecialBuildsOnly) {
     }
 }
 
+// "Convert to RINKO" is a service button of special builds, enabled only
+// for a file whose optional channel 2 is an optical oxygen sensor.
+TEST(MainWindow, ConvertToRinkoTurnsChannel2OfTheOpenFile) {
+    struct Case {
+        const char* legend;
+        bool special;
+        std::int32_t flags;
+        bool visible, enabled;
+    };
+    constexpr std::int32_t kCTD = ch::Conductivity | ch::Temperature | ch::Pressure;
+    const Case cases[] = {
+        {"release build", false, kCTD | ch::Opt2OpticalOx, false, false},
+        {"optical oxygen on 2", true, kCTD | ch::Opt2OpticalOx, true, true},
+        {"turbidity on 2", true, kCTD | ch::Opt2Turbidity, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        Fixture f;
+        f.options.SpecialBuild = c.special;
+        sim::SampleSpec spec;
+        spec.casts = 1;
+        spec.recordsPerCast = 20;
+        spec.channelFlags = c.flags;
+        const std::string base = f.dir.Path() + "/RNK";
+        ASSERT_TRUE(sim::WriteSampleFileSet(base, spec));
+        MainWindow& w = f.Window();
+        QAction* a = w.Action(QStringLiteral("sbtnWrite"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QStringLiteral("Convert to RINKO"));
+        EXPECT_FALSE(a->isEnabled()) << "no file yet";
+        ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+        EXPECT_EQ(a->isVisible(), c.visible);
+        EXPECT_EQ(a->isEnabled(), c.enabled);
+        if (c.visible && c.enabled) {
+            a->trigger();
+            EXPECT_TRUE(f.app->S.Store.Flags().Opt2IsRinko);
+            EXPECT_FALSE(a->isEnabled()) << "it is converted";
+            EXPECT_TRUE(FileExists(base + ".~VX8")) << "the old file is kept";
+        }
+    }
+}
+
 // The average line exists only in only-selected-series mode: at the first
 // start (both settings at their defaults) it is neither ticked nor on.
 TEST(MainWindow, AverageIsTickedOnlyWithOnlySelectedSeries) {
