@@ -1,5 +1,6 @@
 // The main window's calibration tools and series editors.
 #include "app/MainWindow.h"
+#include "app/dialogs/ReCalcDlg.h"
 #include "app/instrument/InstrumentLinks.h"
 #include "app/instrument/RinkoCalDlg.h"
 #include "data/RinkoConvert.h"
@@ -9,6 +10,13 @@ namespace vx {
 void MainWindow::CmdRinkoCalibration() {
     TdlgRinkoCal dlg(LinksOf(app_), this);
     dlg.ShowInstrument = [this] { ShowPage(Page::Instrument); };
+    dlg.exec();
+}
+
+void MainWindow::CmdRecalculateCal() {
+    if (!RequireFile())
+        return;
+    TReCalcDlg dlg(this);
     dlg.exec();
 }
 

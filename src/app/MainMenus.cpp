@@ -145,6 +145,9 @@ void MainWindow::CreateMenus() {
         QStringLiteral("Change standard depth sectio&ns..."), [this] { CmdSections(); });
     Add(util, QStringLiteral("mnuChangestandardtemperatures"),
         QStringLiteral("Change standard &temperatures..."), [this] { CmdStdTemps(); });
+    Add(util, QStringLiteral("mnuRecalculateCal"),
+        QStringLiteral("&Recalculate calibration coefficients..."),
+        [this] { CmdRecalculateCal(); });
     Add(util, QStringLiteral("Rinkooxygencalibration1"), QStringLiteral("Rinko oxygen calibration"),
         [this] { CmdRinkoCalibration(); });
     Add(util, QStringLiteral("mnuOptionalChannel"),

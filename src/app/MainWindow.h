@@ -153,6 +153,7 @@ class MainWindow final : public QMainWindow {
     void CmdDebugWindow();
     void CmdRinkoCalibration();
     void CmdConvertToRinko();
+    void CmdRecalculateCal();
     void DownloadSaved(const QString& base);
 
     AppContext& app_;

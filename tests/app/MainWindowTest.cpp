@@ -409,6 +409,39 @@ TEST(MainWindow, CommandsWithoutAFileSayNoFileOpenedAsInformation) {
     EXPECT_EQ(f.prompter.beeps, 0);
 }
 
+// The series editors and the coefficient calculator of Util ask for an open
+// file first, then show their dialogs.
+TEST(MainWindow, TheSeriesToolsOfUtilNeedAnOpenFile) {
+    struct Case {
+        const char* action;
+        const char* text;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"mnuRecalculateCal", "&Recalculate calibration coefficients...",
+         "Recalculate calibration coefficients"},
+    };
+    Fixture f;
+    const std::string base = f.Sample("TOOLS", 1);
+    MainWindow& w = f.Window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction* a = w.Action(QString::fromLatin1(c.action));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text().toStdString(), c.text);
+        f.prompter.said.clear();
+        a->trigger();
+        EXPECT_EQ(f.prompter.said, (std::vector<std::string>{"info:No file opened"}));
+    }
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        f.modal.shown.clear();
+        w.Action(QString::fromLatin1(c.action))->trigger();
+        EXPECT_EQ(f.modal.shown, QStringList{QString::fromLatin1(c.title)});
+    }
+}
+
 // Util > Convert offers what the open file lacks, and only then.
 TEST(MainWindow, TheConvertItemFollowsTheChannelsOfTheFile) {
     struct Case {
