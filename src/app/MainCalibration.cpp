@@ -1,5 +1,6 @@
 // The main window's calibration tools and series editors.
 #include "app/MainWindow.h"
+#include "app/dialogs/PosDlg.h"
 #include "app/dialogs/ReCalcDlg.h"
 #include "app/instrument/InstrumentLinks.h"
 #include "app/instrument/RinkoCalDlg.h"
@@ -11,6 +12,13 @@ void MainWindow::CmdRinkoCalibration() {
     TdlgRinkoCal dlg(LinksOf(app_), this);
     dlg.ShowInstrument = [this] { ShowPage(Page::Instrument); };
     dlg.exec();
+}
+
+void MainWindow::CmdUpdatePositions() {
+    if (!RequireFile())
+        return;
+    RunPosDialog(this, app_.S);
+    RefreshViews();
 }
 
 void MainWindow::CmdRecalculateCal() {

@@ -154,6 +154,7 @@ class MainWindow final : public QMainWindow {
     void CmdRinkoCalibration();
     void CmdConvertToRinko();
     void CmdRecalculateCal();
+    void CmdUpdatePositions();
     void DownloadSaved(const QString& base);
 
     AppContext& app_;

@@ -418,6 +418,8 @@ TEST(MainWindow, TheSeriesToolsOfUtilNeedAnOpenFile) {
         const char* title;
     };
     const Case cases[] = {
+        {"mnuUpdatemeasurementposition", "Update measurement &position...",
+         "Update measurement position"},
         {"mnuRecalculateCal", "&Recalculate calibration coefficients...",
          "Recalculate calibration coefficients"},
     };

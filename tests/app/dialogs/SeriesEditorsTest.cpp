@@ -1,0 +1,134 @@
+// The series editors through their grids, checked on the series lines
+// read back from disk.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "DialogDriver.h"
+#include "app/dialogs/PosDlg.h"
+#include "data/FileNames.h"
+#include "sim/SampleSet.h"
+#include "support/RawFileSet.h"
+#include "support/Recording.h"
+#include "support/TempDir.h"
+
+namespace vx {
+namespace {
+
+using test::Child;
+
+class SeriesEditorsTest : public ::testing::Test {
+  protected:
+    test::TempDir dir;
+    test::RecordingPrompter prompter;
+    test::RecordingTrace trace;
+    test::FixedClock clock{0};
+    Session s{prompter, trace, clock};
+    std::string base = dir / "t";
+
+    void Open() {
+        sim::SampleSpec sample;
+        sample.casts = 2;
+        sample.recordsPerCast = 10;
+        ASSERT_TRUE(sim::WriteSampleFileSet(base, sample));
+        s.Store.FileBase = base;
+        ASSERT_TRUE(OpenFileSet(s));
+    }
+    static QString Cell(const QTableWidget& g, int row, int col) {
+        const QTableWidgetItem* item = g.item(row, col);
+        return item ? item->text() : QStringLiteral("<none>");
+    }
+    static void Type(QTableWidget& g, int row, int col, const char* text) {
+        g.item(row, col)->setText(QString::fromLatin1(text));
+    }
+};
+
+TEST_F(SeriesEditorsTest, PositionsShowAsDegreesAndMinutesAndAreSavedFromTheGrid) {
+    Open();
+    s.Store.Ref(1).StartLat = 63.5;
+    s.Store.Ref(1).StartLon = -5.25;
+    s.Store.Ref(1).EndLat = -999;
+    s.Store.Ref(2).StartLat = -33.99999999;  // minutes would read 60.0000
+    s.Store.Ref(2).StartLon = 151.2;
+    TPosDlg dlg(s);
+    EXPECT_EQ(dlg.windowTitle(), "Update measurement position");
+    auto* g = Child<QTableWidget>(dlg, "StringGridPos");
+    ASSERT_EQ(g->rowCount(), 4);
+    ASSERT_EQ(g->columnCount(), 10);
+    EXPECT_EQ(g->horizontalHeaderItem(6)->text(), "N/S");
+    const QStringList row0 = {"1", "63", "30.0000", "N", "5", "15.0000", "W"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(Cell(*g, 0, i == 0 ? 0 : 3 + i), row0[i]) << "column " << (i == 0 ? 0 : 3 + i);
+    EXPECT_EQ(Cell(*g, 1, 4), "") << "an undefined end position";
+    EXPECT_EQ(Cell(*g, 1, 7), "");
+    EXPECT_EQ(Cell(*g, 2, 4), "34");
+    EXPECT_EQ(Cell(*g, 2, 5), "0.0000");
+    EXPECT_EQ(Cell(*g, 2, 6), "S");
+    EXPECT_EQ(Cell(*g, 2, 8), "12.0000");
+    // Start and end measurement numbers of series 1.
+    EXPECT_EQ(Cell(*g, 0, 1).toInt(), s.Store.Ref(1).StartMeasNo);
+    EXPECT_EQ(Cell(*g, 1, 1).toInt(), s.Store.Ref(2).StartMeasNo - 1);
+
+    Type(*g, 0, 4, "");  // the start position of series 1 removed
+    Type(*g, 1, 4, "10");
+    Type(*g, 1, 5, "6");
+    Type(*g, 1, 6, "s");
+    Type(*g, 1, 7, "20");
+    Type(*g, 1, 8, "0,5");
+    Type(*g, 1, 9, "E");
+    dlg.accept();
+    EXPECT_TRUE(prompter.said.empty());
+    const std::optional<test::RawFileSet> raw = test::ReadRawFileSet(base);
+    ASSERT_TRUE(raw);
+    ASSERT_EQ(raw->Series.size(), 2u);
+    EXPECT_EQ(raw->Series[0].StartLat, -999.0);
+    EXPECT_EQ(raw->Series[0].StartLon, -999.0);
+    EXPECT_DOUBLE_EQ(raw->Series[0].EndLat, -10.1);
+    EXPECT_NEAR(raw->Series[0].EndLon, 20 + 0.5 / 60, 1e-12);
+    EXPECT_NEAR(raw->Series[1].StartLat, -34.0, 1e-12) << "the carried minutes stored back";
+    EXPECT_NEAR(raw->Series[1].StartLon, 151.2, 1e-6);
+    EXPECT_TRUE(FileExists(dir / "t.~RF2"));
+}
+
+TEST_F(SeriesEditorsTest, AWrongPositionNamesItsLineAndChangesNothing) {
+    struct Case {
+        int row, col;
+        const char* text;
+        const char* message;
+        int cursorCol;
+    };
+    const Case cases[] = {
+        {2, 5, "abc", "error:Error in latitude in line 3", 5},
+        {1, 4, "x", "error:Error in latitude in line 2", 4},
+        {3, 7, "1o", "error:Error in longitude in line 4", 7},
+        {0, 5, "61", "error:Error in latitude in line 1", 5},  // minutes below 60
+        {0, 4, "91", "error:Error in latitude in line 1", 4},
+        {0, 7, "-5", "error:Error in longitude in line 1", 7},  // the sign is the E/W cell
+    };
+    Open();
+    for (int k = 1; k <= 2; ++k) {
+        s.Store.Ref(k).StartLat = s.Store.Ref(k).EndLat = 60;
+        s.Store.Ref(k).StartLon = s.Store.Ref(k).EndLon = 5;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        prompter.said.clear();
+        TPosDlg dlg(s);
+        dlg.show();
+        auto* g = Child<QTableWidget>(dlg, "StringGridPos");
+        if (c.row > 0)
+            Type(*g, 0, 4, "");  // a good change before the bad line is not stored either
+        Type(*g, c.row, c.col, c.text);
+        dlg.accept();
+        EXPECT_EQ(prompter.said, std::vector<std::string>{c.message});
+        EXPECT_TRUE(dlg.isVisible()) << "stays open";
+        EXPECT_EQ(g->currentRow(), c.row);
+        EXPECT_EQ(g->currentColumn(), c.cursorCol);
+        EXPECT_EQ(s.Store.Ref(1).StartLat, 60.0);
+        EXPECT_FALSE(FileExists(dir / "t.~RF2"));
+    }
+}
+
+}  // namespace
+}  // namespace vx
