@@ -1,9 +1,11 @@
 // The main window's calibration tools and series editors.
 #include "app/MainWindow.h"
+#include "app/dialogs/BarPressDlg.h"
 #include "app/dialogs/PosDlg.h"
 #include "app/dialogs/ReCalcDlg.h"
 #include "app/instrument/InstrumentLinks.h"
 #include "app/instrument/RinkoCalDlg.h"
+#include "data/ChannelCatalogue.h"
 #include "data/RinkoConvert.h"
 
 namespace vx {
@@ -12,6 +14,19 @@ void MainWindow::CmdRinkoCalibration() {
     TdlgRinkoCal dlg(LinksOf(app_), this);
     dlg.ShowInstrument = [this] { ShowPage(Page::Instrument); };
     dlg.exec();
+}
+
+void MainWindow::CmdUpdateBarPressure() {
+    if (!RequireFile())
+        return;
+    const int salinityDecimals = app_.Catalogue.Entry(ChannelEntry::Salinity).Decimals;
+    if (RunBarPressDialog(this, app_.S, app_.Link.PressureInMbar, salinityDecimals)) {
+        // The RINKO values are corrected with the series' air pressure.
+        app_.S.Optional.CorrectedValid = false;
+        if (app_.S.Store.Flags().HasOptionalFile)
+            app_.S.Optional.ComputeCorrected();
+    }
+    RefreshViews();
 }
 
 void MainWindow::CmdUpdatePositions() {

@@ -139,6 +139,9 @@ void MainWindow::CreateMenus() {
         [this] { CmdComputeSoundVelocity(); });
     Add(util, QStringLiteral("mnuConvertconductivitytosalinity"),
         QStringLiteral("Conv&ert conductivity to salinity..."), [this] { CmdConvertSalCond(); });
+    Add(util, QStringLiteral("mnuUpdatebar"),
+        QStringLiteral("&Update barometric pressure for Ox measurements..."),
+        [this] { CmdUpdateBarPressure(); });
     Add(util, QStringLiteral("mnuUpdatemeasurementposition"),
         QStringLiteral("Update measurement &position..."), [this] { CmdUpdatePositions(); });
     Add(util, QStringLiteral("mnuChangeStdDepths"), QStringLiteral("Change standard &depths..."),

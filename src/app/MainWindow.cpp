@@ -16,6 +16,7 @@
 
 #include "app/CommSetup.h"
 #include "app/StartSwitches.h"
+#include "app/dialogs/BarPressDlg.h"
 #include "app/dialogs/Computing.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/LampWidget.h"
@@ -343,6 +344,8 @@ void MainWindow::UpdateEnabling() {
             a->setEnabled(loaded);
     if (exportMenu_)
         exportMenu_->setEnabled(loaded);
+    if (QAction* a = Action(QStringLiteral("mnuUpdatebar")))
+        a->setText(QString::fromLatin1(BarPressMenuText(app_.S)));
     if (QAction* a = Action(QStringLiteral("sbtnWrite")))
         a->setEnabled(loaded && app_.S.Store.Flags().Opt2IsOptOx);
     if (QAction* a = Action(QStringLiteral("mnuAverage")))

@@ -155,6 +155,7 @@ class MainWindow final : public QMainWindow {
     void CmdConvertToRinko();
     void CmdRecalculateCal();
     void CmdUpdatePositions();
+    void CmdUpdateBarPressure();
     void DownloadSaved(const QString& base);
 
     AppContext& app_;

@@ -418,6 +418,8 @@ TEST(MainWindow, TheSeriesToolsOfUtilNeedAnOpenFile) {
         const char* title;
     };
     const Case cases[] = {
+        {"mnuUpdatebar", "&Update barometric pressure for Ox measurements...",
+         "Update barometric pressure"},
         {"mnuUpdatemeasurementposition", "Update measurement &position...",
          "Update measurement position"},
         {"mnuRecalculateCal", "&Recalculate calibration coefficients...",

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "app/dialogs/NumberText.h"
@@ -68,6 +69,8 @@ TPosDlg::TPosDlg(Session& s, QWidget* parent) : QDialog(parent), s_(s) {
     layout->addWidget(grid_);
     layout->addWidget(buttons);
     Fill();
+    connect(grid_, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { edited_.insert(item->row()); });
     grid_->resizeColumnsToContents();
     resize(760, 420);
 }
@@ -110,11 +113,15 @@ void TPosDlg::accept() {
     MeasStore& st = s_.Store;
     // Every row is read before anything is stored: a wrong line leaves all
     // series as they were.
-    std::vector<std::pair<double, double>> values;
+    std::vector<std::optional<std::pair<double, double>>> values;
     for (int row = 0; row < grid_->rowCount(); ++row) {
+        if (!edited_.count(row)) {
+            values.emplace_back();
+            continue;
+        }
         const QTableWidgetItem* latD = grid_->item(row, LatD);
         if (!latD || latD->text().trimmed().isEmpty()) {
-            values.emplace_back(-999, -999);
+            values.emplace_back(std::pair(-999.0, -999.0));
             continue;
         }
         int bad = LatD;
@@ -130,12 +137,14 @@ void TPosDlg::accept() {
             grid_->setCurrentCell(row, bad);
             return;
         }
-        values.emplace_back(*lat, *lon);
+        values.emplace_back(std::pair(*lat, *lon));
     }
     for (int k = 1; k <= st.RefCount; ++k) {
         RefLine& r = st.Ref(k);
-        std::tie(r.StartLat, r.StartLon) = values[static_cast<std::size_t>(2 * (k - 1))];
-        std::tie(r.EndLat, r.EndLon) = values[static_cast<std::size_t>(2 * (k - 1) + 1)];
+        if (const auto& start = values[static_cast<std::size_t>(2 * (k - 1))])
+            std::tie(r.StartLat, r.StartLon) = *start;
+        if (const auto& end = values[static_cast<std::size_t>(2 * (k - 1) + 1)])
+            std::tie(r.EndLat, r.EndLon) = *end;
     }
     if (FileResult saved = SaveSeriesLines(s_); !saved)
         s_.Ui().Error(saved.error);

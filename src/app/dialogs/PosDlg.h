@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <set>
 
 #include "data/Session.h"
 
@@ -18,7 +19,7 @@ class TPosDlg : public QDialog {
 
     explicit TPosDlg(Session& s, QWidget* parent = nullptr);
 
-    // Stores every row when all of them convert, and saves; otherwise says
+    // Stores every edited row when all of them convert, and saves; otherwise says
     // which line is wrong, puts the cursor there and stays open.
     void accept() override;
 
@@ -27,6 +28,9 @@ class TPosDlg : public QDialog {
 
     Session& s_;
     QTableWidget* grid_;
+    // Rows with a cell the user has edited: only these are read back, so
+    // that a position shown to 4 decimals of a minute is not stored rounded.
+    std::set<int> edited_;
 };
 
 // The menu command (the caller has checked that a file is open).

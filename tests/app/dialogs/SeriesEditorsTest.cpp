@@ -5,7 +5,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <QLabel>
 #include "DialogDriver.h"
+
+#include "app/dialogs/BarPressDlg.h"
 #include "app/dialogs/PosDlg.h"
 #include "data/FileNames.h"
 #include "sim/SampleSet.h"
@@ -86,8 +89,9 @@ TEST_F(SeriesEditorsTest, PositionsShowAsDegreesAndMinutesAndAreSavedFromTheGrid
     EXPECT_EQ(raw->Series[0].StartLon, -999.0);
     EXPECT_DOUBLE_EQ(raw->Series[0].EndLat, -10.1);
     EXPECT_NEAR(raw->Series[0].EndLon, 20 + 0.5 / 60, 1e-12);
-    EXPECT_NEAR(raw->Series[1].StartLat, -34.0, 1e-12) << "the carried minutes stored back";
-    EXPECT_NEAR(raw->Series[1].StartLon, 151.2, 1e-6);
+    // Not edited: not rounded to the minutes shown.
+    EXPECT_EQ(raw->Series[1].StartLat, -33.99999999);
+    EXPECT_EQ(raw->Series[1].StartLon, 151.2);
     EXPECT_TRUE(FileExists(dir / "t.~RF2"));
 }
 
@@ -128,6 +132,77 @@ TEST_F(SeriesEditorsTest, AWrongPositionNamesItsLineAndChangesNothing) {
         EXPECT_EQ(s.Store.Ref(1).StartLat, 60.0);
         EXPECT_FALSE(FileExists(dir / "t.~RF2"));
     }
+}
+
+TEST_F(SeriesEditorsTest, AirPressureTypedInMillibarIsStoredInMmHg) {
+    Open();
+    ASSERT_TRUE(s.Store.Flags().HasSalOrCond);
+    s.Store.Ref(1).AirPressure = 760.0f;
+    s.Store.Ref(2).AirPressure = 745.3f;
+    TBarPressDlg dlg(s, true, 3);
+    EXPECT_EQ(dlg.windowTitle(), "Update barometric pressure");
+    EXPECT_TRUE(Child<QLabel>(dlg, "lblSal")->isHidden()) << "the instrument measures salinity";
+    auto* g = Child<QTableWidget>(dlg, "StringGridPress");
+    ASSERT_EQ(g->columnCount(), 5);
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->horizontalHeaderItem(4)->text(), "mbar");
+    EXPECT_EQ(Cell(*g, 0, 4), "1013.25");  // 760 / 0.7500616
+    EXPECT_EQ(Cell(*g, 1, 4), "993.65");   // 745.3 / 0.7500616
+
+    Type(*g, 0, 4, "1000,5");
+    EXPECT_EQ(Cell(*g, 0, 4), "1000.50") << "re-shown with 2 decimals";
+    Type(*g, 1, 4, "high");
+    EXPECT_EQ(Cell(*g, 1, 4), "993.65") << "reverts to the stored value";
+    Type(*g, 0, 4, "1013.25");
+    dlg.accept();
+    EXPECT_TRUE(prompter.said.empty());
+    const std::optional<test::RawFileSet> raw = test::ReadRawFileSet(base);
+    ASSERT_TRUE(raw);
+    EXPECT_NEAR(raw->Series[0].AirPressure, 760.0f, 1e-3);  // 1013.25 x 0.7500616
+    EXPECT_EQ(raw->Series[1].AirPressure, 745.3f) << "not edited: not rounded to the 993.65 shown";
+    EXPECT_TRUE(FileExists(dir / "t.~RF2"));
+    EXPECT_STREQ(BarPressMenuText(s), "&Update barometric pressure...");
+}
+
+TEST_F(SeriesEditorsTest, WithoutSalinityTheSeriesSalinityAndChartDatumAreEditedToo) {
+    sim::SampleSpec sample;
+    sample.casts = 2;
+    sample.recordsPerCast = 10;
+    sample.channelFlags = 0x4 | 0x8;  // temperature and pressure only
+    ASSERT_TRUE(sim::WriteSampleFileSet(base, sample));
+    s.Store.FileBase = base;
+    ASSERT_TRUE(OpenFileSet(s));
+    for (int k = 1; k <= 2; ++k) {
+        s.Store.Ref(k).AirPressure = 750.0f;
+        s.Store.Ref(k).RefSalinity = 35.0;
+        s.Store.Ref(k).ChartDatum = 0.5;
+    }
+    TBarPressDlg dlg(s, false, 2);
+    EXPECT_EQ(dlg.windowTitle(), "Update barometric pressure / salinity / Chart Datum (dbar)");
+    EXPECT_FALSE(Child<QLabel>(dlg, "lblSal")->isHidden());
+    auto* g = Child<QTableWidget>(dlg, "StringGridPress");
+    ASSERT_EQ(g->columnCount(), 7);
+    EXPECT_EQ(g->horizontalHeaderItem(4)->text(), "mm Hg");
+    EXPECT_EQ(g->horizontalHeaderItem(6)->text(), "Cart Datum");
+    EXPECT_EQ(Cell(*g, 0, 4), "750.0");
+    EXPECT_EQ(Cell(*g, 0, 5), "35.00");
+    EXPECT_EQ(Cell(*g, 0, 6), "0.500");
+
+    Type(*g, 0, 4, "755,25");
+    EXPECT_EQ(Cell(*g, 0, 4), "755.2");  // one decimal, as "%.1f" rounds it
+    Type(*g, 0, 5, "34,5");
+    Type(*g, 0, 6, "1.25");
+    Type(*g, 1, 6, "deep");
+    EXPECT_EQ(Cell(*g, 1, 6), "0.500");
+    dlg.accept();
+    const std::optional<test::RawFileSet> raw = test::ReadRawFileSet(base);
+    ASSERT_TRUE(raw);
+    EXPECT_NEAR(raw->Series[0].AirPressure, 755.2f, 1e-4) << "the value as shown";
+    EXPECT_EQ(raw->Series[0].RefSalinity, 34.5);
+    EXPECT_EQ(raw->Series[0].ChartDatum, 1.25);
+    EXPECT_EQ(raw->Series[1].ChartDatum, 0.5);
+    EXPECT_EQ(raw->Series[1].RefSalinity, 35.0);
+    EXPECT_STREQ(BarPressMenuText(s), "&Update barometric pressure / salinity / Chart Datum...");
 }
 
 }  // namespace
