@@ -3,6 +3,7 @@
 #include "app/dialogs/BarPressDlg.h"
 #include "app/dialogs/PosDlg.h"
 #include "app/dialogs/ReCalcDlg.h"
+#include "app/instrument/CalRawDlg.h"
 #include "app/instrument/InstrumentLinks.h"
 #include "app/instrument/RinkoCalDlg.h"
 #include "data/ChannelCatalogue.h"
@@ -41,6 +42,14 @@ void MainWindow::CmdRecalculateCal() {
         return;
     TReCalcDlg dlg(this);
     dlg.exec();
+}
+
+void MainWindow::CmdCalibrationFromRaw() {
+    if (!calRaw_) {
+        calRaw_ = new TCalRawDlg(LinksOf(app_), this);  // owned by the window
+        calRaw_->ShowInstrument = [this] { ShowPage(Page::Instrument); };
+    }
+    calRaw_->exec();
 }
 
 void MainWindow::CmdConvertToRinko() {

@@ -153,6 +153,8 @@ void MainWindow::CreateMenus() {
     Add(util, QStringLiteral("mnuRecalculateCal"),
         QStringLiteral("&Recalculate calibration coefficients..."),
         [this] { CmdRecalculateCal(); });
+    Add(util, QStringLiteral("mnuCalRAW"), QStringLiteral("&Calibration from RAW data..."),
+        [this] { CmdCalibrationFromRaw(); });
     Add(util, QStringLiteral("Rinkooxygencalibration1"), QStringLiteral("Rinko oxygen calibration"),
         [this] { CmdRinkoCalibration(); });
     Add(util, QStringLiteral("mnuOptionalChannel"),

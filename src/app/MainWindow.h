@@ -28,6 +28,7 @@ namespace vx {
 class LegendPanel;
 class ListView;
 class InstrumentPage;
+class TCalRawDlg;
 class GraphPage;
 class TableView;
 class TdlgMchart;
@@ -156,10 +157,13 @@ class MainWindow final : public QMainWindow {
     void CmdRecalculateCal();
     void CmdUpdatePositions();
     void CmdUpdateBarPressure();
+    void CmdCalibrationFromRaw();
     void DownloadSaved(const QString& base);
 
     AppContext& app_;
     std::unique_ptr<InstanceNotice> notice_;
+    // Keeps its points and coefficients while the program runs.
+    TCalRawDlg* calRaw_ = nullptr;
     std::map<QString, QAction*> actions_;
     QMenu* exportMenu_ = nullptr;
     QToolBar* toolBar_ = nullptr;

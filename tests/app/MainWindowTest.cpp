@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -444,6 +445,29 @@ TEST(MainWindow, TheSeriesToolsOfUtilNeedAnOpenFile) {
         w.Action(QString::fromLatin1(c.action))->trigger();
         EXPECT_EQ(f.modal.shown, QStringList{QString::fromLatin1(c.title)});
     }
+}
+
+// The calibration tools of Util need no open file; the calibration dialog
+// keeps its points from one opening to the next.
+TEST(MainWindow, TheCalibrationToolsOpenWithoutAFile) {
+    Fixture f;
+    MainWindow& w = f.Window();
+    QAction* raw = w.Action(QStringLiteral("mnuCalRAW"));
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->text(), QStringLiteral("&Calibration from RAW data..."));
+    QAction* rinko = w.Action(QStringLiteral("Rinkooxygencalibration1"));
+    ASSERT_NE(rinko, nullptr);
+    EXPECT_EQ(rinko->text(), QStringLiteral("Rinko oxygen calibration"));
+    raw->trigger();
+    rinko->trigger();
+    EXPECT_EQ(f.modal.shown,
+              (QStringList{"Calibrate from raw data", "Rinko oxygen sensor calibration"}));
+    EXPECT_TRUE(f.prompter.said.empty());
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("sgTemp4"));
+    ASSERT_NE(grid, nullptr);
+    grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("1000")));
+    raw->trigger();
+    EXPECT_EQ(w.findChild<QTableWidget*>(QStringLiteral("sgTemp4"))->item(0, 0)->text(), "1000");
 }
 
 // Util > Convert offers what the open file lacks, and only then.

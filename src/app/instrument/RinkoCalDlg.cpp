@@ -84,7 +84,8 @@ void TdlgRinkoCal::showEvent(QShowEvent* e) {
 
 void TdlgRinkoCal::done(int result) {
     // Ends a read or write in progress; it comes back through Run.
-    links_.Dialogue.Abort();
+    if (busy_)
+        links_.Dialogue.Abort();
     QDialog::done(result);
 }
 
@@ -95,6 +96,7 @@ void TdlgRinkoCal::Run(const std::function<void()>& operation) {
     btnRecalibrate_->setEnabled(false);
     btnFactory_->setEnabled(false);
     operation();
+    links_.Dialogue.ClearAbort();  // the instrument page's next command is not aborted
     btnRecalibrate_->setEnabled(true);
     btnFactory_->setEnabled(true);
     busy_ = false;

@@ -79,6 +79,7 @@ TEST(RinkoCalDlg, ClosingTheDialogEndsTheReadAndWritesNothing) {
         << b.Status().toStdString();
     EXPECT_TRUE(b.instrument->CoefficientLog().empty());
     EXPECT_EQ(b.instrument->BackupSaves(), 0);
+    EXPECT_FALSE(b.dialogue.Aborted()) << "the next command on the instrument page runs";
 }
 
 }  // namespace
