@@ -142,7 +142,7 @@ QWidget* TCalRawDlg::TemperaturePage() {
     options->addWidget(cb4coeff_);
     options->addWidget(cbKelvin_);
     options->addWidget(cbLsqfit_);
-    auto* coefficients = new QFormLayout;
+    auto* coefficients = tempForm_ = new QFormLayout;
     coefficients->addRow(QStringLiteral("A"), edtA_);
     coefficients->addRow(QStringLiteral("B"), edtB_);
     coefficients->addRow(QStringLiteral("C"), edtC_);
@@ -208,7 +208,7 @@ QWidget* TCalRawDlg::ConductivityPage() {
     connect(btnWriteC_, &QPushButton::clicked, this, [this] { WriteConductivity(); });
     connect(btnDayC_, &QPushButton::clicked, this, [this] { DayFile(cal::CalKind::Conductivity); });
 
-    auto* coefficients = new QFormLayout;
+    auto* coefficients = condForm_ = new QFormLayout;
     coefficients->addRow(QStringLiteral("Formula"), cbFormula_);
     coefficients->addRow(QStringLiteral("A3"), edtG_);
     coefficients->addRow(QStringLiteral("B3"), edtH_);
@@ -272,7 +272,7 @@ void TCalRawDlg::CalcTemperature() {
     QLineEdit* fields[] = {edtA_, edtB_, edtC_, edtD_};
     for (std::size_t i = 0; i < 4; ++i)
         fields[i]->setText(Q(cal::CoefficientField(temp_.Values[i])));
-    edtD_->setVisible(o.FourCoefficients);
+    tempForm_->setRowVisible(edtD_, o.FourCoefficients);
     // A minimiser run that did not converge says so in the B field.
     const std::string hint = temp_.BHint();
     edtB_->setToolTip(Q(hint));
@@ -293,8 +293,8 @@ void TCalRawDlg::TestTemperature() {
 
 void TCalRawDlg::ShowConductivityFields() {
     const cal::CondFormula f = Formula();
-    edtI_->setVisible(f != cal::CondFormula::Linear);
-    edtJ_->setVisible(f == cal::CondFormula::Cubic);
+    condForm_->setRowVisible(edtI_, f != cal::CondFormula::Linear);
+    condForm_->setRowVisible(edtJ_, f == cal::CondFormula::Cubic);
 }
 
 void TCalRawDlg::CalcConductivity() {

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -67,6 +68,7 @@ class TCalRawDlg : public QDialog {
     QSpinBox* rowsTemp_;
     QCheckBox *cb4coeff_, *cbKelvin_, *cbLsqfit_;
     QLineEdit *edtA_, *edtB_, *edtC_, *edtD_;
+    QFormLayout* tempForm_;
     QLineEdit *edtTestR_, *edtTestT_;
     QPushButton *btnCalcT_, *btnTestT_, *btnWriteT_, *btnDayT_;
     // Conductivity page
@@ -74,6 +76,7 @@ class TCalRawDlg : public QDialog {
     QSpinBox* rowsCond_;
     QComboBox* cbFormula_;
     QLineEdit *edtG_, *edtH_, *edtI_, *edtJ_;
+    QFormLayout* condForm_;
     QLineEdit *edtTestN_, *edtTestC_;
     QPushButton *btnCalcC_, *btnTestC_, *btnWriteC_, *btnDayC_;
 
