@@ -6,6 +6,7 @@
 
 #include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
+#include "cli/CoefCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/DespikeCommand.h"
 #include "cli/DownloadArgs.h"
@@ -14,8 +15,8 @@
 #include "cli/InfoCommand.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
-#include "cli/SettingsCommand.h"
 #include "cli/ProbeCommand.h"
+#include "cli/SettingsCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
@@ -52,6 +53,12 @@ constexpr const char* kUsage =
     "                calibration coefficients from text: model fits, thermistor and\n"
     "                conductivity cells, bath levels, drift fits, the coefficient\n"
     "                calculator (vx800 cal --help)\n"
+    "  coef read|write --port DEVICE ...\n"
+    "                an instrument's coefficient lists read or written through its menu\n"
+    "                (vx800 coef --help)\n"
+    "  rinko --port DEVICE --channel 1|2 (--air PERCENT [--indoor] | --reset)\n"
+    "                the oxygen sensor recalibrated from a free-air reading, or reset\n"
+    "                (vx800 rinko --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -123,6 +130,8 @@ const Command kCommands[] = {
      },
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
+    {"coef", vx::cli::RunCoef, nullptr},
+    {"rinko", vx::cli::RunRinko, nullptr},
     {"cal",
      [](const std::vector<std::string>& args, bool) {
          return vx::cli::RunCal(args, stdin, stdout, stderr);
