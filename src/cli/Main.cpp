@@ -16,6 +16,7 @@
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
 #include "cli/ProbeCommand.h"
+#include "cli/SeriesEditCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
@@ -53,6 +54,8 @@ constexpr const char* kUsage =
     "                calibration coefficients from text: model fits, thermistor and\n"
     "                conductivity cells, bath levels, drift fits, the coefficient\n"
     "                calculator (vx800 cal --help)\n"
+    "  series-edit FILE --air-pressure|--ref-salinity|--chart-datum|--position ...\n"
+    "                series lines of a file set changed and saved (vx800 series-edit --help)\n"
     "  coef read|write --port DEVICE ...\n"
     "                an instrument's coefficient lists read or written through its menu\n"
     "                (vx800 coef --help)\n"
@@ -131,6 +134,7 @@ const Command kCommands[] = {
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
     {"coef", vx::cli::RunCoef, nullptr},
+    {"series-edit", vx::cli::RunSeriesEdit, [] { return std::string(vx::cli::kSeriesEditHelp); }},
     {"rinko", vx::cli::RunRinko, nullptr},
     {"cal",
      [](const std::vector<std::string>& args, bool) {
