@@ -10,16 +10,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 
+#include "calibration/CalFiles.h"
 #include "calibration/CoefficientWrite.h"
 #include "calibration/DayLog.h"
 #include "calibration/NumberText.h"
+#include "data/FileIo.h"
 #include "data/FileNames.h"
 
 namespace vx {
@@ -65,6 +70,20 @@ QSpinBox* RowsSpin(QWidget* parent, const char* name, QTableWidget* grid) {
     s->setValue(grid->rowCount());
     QObject::connect(s, &QSpinBox::valueChanged, grid, &QTableWidget::setRowCount);
     return s;
+}
+
+// The instrument number as a part of a file name: letters, digits, "-"
+// and "_" only, anything else (a "/" for one) becomes "_".
+std::string SafeNamePart(const std::string& text) {
+    std::string out;
+    for (const char c : text)
+        out += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+    return out;
+}
+
+bool EndsWithTxt(const std::string& path) {
+    return path.size() >= 4 && QString::fromStdString(path.substr(path.size() - 4))
+                                       .compare(QStringLiteral(".txt"), Qt::CaseInsensitive) == 0;
 }
 
 cal::CalTime Now() {
@@ -122,6 +141,14 @@ QWidget* TCalRawDlg::TemperaturePage() {
     btnTestT_ = Button(page, "CalcBtn4", QStringLiteral("Calc"));
     btnWriteT_ = Button(page, "btnWriteT", QStringLiteral("Write"));
     btnDayT_ = Button(page, "btnDayT", QStringLiteral("Day file"));
+    auto* saveT = Button(page, "btnSaveT", QStringLiteral("Inst file"));
+    saveT->setToolTip(QStringLiteral("Save an instrument calibration file"));
+    auto* openT = Button(page, "btnOpenT", QStringLiteral("Inst file"));
+    openT->setToolTip(QStringLiteral("Open an instrument calibration file"));
+    connect(saveT, &QPushButton::clicked, this,
+            [this] { SaveInstFile(cal::CalKind::Temperature); });
+    connect(openT, &QPushButton::clicked, this,
+            [this] { OpenInstFile(cal::CalKind::Temperature); });
 
     connect(sgTemp_, &QTableWidget::itemChanged, this, [this] { CalcTemperature(); });
     connect(rowsTemp_, &QSpinBox::valueChanged, this, [this] { CalcTemperature(); });
@@ -157,6 +184,8 @@ QWidget* TCalRawDlg::TemperaturePage() {
     auto* actions = new QHBoxLayout;
     actions->addWidget(btnWriteT_);
     actions->addWidget(btnDayT_);
+    actions->addWidget(saveT);
+    actions->addWidget(openT);
     auto* rows = new QHBoxLayout;
     rows->addWidget(new QLabel(QStringLiteral("Points"), page));
     rows->addWidget(rowsTemp_);
@@ -197,6 +226,14 @@ QWidget* TCalRawDlg::ConductivityPage() {
     btnTestC_ = Button(page, "CalcBtn6", QStringLiteral("Calc"));
     btnWriteC_ = Button(page, "btnWriteC", QStringLiteral("Write"));
     btnDayC_ = Button(page, "btnDayC", QStringLiteral("Day file"));
+    auto* saveC = Button(page, "btnSaveC", QStringLiteral("Inst file"));
+    saveC->setToolTip(QStringLiteral("Save an instrument calibration file"));
+    auto* openC = Button(page, "btnOpenC", QStringLiteral("Inst file"));
+    openC->setToolTip(QStringLiteral("Open an instrument calibration file"));
+    connect(saveC, &QPushButton::clicked, this,
+            [this] { SaveInstFile(cal::CalKind::Conductivity); });
+    connect(openC, &QPushButton::clicked, this,
+            [this] { OpenInstFile(cal::CalKind::Conductivity); });
 
     connect(cbFormula_, &QComboBox::currentIndexChanged, this, [this] {
         ShowConductivityFields();
@@ -224,6 +261,8 @@ QWidget* TCalRawDlg::ConductivityPage() {
     auto* actions = new QHBoxLayout;
     actions->addWidget(btnWriteC_);
     actions->addWidget(btnDayC_);
+    actions->addWidget(saveC);
+    actions->addWidget(openC);
     auto* rows = new QHBoxLayout;
     rows->addWidget(new QLabel(QStringLiteral("Points"), page));
     rows->addWidget(rowsCond_);
@@ -377,6 +416,103 @@ void TCalRawDlg::DayFile(cal::CalKind kind) {
         return;
     }
     links_.S.Ui().Information(cal::DayLogSavedMessage(path));
+}
+
+void TCalRawDlg::SaveInstFile(cal::CalKind kind) {
+    const bool temperature = kind == cal::CalKind::Temperature;
+    const char* prefix = temperature ? cal::kTempFilePrefix : cal::kCondFilePrefix;
+    const std::string folder = folder_.empty() ? links_.Values.Vx800Directory : folder_;
+    const std::string proposed =
+        folder + "/" + cal::CalFileName(prefix, SafeNamePart(Instrument()), Now());
+    std::optional<std::string> chosen = links_.S.Ui().AskSaveFileName(
+        "Save instrument calibration file", "Text file|*.txt", proposed);
+    if (!chosen || chosen->empty())
+        return;
+    std::string path = *chosen;
+    if (!EndsWithTxt(path)) {
+        const std::size_t slash = path.find_last_of('/');
+        const std::size_t dot = path.find_last_of('.');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+            path.erase(dot);
+        path += ".txt";
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (FileExists(path) &&
+        !links_.S.Ui().AskYesNo(cal::OverwriteQuestion(name), BoxKind::Information))
+        return;
+    const std::string text =
+        temperature
+            ? cal::TemperatureFileText(Instrument(), TempOptions(), Points(*sgTemp_), temp_.Values)
+            : cal::ConductivityFileText(Instrument(), Formula(), Points(*sgCond_), cond_.Values);
+    Replacement file(path);
+    if (!file.Open() || !file.Write(text.data(), text.size()) || !file.Close() ||
+        !file.CommitOver()) {
+        links_.S.Ui().Error(file.Error());
+        return;
+    }
+    folder_ = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+void TCalRawDlg::FillGrid(QTableWidget& grid, QSpinBox& rows, const cal::PointTable& table,
+                          bool temperature) {
+    const QSignalBlocker quiet(grid);
+    grid.clearContents();
+    rows.setValue(std::max<int>(static_cast<int>(table.size()), 1));
+    grid.setRowCount(static_cast<int>(table.size()));
+    for (int row = 0; row < static_cast<int>(table.size()); ++row) {
+        const cal::CalPoint& p = table[static_cast<std::size_t>(row)];
+        const std::string raw = !p.HasRaw()   ? std::string()
+                                : temperature ? cal::TempRawText(p.Raw)
+                                              : cal::CondCellText(p.Raw);
+        const std::string ref = !p.HasRef()   ? std::string()
+                                : temperature ? cal::TempRefText(p.Ref)
+                                              : cal::CondCellText(p.Ref);
+        grid.setItem(row, 0, new QTableWidgetItem(Q(raw)));
+        grid.setItem(row, 1, new QTableWidgetItem(Q(ref)));
+    }
+}
+
+void TCalRawDlg::OpenInstFile(cal::CalKind kind) {
+    const bool temperature = kind == cal::CalKind::Temperature;
+    const char* prefix = temperature ? cal::kTempFilePrefix : cal::kCondFilePrefix;
+    const std::string folder = folder_.empty() ? links_.Values.Vx800Directory : folder_;
+    const std::optional<std::string> chosen = links_.S.Ui().AskOpenFileName(
+        "Open instrument calibration file", cal::CalFileFilter(prefix, SafeNamePart(Instrument())),
+        folder);
+    if (!chosen || chosen->empty())
+        return;
+    // A file that cannot be read changes nothing.
+    const std::optional<std::string> text = ReadFileBytes(*chosen);
+    if (!text)
+        return;
+    const std::size_t slash = chosen->find_last_of('/');
+    folder_ = slash == std::string::npos ? std::string(".") : chosen->substr(0, slash);
+    if (temperature) {
+        const cal::TemperatureFileContents f = cal::ReadTemperatureFile(*text, TempOptions());
+        if (f.Instrument)
+            edtInst_->setText(Q(*f.Instrument));
+        {
+            const QSignalBlocker a(cb4coeff_), b(cbKelvin_), c(cbLsqfit_);
+            cb4coeff_->setChecked(f.Options.FourCoefficients);
+            cbKelvin_->setChecked(f.Options.OldKelvin);
+            cbLsqfit_->setEnabled(f.Options.FourCoefficients);
+            cbLsqfit_->setChecked(f.Options.FourCoefficients && f.Options.Lsqfit);
+        }
+        FillGrid(*sgTemp_, *rowsTemp_, f.Table, true);
+        CalcTemperature();
+    } else {
+        const cal::ConductivityFileContents f = cal::ReadConductivityFile(*text, Formula());
+        if (f.Instrument)
+            edtInst_->setText(Q(*f.Instrument));
+        {
+            const QSignalBlocker quiet(cbFormula_);
+            cbFormula_->setCurrentIndex(static_cast<int>(f.Formula));
+        }
+        ShowConductivityFields();
+        FillGrid(*sgCond_, *rowsCond_, f.Table, false);
+        CalcConductivity();
+    }
 }
 
 void TCalRawDlg::showEvent(QShowEvent* e) {

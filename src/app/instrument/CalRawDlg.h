@@ -56,6 +56,10 @@ class TCalRawDlg : public QDialog {
     void Write(const std::vector<std::pair<std::string, std::string>>& values,
                const std::vector<std::string>& endCodes);
     void DayFile(cal::CalKind kind);
+    void SaveInstFile(cal::CalKind kind);
+    void OpenInstFile(cal::CalKind kind);
+    static void FillGrid(QTableWidget& grid, QSpinBox& rows, const cal::PointTable& table,
+                         bool temperature);
     std::string Instrument() const;
 
     InstrumentLinks links_;
@@ -80,6 +84,7 @@ class TCalRawDlg : public QDialog {
     QLineEdit *edtTestN_, *edtTestC_;
     QPushButton *btnCalcC_, *btnTestC_, *btnWriteC_, *btnDayC_;
 
+    std::string folder_;  // where the last calibration file was saved or opened
     cal::TemperatureResult temp_;
     cal::ConductivityResult cond_;
     bool writing_ = false;

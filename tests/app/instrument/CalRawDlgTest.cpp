@@ -160,5 +160,60 @@ TEST(CalRawDlg, TheDayFileGetsTheHeaderOnceAndEachCalibration) {
               "info:Calibration data saved to:\r\n" + b.Path(logs[0].toStdString()));
 }
 
+TEST(CalRawDlg, ACalibrationFileSavedAndOpenedAgainGivesTheSameCoefficients) {
+    CalRawBench b;
+    b.Child<QLineEdit>("edtInst")->setText("12/34");
+    b.Fill("sgTemp4", kTempPoints);
+    const QString a = b.Child<QLineEdit>("edtA")->text();
+    b.prompter.saveName = b.Path("bath.dat");  // the extension becomes ".txt"
+    b.Child<QPushButton>("btnSaveT")->click();
+    // The instrument number is kept to characters safe in a file name.
+    const std::string proposed = b.prompter.lastInitialPath;
+    EXPECT_EQ(proposed.rfind(b.Path("InstCalT_12_34_"), 0), 0u) << proposed;
+    EXPECT_EQ(proposed.size(), b.Path("InstCalT_12_34_yyyymmdd_hhnnss.txt").size()) << proposed;
+    const std::string text = test::ReadBytes(b.Path("bath.txt"));
+    EXPECT_EQ(text.rfind("Instr: 12/34\r\n4Coeff: 0\r\nOldKelvin: 0\r\nR1: ", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\nOut A: " + a.toStdString() + "\r\n"), std::string::npos) << text;
+
+    // An existing file is overwritten only when the user says so.
+    b.prompter.answers = {false};
+    b.prompter.said.clear();
+    b.Child<QPushButton>("btnSaveT")->click();
+    EXPECT_EQ(b.prompter.said,
+              (std::vector<std::string>{"save:Save instrument calibration file",
+                                        "yesno:File \"bath.txt\" exists. Overwrite?"}));
+    EXPECT_EQ(test::ReadBytes(b.Path("bath.txt")), text);
+
+    TCalRawDlg again{b.Links()};
+    b.prompter.openName = b.Path("bath.txt");
+    again.findChild<QPushButton*>("btnOpenT")->click();
+    EXPECT_EQ(b.prompter.lastInitialPath, b.dir.Path()) << "the folder used last";
+    EXPECT_EQ(again.findChild<QLineEdit*>("edtInst")->text(), "12/34");
+    auto* grid = again.findChild<QTableWidget*>("sgTemp4");
+    ASSERT_EQ(grid->rowCount(), 3);
+    // The file keeps R to 3 decimals and T to 5: the fit moves a little.
+    EXPECT_EQ(grid->item(0, 0)->text(), "1000.000");
+    EXPECT_EQ(grid->item(0, 1)->text(), "23.36518");
+    EXPECT_NEAR(again.findChild<QLineEdit*>("edtA")->text().toDouble(), a.toDouble(), 1e-8);
+}
+
+TEST(CalRawDlg, AConductivityFileBringsItsFormula) {
+    CalRawBench b;
+    b.Child<QComboBox>("cbFormula")->setCurrentIndex(1);
+    b.Fill("sgCond4",
+           {{"44800", "26.4107186840"}, {"46400", "27.3560202160"}, {"48000", "28.3020141000"}});
+    const QString h = b.Child<QLineEdit>("EditH4")->text();
+    b.prompter.saveName = b.Path("cond.txt");
+    b.Child<QPushButton>("btnSaveC")->click();
+    EXPECT_NE(test::ReadBytes(b.Path("cond.txt")).find("2p formula {a+bx+cx^2}"),
+              std::string::npos);
+
+    TCalRawDlg again{b.Links()};
+    b.prompter.openName = b.Path("cond.txt");
+    again.findChild<QPushButton*>("btnOpenC")->click();
+    EXPECT_EQ(again.findChild<QComboBox*>("cbFormula")->currentIndex(), 1);
+    EXPECT_EQ(again.findChild<QLineEdit*>("EditH4")->text(), h);
+}
+
 }  // namespace
 }  // namespace vx
