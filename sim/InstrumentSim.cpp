@@ -33,12 +33,23 @@ std::vector<Coefficient> DefaultCtdCoefficients() {
     };
 }
 
+// The optional sensors (an oxygen sensor on each optional channel: AO..DO,
+// EO..HO) and the drift coefficients of the resistance measurement: the
+// distribution and drift fits of the low (Z1..Z3, LA..LC) and high (H1..H3,
+// HA..HC) temperature groups.
 std::vector<Coefficient> DefaultSensorCoefficients() {
-    return {
+    std::vector<Coefficient> list = {
         {"AO", "+0.0000000000E+00"}, {"BO", "+8.0000000000E-02"}, {"CO", "+0.0000000000E+00"},
         {"DO", "+0.0000000000E+00"}, {"EO", "+0.0000000000E+00"}, {"FO", "+8.0000000000E-02"},
         {"GO", "+0.0000000000E+00"}, {"HO", "+0.0000000000E+00"},
     };
+    for (const char* code : {"Z1", "Z2", "Z3", "LA", "LB", "LC", "H1", "H2", "H3", "HA", "HB", "HC"})
+        list.push_back({code, "+0.0000000000E+00"});
+    return list;
+}
+
+std::string Seconds(double t) {
+    return Printf("%.6f", t);
 }
 
 }  // namespace
@@ -62,7 +73,9 @@ InstrumentSim::InstrumentSim(InstrumentMemory memory, InstrumentOptions options)
       silentWakesLeft_(options.faults.silentWakes),
       rng_(options.seed * 2654435761u + 7),
       ctd_(DefaultCtdCoefficients()),
-      sensors_(DefaultSensorCoefficients()) {
+      sensors_(DefaultSensorCoefficients()),
+      ctdBackup_(ctd_),
+      sensorsBackup_(sensors_) {
     line_.DropEvery(options_.faults.dropEvery);
     for (auto it = memory_.Series.rbegin(); it != memory_.Series.rend(); ++it)
         if (!it->Samples.empty()) {
@@ -228,10 +241,9 @@ void InstrumentSim::HandleByte(char c, double now) {
                 StartLogging(now);
             else if (u == 'M')
                 StartCoefficients(false, now);
-            else if (u == 'W') {
-                state_ = State::CoefChoice;
-                Answer("\r\nCoefficients: <C> CTD sensors  <P> optional sensors\r\n", now);
-            } else if (u == 'I')
+            else if (u == 'W')
+                ShowSensorMenu(now);
+            else if (u == 'I')
                 Wake(now);
             else if (u == 'H' || u == 'G')
                 GoPassive(now);
@@ -261,13 +273,19 @@ void InstrumentSim::HandleByte(char c, double now) {
                 StartCoefficients(true, now);
             else if (u == 'C')
                 StartCoefficients(false, now);
-            else if (c != '\r' && c != '\n')
+            else if (u == 'B') {
+                ctd_ = ctdBackup_;
+                sensors_ = sensorsBackup_;
+                Answer("Coefficients restored from back-up\r\n", now);
+                ShowMenu(now);
+            } else if (c != '\r' && c != '\n')
                 ShowMenu(now);
             return;
         case State::CoefList:
             if (u == 'Y') {
                 state_ = State::CoefValue;
                 entry_.clear();
+                entryTimes_.clear();
                 const auto& list = sensorList_ ? sensors_ : ctd_;
                 Answer(list[coef_].code + "\r\n", now);
             } else if (u == 'N') {
@@ -283,6 +301,7 @@ void InstrumentSim::HandleByte(char c, double now) {
                     return;  // the line end after "Y"
                 auto& list = sensorList_ ? sensors_ : ctd_;
                 list[coef_].value = entry_;
+                LogValue(list[coef_].code);
                 ++coef_;
                 Answer("\r\n", now);
                 ShowCoefficient(now);
@@ -291,18 +310,24 @@ void InstrumentSim::HandleByte(char c, double now) {
                 ShowCoefficient(now);
             } else if ((c == 0x08 || c == 0x7F) && !entry_.empty()) {
                 entry_.pop_back();
+                entryTimes_.pop_back();
                 Answer("\b \b", now);
             } else if (c >= 0x20 && c < 0x7F && entry_.size() < kMaxEntry) {
                 entry_ += c;
+                entryTimes_.push_back(now);
                 Answer(std::string(1, c), now);
             }
             return;
         case State::SaveQuestion:
             if (u == 'Y') {
                 ++backupSaves_;
+                ctdBackup_ = ctd_;
+                sensorsBackup_ = sensors_;
+                LogSave(true, now);
                 Answer("Coefficients saved in back-up\r\n", now);
                 ShowMenu(now);
             } else if (u == 'N') {
+                LogSave(false, now);
                 ShowMenu(now);
             }
             return;
@@ -484,6 +509,31 @@ void InstrumentSim::ShowCoefficient(double now) {
 void InstrumentSim::AskSave(double now) {
     state_ = State::SaveQuestion;
     Answer("Save coefficients in back-up: Y/N\r\n", now);
+}
+
+void InstrumentSim::ShowSensorMenu(double now) {
+    state_ = State::CoefChoice;
+    Answer(
+        "\r\nCoefficients:\r\n"
+        "Optional sensors    <P>\r\n"
+        "CTD sensors         <C>\r\n"
+        "Back-up             <B>\r\n",
+        now);
+}
+
+void InstrumentSim::LogValue(const std::string& code) {
+    coefLog_.push_back({code, entry_, entryTimes_});
+    if (!OnCoefLog)
+        return;
+    std::string line = code + " " + entry_;
+    for (const double t : entryTimes_)
+        line += " " + Seconds(t);
+    OnCoefLog(line);
+}
+
+void InstrumentSim::LogSave(bool yes, double now) {
+    if (OnCoefLog)
+        OnCoefLog(std::string("SAVE ") + (yes ? "Y " : "N ") + Seconds(now));
 }
 
 void InstrumentSim::FireTimer(double t) {

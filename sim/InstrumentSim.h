@@ -2,10 +2,12 @@
 // state machine in virtual time. It sleeps in passive mode until woken by
 // "I", shows its start-up prompt and menus, answers questions, dumps its
 // memory on "F", logs data lines at its interval, stops on "H"/"G", honours
-// XOFF/XON and lets its coefficients be listed and changed. Everything it
+// XOFF/XON and lets its coefficients be listed and changed (and logs what was
+// typed into them). Everything it
 // sends goes out at the baud rate (baud/10 characters a second).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +43,14 @@ struct Coefficient {
     std::string value;  // as entered, e.g. "+1.1286430000E-03"
 };
 
+// One value typed into a coefficient list, with the time each of its
+// characters arrived (seconds on the simulator's clock).
+struct CoefficientEntry {
+    std::string code;
+    std::string value;
+    std::vector<double> charTimes;
+};
+
 struct InstrumentOptions {
     int baud = 9600;
     StartStyle style = StartStyle::Menu;
@@ -65,7 +75,7 @@ class InstrumentSim final : public LinePeer {
         Menu,
         Dump,
         Logging,
-        CoefChoice,   // which coefficient list
+        CoefChoice,   // the sensor menu: which coefficient list, or the back-up
         CoefList,     // "Change coefficient: Y/N  Menu: <G>" or "Change: Y/N"
         CoefValue,    // typing a coefficient value
         SaveQuestion  // "Save coefficients in back-up: Y/N"
@@ -91,6 +101,13 @@ class InstrumentSim final : public LinePeer {
     const std::vector<Coefficient>& SensorCoefficients() const { return sensors_; }
     // How often "Save coefficients in back-up" was answered "Y".
     int BackupSaves() const { return backupSaves_; }
+    // Every value entered into a coefficient list, in order.
+    const std::vector<CoefficientEntry>& CoefficientLog() const { return coefLog_; }
+    // Called with each line of the coefficient log as it happens:
+    // "CODE VALUE t1 t2 ..." for a value entered (the arrival time of each of
+    // its characters, seconds), "SAVE Y t" or "SAVE N t" for the answer to
+    // the save question.
+    std::function<void(const std::string&)> OnCoefLog;
 
   private:
     void HandleByte(char c, double now);
@@ -111,6 +128,9 @@ class InstrumentSim final : public LinePeer {
     void StartCoefficients(bool sensors, double now);
     void ShowCoefficient(double now);
     void AskSave(double now);
+    void ShowSensorMenu(double now);
+    void LogValue(const std::string& code);
+    void LogSave(bool yes, double now);
     void FireTimer(double t);
 
     InstrumentMemory memory_;
@@ -133,9 +153,13 @@ class InstrumentSim final : public LinePeer {
     std::size_t liveIndex_ = 0;
 
     std::vector<Coefficient> ctd_, sensors_;
+    // What "Save coefficients in back-up" last kept; "B" brings it back.
+    std::vector<Coefficient> ctdBackup_, sensorsBackup_;
     bool sensorList_ = false;
     std::size_t coef_ = 0;
     int backupSaves_ = 0;
+    std::vector<double> entryTimes_;
+    std::vector<CoefficientEntry> coefLog_;
 };
 
 }  // namespace vx::sim

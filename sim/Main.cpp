@@ -1,9 +1,11 @@
 // vx800sim: stands in for the instruments. Writes sample file sets, and runs
 // a simulated instrument (optionally behind an LX560 unit) in real time on a
 // pseudo-terminal or a TCP port.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,7 @@ constexpr const char* kUsage =
     "       vx800sim instrument [--pty | --tcp PORT] [--file SET.VX8 | --casts N | --empty]\n"
     "                           [--records N] [--seed N] [--baud N] [--menu-style STYLE]\n"
     "                           [--lx560 | --lx560-old] [--fault FAULT]... [--only-at SP]\n"
+    "                           [--coef-log FILE]\n"
     "       vx800sim gps [--pty] [--only-at SP] [--rate HZ] ...   (vx800sim gps --help)\n"
     "       vx800sim modem [--pty] [--only-at SP] ...              (vx800sim modem --help)\n"
     "       vx800sim gsm [--pty] [--log FILE] ...                  (vx800sim gsm --help)\n"
@@ -72,14 +75,24 @@ constexpr const char* kInstrumentHelp =
     "                   \"C\" connects the instrument, Ctrl-D returns to the menu\n"
     "  --lx560-old      an older LX560 without the <C> entry: \"G\" connects and wakes\n"
     "                   the instrument (\"WAIT\")\n"
+    "  --coef-log FILE  writes what is typed into the coefficient lists to FILE, a line\n"
+    "                   as it happens: \"CODE VALUE T1 T2 ...\" for a value entered (Tn:\n"
+    "                   when its n-th character arrived, seconds since the start),\n"
+    "                   \"SAVE Y T\" or \"SAVE N T\" for the answer to \"Save coefficients\n"
+    "                   in back-up: Y/N\"\n"
     "  --fault FAULT    inject a fault (may be repeated):\n"
     "%s"
     "%s"
     "\n"
     "The instrument understands: I wake (then \"Change: Y/N\" wants N, and\n"
     "\"If no command, measurement will start in 10 sec.\" follows), S/M/space menu,\n"
-    "F memory dump, L start measuring, M coefficient list, W then P sensor\n"
-    "coefficients, H or G passive mode, ESC stops a dump, XOFF/XON pause output.\n";
+    "F memory dump, L start measuring, M coefficient list (A1..D3, AT, AF, OS;\n"
+    "\"Change coefficient: Y/N  Menu: <G>\"), W the sensor menu: then P the sensor\n"
+    "list (AO..HO, Z1..Z3, LA..LC, H1..H3, HA..HC; \"Change: Y/N\"), C the CTD list,\n"
+    "B back to the coefficients last saved in the back-up. In a list Y asks for a\n"
+    "new value (the code is repeated as its prompt), N goes on, G ends the list\n"
+    "with \"Save coefficients in back-up: Y/N\". H or G passive mode, ESC stops a\n"
+    "dump, XOFF/XON pause output.\n";
 
 volatile std::sig_atomic_t gStop = 0;
 
@@ -146,7 +159,7 @@ int RunInstrument(int argc, char** argv) {
     int port = 0;
     bool baudGiven = false;
     std::optional<LineSetting> onlyAt;
-    std::string file;
+    std::string file, coefLog;
     SampleSpec spec;
     InstrumentOptions options;
     for (int i = 2; i < argc; ++i) {
@@ -175,6 +188,8 @@ int RunInstrument(int argc, char** argv) {
             port = n;
         } else if (opt == "--file") {
             file = value;
+        } else if (opt == "--coef-log") {
+            coefLog = value;
         } else if (opt == "--casts" && ReadInt(value, n) && n > 0) {
             spec.casts = n;
         } else if (opt == "--records" && ReadInt(value, n) && n > 0) {
@@ -215,6 +230,27 @@ int RunInstrument(int argc, char** argv) {
     // The instrument's clock starts at the local time of day.
     options.clockAtZero = vx::SystemClock().Now();
     InstrumentSim instrument(std::move(memory), options);
+    std::FILE* log = nullptr;
+    if (!coefLog.empty()) {
+        log = std::fopen(coefLog.c_str(), "w");
+        if (!log) {
+            std::fprintf(stderr, "vx800sim: cannot write %s: %s\n", coefLog.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        // Each line at once: a reader may look at it while the instrument runs.
+        instrument.OnCoefLog = [log](const std::string& line) {
+            std::fprintf(log, "%s\n", line.c_str());
+            std::fflush(log);
+        };
+    }
+    const struct Closer {
+        std::FILE* f;
+        ~Closer() {
+            if (f)
+                std::fclose(f);
+        }
+    } closer{log};
     std::unique_ptr<Lx560Sim> unit;
     if (lx560) {
         Lx560Options lxOptions;

@@ -169,6 +169,11 @@ void MainWindow::CreateMenus() {
         [this] { CmdComputeSoundVelocity(); });
     Add(util, QStringLiteral("mnuConvertconductivitytosalinity"),
         QStringLiteral("Conv&ert conductivity to salinity..."), [this] { CmdConvertSalCond(); });
+    Add(util, QStringLiteral("mnuUpdatebar"),
+        QStringLiteral("&Update barometric pressure for Ox measurements..."),
+        [this] { CmdUpdateBarPressure(); });
+    Add(util, QStringLiteral("mnuUpdatemeasurementposition"),
+        QStringLiteral("Update measurement &position..."), [this] { CmdUpdatePositions(); });
     Add(util, QStringLiteral("mnuChangeStdDepths"), QStringLiteral("Change standard &depths..."),
         [this] { CmdStdDepths(); });
     Add(util, QStringLiteral("mnuChangestandarddepthsections"),
@@ -178,6 +183,13 @@ void MainWindow::CreateMenus() {
     Add(util, QStringLiteral("mnuSurfer"), QStringLiteral("&Iso-line data for SURFER..."), [this] {
         CmdSurfer();
     })->setStatusTip(QStringLiteral("Export iso-line data for SURFER"));
+    Add(util, QStringLiteral("mnuRecalculateCal"),
+        QStringLiteral("&Recalculate calibration coefficients..."),
+        [this] { CmdRecalculateCal(); });
+    Add(util, QStringLiteral("mnuCalRAW"), QStringLiteral("&Calibration from RAW data..."),
+        [this] { CmdCalibrationFromRaw(); });
+    Add(util, QStringLiteral("Rinkooxygencalibration1"), QStringLiteral("Rinko oxygen calibration"),
+        [this] { CmdRinkoCalibration(); });
     Add(util, QStringLiteral("mnuOptionalChannel"),
         QStringLiteral("Set heading and unit for &optional channel..."),
         [this] { CmdOptionalChannel(); });
@@ -234,6 +246,13 @@ void MainWindow::CreateToolBar() {
     button("mnuTcpRead", "sbtnTCP", "TCP readout", QStyle::SP_DriveNetIcon);
     toolBar_->addSeparator();
     button("mnuExit", "tbExit", "Exit program", QStyle::SP_DialogCloseButton);
+    // A service button: it changes how the open file is read.
+    auto* rinko = new QAction(QStringLiteral("Convert to RINKO"), this);
+    rinko->setObjectName(QStringLiteral("sbtnWrite"));
+    connect(rinko, &QAction::triggered, this, [this] { CmdConvertToRinko(); });
+    rinko->setVisible(app_.Options.SpecialBuild || app_.Switches.DebugButtons);
+    toolBar_->addAction(rinko);
+    actions_[rinko->objectName()] = rinko;
 }
 
 }  // namespace vx

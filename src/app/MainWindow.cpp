@@ -18,6 +18,7 @@
 #include "app/CommSetup.h"
 #include "app/SonarLink.h"
 #include "app/StartSwitches.h"
+#include "app/dialogs/BarPressDlg.h"
 #include "app/dialogs/Computing.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/LampWidget.h"
@@ -378,6 +379,10 @@ void MainWindow::UpdateEnabling() {
     if (QAction* a = Action(QStringLiteral("mnuSonarFile")))
         a->setEnabled(loaded && !app_.S.Store.Flags().IsAirPressure &&
                       !app_.S.Store.Flags().PressureOnly);
+    if (QAction* a = Action(QStringLiteral("mnuUpdatebar")))
+        a->setText(QString::fromLatin1(BarPressMenuText(app_.S)));
+    if (QAction* a = Action(QStringLiteral("sbtnWrite")))
+        a->setEnabled(loaded && app_.S.Store.Flags().Opt2IsOptOx);
     if (QAction* a = Action(QStringLiteral("mnuAverage")))
         a->setEnabled(Action(QStringLiteral("mnuOnlySelected"))->isChecked());
     if (QAction* a = Action(QStringLiteral("mnuConvertconductivitytosalinity"))) {

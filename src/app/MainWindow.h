@@ -30,6 +30,7 @@ namespace vx {
 class LegendPanel;
 class ListView;
 class InstrumentPage;
+class TCalRawDlg;
 class GraphPage;
 class TableView;
 class TdlgMchart;
@@ -183,6 +184,12 @@ class MainWindow final : public QMainWindow {
     void CmdImportAscii();
     void CmdSplitFile();
     void CmdSurfer();
+    void CmdRinkoCalibration();
+    void CmdConvertToRinko();
+    void CmdRecalculateCal();
+    void CmdUpdatePositions();
+    void CmdUpdateBarPressure();
+    void CmdCalibrationFromRaw();
     void DownloadSaved(const QString& base);
     // File > Print... and Page setup.., the multigraph's Print (MainPrint.cpp).
     void CmdPrint();
@@ -191,6 +198,8 @@ class MainWindow final : public QMainWindow {
 
     AppContext& app_;
     std::unique_ptr<InstanceNotice> notice_;
+    // Keeps its points and coefficients while the program runs.
+    TCalRawDlg* calRaw_ = nullptr;
     std::map<QString, QAction*> actions_;
     QMenu* exportMenu_ = nullptr;
     QToolBar* toolBar_ = nullptr;

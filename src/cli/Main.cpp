@@ -7,6 +7,7 @@
 #include "cli/AlertCommand.h"
 #include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
+#include "cli/CoefCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/DespikeCommand.h"
 #include "cli/DownloadArgs.h"
@@ -20,6 +21,7 @@
 #include "cli/PlotCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/ProbeCommand.h"
+#include "cli/SeriesEditCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/SmsPduCommand.h"
 #include "cli/SonarFormatCommand.h"
@@ -99,6 +101,14 @@ constexpr const char* kUsage =
     "                (vx800 sonar-format --help)\n"
     "  gps (--udp PORT | --port DEVICE) [--count N]\n"
     "                the positions a GPS sends (vx800 gps --help)\n"
+    "  series-edit FILE --air-pressure|--ref-salinity|--chart-datum|--position ...\n"
+    "                series lines of a file set changed and saved (vx800 series-edit --help)\n"
+    "  coef read|write --port DEVICE ...\n"
+    "                an instrument's coefficient lists read or written through its menu\n"
+    "                (vx800 coef --help)\n"
+    "  rinko --port DEVICE --channel 1|2 (--air PERCENT [--indoor] | --reset)\n"
+    "                the oxygen sensor recalibrated from a free-air reading, or reset\n"
+    "                (vx800 rinko --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -205,6 +215,9 @@ const Command kCommands[] = {
     {"sms-pdu", vx::cli::RunSmsPdu, [] { return std::string(vx::cli::kSmsPduHelp); }},
     {"odv", vx::cli::RunOdv, [] { return std::string(vx::cli::kOdvHelp); }},
     {"stations", vx::cli::RunStations, nullptr},
+    {"coef", vx::cli::RunCoef, nullptr},
+    {"series-edit", vx::cli::RunSeriesEdit, [] { return std::string(vx::cli::kSeriesEditHelp); }},
+    {"rinko", vx::cli::RunRinko, nullptr},
     {"cal",
      [](const std::vector<std::string>& args, bool) {
          return vx::cli::RunCal(args, stdin, stdout, stderr);

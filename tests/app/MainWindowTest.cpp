@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -410,6 +411,66 @@ TEST(MainWindow, CommandsWithoutAFileSayNoFileOpenedAsInformation) {
     EXPECT_EQ(f.prompter.beeps, 0);
 }
 
+// The series editors and the coefficient calculator of Util ask for an open
+// file first, then show their dialogs.
+TEST(MainWindow, TheSeriesToolsOfUtilNeedAnOpenFile) {
+    struct Case {
+        const char* action;
+        const char* text;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"mnuUpdatebar", "&Update barometric pressure for Ox measurements...",
+         "Update barometric pressure"},
+        {"mnuUpdatemeasurementposition", "Update measurement &position...",
+         "Update measurement position"},
+        {"mnuRecalculateCal", "&Recalculate calibration coefficients...",
+         "Recalculate calibration coefficients"},
+    };
+    Fixture f;
+    const std::string base = f.Sample("TOOLS", 1);
+    MainWindow& w = f.Window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction* a = w.Action(QString::fromLatin1(c.action));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text().toStdString(), c.text);
+        f.prompter.said.clear();
+        a->trigger();
+        EXPECT_EQ(f.prompter.said, (std::vector<std::string>{"info:No file opened"}));
+    }
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        f.modal.shown.clear();
+        w.Action(QString::fromLatin1(c.action))->trigger();
+        EXPECT_EQ(f.modal.shown, QStringList{QString::fromLatin1(c.title)});
+    }
+}
+
+// The calibration tools of Util need no open file; the calibration dialog
+// keeps its points from one opening to the next.
+TEST(MainWindow, TheCalibrationToolsOpenWithoutAFile) {
+    Fixture f;
+    MainWindow& w = f.Window();
+    QAction* raw = w.Action(QStringLiteral("mnuCalRAW"));
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->text(), QStringLiteral("&Calibration from RAW data..."));
+    QAction* rinko = w.Action(QStringLiteral("Rinkooxygencalibration1"));
+    ASSERT_NE(rinko, nullptr);
+    EXPECT_EQ(rinko->text(), QStringLiteral("Rinko oxygen calibration"));
+    raw->trigger();
+    rinko->trigger();
+    EXPECT_EQ(f.modal.shown,
+              (QStringList{"Calibrate from raw data", "Rinko oxygen sensor calibration"}));
+    EXPECT_TRUE(f.prompter.said.empty());
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("sgTemp4"));
+    ASSERT_NE(grid, nullptr);
+    grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("1000")));
+    raw->trigger();
+    EXPECT_EQ(w.findChild<QTableWidget*>(QStringLiteral("sgTemp4"))->item(0, 0)->text(), "1000");
+}
+
 // Util > Convert offers what the open file lacks, and only then.
 TEST(MainWindow, TheConvertItemFollowsTheChannelsOfTheFile) {
     struct Case {
@@ -466,6 +527,48 @@ TEST(MainWindow, TheRepairItemIsShownBySpecialBuildsOnly) {
             EXPECT_EQ(f.prompter.said,
                       (std::vector<std::string>{"info:This file is not affected by the conversion "
                                                 "error"}));
+        }
+    }
+}
+
+// "Convert to RINKO" is a service button of special builds, enabled only
+// for a file whose optional channel 2 is an optical oxygen sensor.
+TEST(MainWindow, ConvertToRinkoTurnsChannel2OfTheOpenFile) {
+    struct Case {
+        const char* legend;
+        bool special;
+        std::int32_t flags;
+        bool visible, enabled;
+    };
+    constexpr std::int32_t kCTD = ch::Conductivity | ch::Temperature | ch::Pressure;
+    const Case cases[] = {
+        {"release build", false, kCTD | ch::Opt2OpticalOx, false, false},
+        {"optical oxygen on 2", true, kCTD | ch::Opt2OpticalOx, true, true},
+        {"turbidity on 2", true, kCTD | ch::Opt2Turbidity, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        Fixture f;
+        f.options.SpecialBuild = c.special;
+        sim::SampleSpec spec;
+        spec.casts = 1;
+        spec.recordsPerCast = 20;
+        spec.channelFlags = c.flags;
+        const std::string base = f.dir.Path() + "/RNK";
+        ASSERT_TRUE(sim::WriteSampleFileSet(base, spec));
+        MainWindow& w = f.Window();
+        QAction* a = w.Action(QStringLiteral("sbtnWrite"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QStringLiteral("Convert to RINKO"));
+        EXPECT_FALSE(a->isEnabled()) << "no file yet";
+        ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+        EXPECT_EQ(a->isVisible(), c.visible);
+        EXPECT_EQ(a->isEnabled(), c.enabled);
+        if (c.visible && c.enabled) {
+            a->trigger();
+            EXPECT_TRUE(f.app->S.Store.Flags().Opt2IsRinko);
+            EXPECT_FALSE(a->isEnabled()) << "it is converted";
+            EXPECT_TRUE(FileExists(base + ".~VX8")) << "the old file is kept";
         }
     }
 }

@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "link/CoefficientMenu.h"
 #include "link/Dialogue.h"
 #include "link/PosixFactory.h"
 #include "link/QxObjComm.h"
 #include "support/SimProcess.h"
+#include "support/TempDir.h"
 
 namespace vx {
 namespace {
@@ -98,6 +101,46 @@ TEST_F(DialogueIntegration, HttpGetOfTheDumpPageArrivesAsTerminalLines) {
     EXPECT_EQ(dataLines, 30);
     EXPECT_FALSE(markup) << "the lines come without their markup";
     comm.Close();
+}
+
+// The coefficient write in real time over a pseudo-terminal: the simulator's
+// own log shows what arrived, character by character, and the save.
+TEST_F(DialogueIntegration, CoefficientWriteReachesTheInstrumentOverAPseudoTerminal) {
+    test::TempDir dir;
+    const std::string log = dir / "coef.log";
+    SimProgram sim({"instrument", "--pty", "--casts", "1", "--records", "10", "--coef-log", log});
+    ASSERT_TRUE(sim.Started());
+    const std::optional<std::string> path = sim.Announced("pty");
+    ASSERT_TRUE(path) << "no device path printed";
+    factory.Ports().Bind(5, *path);
+    comm.SetPort(5);
+    ASSERT_TRUE(comm.Open());
+
+    CoefficientMenu menu(dlg, comm, waiter);
+    CoefWriteRequest r;
+    r.Values = {{"B1", "+2.9056000000E-04"}};
+    r.EndCodes = {"AT", "AF", "OS"};
+    const CoefWriteOutcome o = menu.Write(r);
+    EXPECT_TRUE(o.Complete()) << DescribeWrite(o) << "\n" << dlg.LastLines(5);
+    comm.Close();
+    EXPECT_EQ(sim.Stop(), 0);
+
+    std::istringstream lines(test::ReadBytes(log));
+    std::string code, value;
+    lines >> code >> value;
+    EXPECT_EQ(code, "B1");
+    EXPECT_EQ(value, "+2.9056000000E-04");
+    std::vector<double> times;
+    for (double t = 0; times.size() < value.size() && lines >> t;)
+        times.push_back(t);
+    // One arrival time per character, in order. (Their spacing is checked
+    // in virtual time; a loaded machine may deliver two characters together.)
+    ASSERT_EQ(times.size(), value.size());
+    for (std::size_t k = 1; k < times.size(); ++k)
+        EXPECT_GE(times[k], times[k - 1]) << "character " << k;
+    std::string save, answer;
+    lines >> save >> answer;
+    EXPECT_EQ(save + " " + answer, "SAVE Y");
 }
 
 }  // namespace

@@ -462,7 +462,7 @@ TEST(InstrumentSim, SensorCoefficientsAskChangeYesNoAndEndWithTheSaveQuestion) {
     Driver d(sim);
     ToMenu(d);
     d.Send("W");
-    ASSERT_TRUE(d.WaitFor("<P>", 1));
+    ASSERT_TRUE(d.WaitFor("<B>\r\n", 1));
     d.Send("P");
     std::vector<std::string> codes;
     for (;;) {
@@ -475,10 +475,82 @@ TEST(InstrumentSim, SensorCoefficientsAskChangeYesNoAndEndWithTheSaveQuestion) {
             d.Send("N\r\n");
         }
     }
-    EXPECT_EQ(codes, (std::vector<std::string>{"AO", "BO", "CO", "DO", "EO", "FO", "GO", "HO"}));
+    EXPECT_EQ(codes, (std::vector<std::string>{"AO", "BO", "CO", "DO", "EO", "FO", "GO",
+                                               "HO", "Z1", "Z2", "Z3", "LA", "LB", "LC",
+                                               "H1", "H2", "H3", "HA", "HB", "HC"}));
     d.Send("N");
     ASSERT_TRUE(d.WaitFor(kExitLine, 2));
     EXPECT_EQ(sim.BackupSaves(), 0);
+}
+
+TEST(InstrumentSim, SensorMenuEndsWithTheBackUpLine) {
+    InstrumentSim sim(Casts(1, 5));
+    Driver d(sim);
+    ToMenu(d);
+    d.Send("W");
+    ASSERT_TRUE(d.WaitFor("Back-up             <B>\r\n", 1));
+    d.Run(0.5);
+    EXPECT_EQ(d.Fresh(), "") << "the instrument waits for the choice";
+    EXPECT_EQ(sim.CurrentState(), InstrumentSim::State::CoefChoice);
+}
+
+TEST(InstrumentSim, CoefficientLogHoldsEachValueWithItsCharacterTimesAndTheSave) {
+    InstrumentSim sim(Casts(1, 5));
+    std::vector<std::string> lines;
+    sim.OnCoefLog = [&](const std::string& line) { lines.push_back(line); };
+    Driver d(sim);
+    ToMenu(d);
+    d.Send("W");
+    ASSERT_TRUE(d.WaitFor("<B>\r\n", 1));
+    d.Send("P");
+    ASSERT_TRUE(d.WaitFor("Change: Y/N\r\n", 1));
+    d.Send("Y\r\n");
+    ASSERT_TRUE(d.WaitFor("AO\r\n", 1));
+    const double start = d.Now();
+    for (const char c : std::string("+1.5")) {
+        d.Send(std::string(1, c));
+        d.Run(0.25);
+    }
+    d.Send("\r\n");
+    ASSERT_TRUE(d.WaitFor("BO +8.0000000000E-02\r\n", 1));
+    d.Send("G");
+    ASSERT_TRUE(d.WaitFor("Save coefficients in back-up: Y/N\r\n", 1));
+    d.Send("Y");
+    ASSERT_TRUE(d.WaitFor(kExitLine, 2));
+
+    ASSERT_EQ(sim.CoefficientLog().size(), 1u);
+    const CoefficientEntry& e = sim.CoefficientLog()[0];
+    EXPECT_EQ(e.code, "AO");
+    EXPECT_EQ(e.value, "+1.5");
+    ASSERT_EQ(e.charTimes.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(e.charTimes[i], start + 0.25 * static_cast<double>(i), 1e-9);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 8), "AO +1.5 ");
+    EXPECT_EQ(lines[1].substr(0, 7), "SAVE Y ");
+    EXPECT_EQ(sim.SensorCoefficients()[0].value, "+1.5");
+}
+
+TEST(InstrumentSim, BackUpBringsBackTheCoefficientsLastSaved) {
+    InstrumentSim sim(Casts(1, 5));
+    Driver d(sim);
+    ToMenu(d);
+    d.Send("M");
+    ASSERT_TRUE(d.WaitFor(kChangeCoefficient, 1));
+    d.Send("Y\r\n");
+    ASSERT_TRUE(d.WaitFor("A1\r\n", 1));
+    d.Send("7\r\n");
+    ASSERT_TRUE(d.WaitFor(kChangeCoefficient, 1));
+    d.Send("G");
+    ASSERT_TRUE(d.WaitFor("Save coefficients in back-up: Y/N\r\n", 1));
+    d.Send("N");
+    ASSERT_TRUE(d.WaitFor(kExitLine, 2));
+    EXPECT_EQ(sim.CtdCoefficients()[0].value, "7");
+    d.Send("W");
+    ASSERT_TRUE(d.WaitFor("<B>\r\n", 1));
+    d.Send("B");
+    ASSERT_TRUE(d.WaitFor(kExitLine, 2));
+    EXPECT_EQ(sim.CtdCoefficients()[0].value, "+1.1286430000E-03");
 }
 
 TEST(InstrumentSim, LoggedMeasurementsJoinTheMemory) {

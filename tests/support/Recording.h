@@ -30,9 +30,11 @@ class RecordingPrompter final : public Prompter {
         said.push_back("okcancel:" + std::string(t));
         return Next();
     }
-    std::optional<std::string> AskSaveFileName(std::string_view title, std::string_view,
-                                               std::string_view) override {
+    std::optional<std::string> AskSaveFileName(std::string_view title, std::string_view filter,
+                                               std::string_view initialPath) override {
         said.push_back("save:" + std::string(title));
+        lastFilter = filter;
+        lastInitialPath = initialPath;
         if (!saveNames.empty()) {
             std::optional<std::string> name = saveNames.front();
             saveNames.pop_front();
@@ -40,12 +42,16 @@ class RecordingPrompter final : public Prompter {
         }
         return saveName;
     }
-    std::optional<std::string> AskOpenFileName(std::string_view title, std::string_view,
-                                               std::string_view) override {
+    std::optional<std::string> AskOpenFileName(std::string_view title, std::string_view filter,
+                                               std::string_view initialPath) override {
         said.push_back("open:" + std::string(title));
+        lastFilter = filter;
+        lastInitialPath = initialPath;
         return openName;
     }
     std::vector<std::string> said;
+    // What the last file dialog was given.
+    std::string lastFilter, lastInitialPath;
     std::vector<BoxKind> kinds;           // of the questions, in turn
     std::optional<std::string> saveName;  // the answer to a save dialog
     // Answers to the next save dialogs, in turn, before `saveName`.

@@ -1,0 +1,64 @@
+// The main window's calibration tools and series editors.
+#include "app/MainWindow.h"
+#include "app/dialogs/BarPressDlg.h"
+#include "app/dialogs/PosDlg.h"
+#include "app/dialogs/ReCalcDlg.h"
+#include "app/instrument/CalRawDlg.h"
+#include "app/instrument/InstrumentLinks.h"
+#include "app/instrument/RinkoCalDlg.h"
+#include "data/ChannelCatalogue.h"
+#include "data/RinkoConvert.h"
+
+namespace vx {
+
+void MainWindow::CmdRinkoCalibration() {
+    TdlgRinkoCal dlg(LinksOf(app_), this);
+    dlg.ShowInstrument = [this] { ShowPage(Page::Instrument); };
+    dlg.exec();
+}
+
+void MainWindow::CmdUpdateBarPressure() {
+    if (!RequireFile())
+        return;
+    const int salinityDecimals = app_.Catalogue.Entry(ChannelEntry::Salinity).Decimals;
+    if (RunBarPressDialog(this, app_.S, app_.Link.PressureInMbar, salinityDecimals)) {
+        // The RINKO values are corrected with the series' air pressure.
+        app_.S.Optional.CorrectedValid = false;
+        if (app_.S.Store.Flags().HasOptionalFile)
+            app_.S.Optional.ComputeCorrected();
+    }
+    RefreshViews();
+}
+
+void MainWindow::CmdUpdatePositions() {
+    if (!RequireFile())
+        return;
+    RunPosDialog(this, app_.S);
+    RefreshViews();
+}
+
+void MainWindow::CmdRecalculateCal() {
+    if (!RequireFile())
+        return;
+    TReCalcDlg dlg(this);
+    dlg.exec();
+}
+
+void MainWindow::CmdCalibrationFromRaw() {
+    if (!calRaw_) {
+        calRaw_ = new TCalRawDlg(LinksOf(app_), this);  // owned by the window
+        calRaw_->ShowInstrument = [this] { ShowPage(Page::Instrument); };
+    }
+    calRaw_->exec();
+}
+
+void MainWindow::CmdConvertToRinko() {
+    if (!RequireFile())
+        return;
+    if (FileResult r = ConvertToRinko(app_.S); !r)
+        app_.S.Ui().Error(r.error);
+    UpdateEnabling();
+    RefreshViews();
+}
+
+}  // namespace vx
