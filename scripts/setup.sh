@@ -22,6 +22,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev
   libqcustomplot-dev libqcustomplot2.1-qt6
+  libcurl4-openssl-dev python3-aiosmtpd
 )
 
 install_missing() {
