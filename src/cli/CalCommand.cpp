@@ -1,5 +1,6 @@
 #include "cli/CalCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -186,7 +187,12 @@ int RunCal(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         return 2;
     }
     const std::string& sub = args[0];
-    if (sub == "--help" || sub == "-h") {
+    const bool knownSub = sub == "fit" || sub == "temp" || sub == "cond" || sub == "levels" ||
+                          sub == "drift" || sub == "recalc";
+    const bool helpAsked = std::any_of(
+        args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+    // A subcommand answers --help itself; anything else asking for help gets this text.
+    if (!knownSub && helpAsked) {
         std::fputs(CalHelp().c_str(), out);
         return 0;
     }

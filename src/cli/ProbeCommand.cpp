@@ -8,6 +8,8 @@
 #include <set>
 
 #include "cli/ConsoleUi.h"
+#include "data/SettingsStore.h"
+#include "link/PortBindings.h"
 #include "link/PortMap.h"
 #include "link/SerProbe.h"
 
@@ -27,7 +29,9 @@ constexpr const char* kProbeHelp =
     "Busy (the port could not be opened; speed 0, parity -). A GPS receiver is reported\n"
     "with parity n whatever parity the attempt used.\n"
     "  --ports DEV,...          the devices to probe (default: every serial port of the\n"
-    "                           machine: ttyS with a UART, ttyUSB, ttyACM, serial/by-id)\n"
+    "                           machine: ttyS with a UART, ttyUSB, ttyACM, serial/by-id,\n"
+    "                           and the devices bound to port numbers in the settings,\n"
+    "                           see vx800 settings --help)\n"
     "  --seconds-per-attempt S  how long one speed and parity is listened to (default 3;\n"
     "                           decimals allowed). Nothing answering takes 16 attempts.\n"
     "  -v (before probe)        the probes' trace lines on standard error\n"
@@ -85,12 +89,14 @@ int RunProbe(const std::vector<std::string>& args, bool verbose) {
     std::vector<std::string> devices;
     bool portsGiven = false;
     ProbeSetup setup;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+    for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
             std::fputs(kProbeHelp, stdout);
             return 0;
         }
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (i + 1 >= args.size())
             return Bad(a.rfind("--", 0) == 0 ? "option " + a + " needs a value"
                                              : "unexpected argument " + a);
@@ -121,7 +127,15 @@ int RunProbe(const std::vector<std::string>& args, bool verbose) {
     if (portsGiven) {
         ports = NumberDevices(devices);
     } else {
-        const PortMap map;
+        // The ports the user bound in the desktop program (pseudo-terminals,
+        // links under other names) are probed with the machine's own.
+        PortMap map;
+        const std::string settingsPath = DefaultUserSettingsPath();
+        std::error_code ec;
+        if (std::filesystem::exists(settingsPath, ec)) {
+            const FileSettingsStore store(settingsPath);
+            ReplaceBindings(map, {}, ReadPortBindings(store));
+        }
         const auto listed = map.List();
         if (!listed) {
             std::fprintf(stderr, "vx800 probe: cannot list the serial ports under %s\n",

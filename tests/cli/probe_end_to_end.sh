@@ -23,7 +23,7 @@ start_sim() {
     "$sim" "$@" >"$work/$name.out" 2>&1 &
     pids+=($!)
     local end=$((SECONDS + deadline))
-    until pty=$(sed -n "s/^vx800sim: pty //p" "$work/$name.out") && [ -n "$pty" ]; do
+    until pty=$(sed -n "s/^vx800sim: pty //p" "$work/$name.out" 2>/dev/null) && [ -n "$pty" ]; do
         kill -0 "${pids[-1]}" 2>/dev/null || fail "$name ended: $(cat "$work/$name.out")"
         [ $SECONDS -lt $end ] || fail "$name announced no pseudo-terminal"
         sleep 0.05
@@ -48,6 +48,18 @@ $missing 0 - Busy"
 $out
 instead of
 $want"
+
+# Without --ports, the machine's ports and the ports the user bound in the
+# settings: the bound pseudo-terminal is found under its device name. (A
+# fresh instrument: the first one is still awake from the probe above.)
+start_sim bound instrument --pty --only-at 19200e --casts 1 --records 5
+instrument=$pty
+export XDG_CONFIG_HOME=$work/config
+"$vx800" settings set PortBindings/Com200 "$instrument" >/dev/null
+out=$(timeout $deadline "$vx800" probe --seconds-per-attempt 1)
+grep -qx "$instrument 19200 e VX800" <<<"$out" || fail "probe without --ports printed
+$out
+without the bound $instrument"
 
 # Help on standard output, and the usage errors.
 "$vx800" probe --help | grep -q "^usage: vx800 probe" || fail "probe --help"
