@@ -118,16 +118,31 @@ void ModemControl::Reopen() {
     comm_.Open();
 }
 
+void ModemControl::UseFixedBaud() {
+    if (!FixedBaud())
+        return;
+    // A modem's own speed, without parity, while it is spoken to.
+    comm_.SetBaud(kFixedBaud);
+    comm_.SetParity('n');
+    comm_.SetWlen(8);
+    atFixedBaud_ = true;
+    Terminal(modemmsg::kSetting9600);
+    Reopen();
+}
+
+void ModemControl::RestoreInstrumentLine() {
+    if (!FixedBaud() && !atFixedBaud_)
+        return;
+    Terminal(modemmsg::kRestoring);
+    comm_.SetBaud(static_cast<std::uint32_t>(v_.Vx800Baud));
+    comm_.SetParity(v_.Vx800Parity);
+    comm_.SetWlen(static_cast<std::uint8_t>(WordLengthForParity(v_.Vx800Parity)));
+    atFixedBaud_ = false;
+    Reopen();
+}
+
 void ModemControl::ModemInit() {
-    if (FixedBaud()) {
-        // A modem's own speed, without parity, while it is spoken to.
-        comm_.SetBaud(kFixedBaud);
-        comm_.SetParity('n');
-        comm_.SetWlen(8);
-        atFixedBaud_ = true;
-        Terminal(modemmsg::kSetting9600);
-        Reopen();
-    }
+    UseFixedBaud();
     ModemCommand("AT");
     const std::string& init = Type() == ModemType::Iridium ? v_.InitString2 : v_.InitString1;
     for (const std::string& line : InitLines(init)) {
@@ -161,14 +176,7 @@ void ModemControl::CloseConnection() {
     Terminal(modemmsg::kClosing);
     HangUp();
     Terminal(modemmsg::kClosed);
-    if (FixedBaud() || atFixedBaud_) {
-        Terminal(modemmsg::kRestoring);
-        comm_.SetBaud(static_cast<std::uint32_t>(v_.Vx800Baud));
-        comm_.SetParity(v_.Vx800Parity);
-        comm_.SetWlen(static_cast<std::uint8_t>(WordLengthForParity(v_.Vx800Parity)));
-        atFixedBaud_ = false;
-        Reopen();
-    }
+    RestoreInstrumentLine();
 }
 
 bool ModemControl::Dial(const StationRecord& station) {

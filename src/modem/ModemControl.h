@@ -67,6 +67,11 @@ class ModemControl {
     void HangUp();
     // HangUp, and the instrument's own line settings back.
     void CloseConnection();
+    // With the fixed-baud option of the modem type: the line at 9600 baud
+    // without parity (reopened), shown on the terminal.
+    void UseFixedBaud();
+    // After UseFixedBaud: the instrument's own line settings back (reopened).
+    void RestoreInstrumentLine();
     // Connects to a station: at once for a direct line, by "ATDT" for a
     // phone number (at most 90 s), by TCP for a network address. True when
     // connected and not cancelled.
@@ -83,6 +88,9 @@ class ModemControl {
     void EndCall();
     // The call list leaves an interactive call up for the user.
     void TakeOverCall() { callUp_ = true; }
+
+    // Writes `text` to the modem as it is.
+    void Send(std::string_view text);
 
     // --- state ---------------------------------------------------------------
     // The flags of the modem's result lines, all cleared.
@@ -106,7 +114,6 @@ class ModemControl {
     void Status(std::string_view text);
     bool IsCancelled() const;
     void Terminal(std::string_view text);
-    void Send(std::string_view text);
     // Waits for "OK" or a failure line; true for "OK".
     bool WaitResult(Millis limit);
     void LineSeen(const std::string& line);
