@@ -1,70 +1,20 @@
 // libcurl's SMTP against a real mail server on the loopback interface
 // (python3-aiosmtpd, started here on a port of the system's choice).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "mail/CurlSmtpClient.h"
 #include "support/Recording.h"
-#include "support/SimProcess.h"
+#include "support/SmtpSink.h"
 #include "support/TempDir.h"
 
 namespace vx {
 namespace {
 
-// The mail server: it writes each message it takes to <folder>/<n>.eml.
-class SmtpSink {
-  public:
-    explicit SmtpSink(const std::string& folder) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            execl("/usr/bin/python3", "python3", SMTP_SINK_PATH, folder.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        stdin_ = in[1];
-        std::string text;
-        if (test::ReadUntil(out[0], text, "\n"))
-            if (text.rfind("port ", 0) == 0)
-                port_ = std::stoi(text.substr(5));
-        close(out[0]);
-    }
-    ~SmtpSink() {
-        if (stdin_ >= 0)
-            close(stdin_);  // the server ends when its input closes
-        if (pid_ > 0) {
-            int status = 0;
-            for (int i = 0; i < 2000 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
-                usleep(5000);
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-    }
-    SmtpSink(const SmtpSink&) = delete;
-    SmtpSink& operator=(const SmtpSink&) = delete;
-    int Port() const { return port_; }
-
-  private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    int port_ = 0;
-};
-
 struct SmtpIntegration : ::testing::Test {
     test::TempDir dir;
-    SmtpSink server{dir.Path()};
+    test::SmtpSink server{dir.Path()};
     RealWaiter w;
     test::FixedClock clock{45658.5};
     test::RecordingTrace trace;
