@@ -14,8 +14,9 @@
 #include "cli/InfoCommand.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
-#include "cli/SettingsCommand.h"
 #include "cli/ProbeCommand.h"
+#include "cli/RegdbCommand.h"
+#include "cli/SettingsCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
@@ -52,6 +53,9 @@ constexpr const char* kUsage =
     "                calibration coefficients from text: model fits, thermistor and\n"
     "                conductivity cells, bath levels, drift fits, the coefficient\n"
     "                calculator (vx800 cal --help)\n"
+    "  regdb --db PATH list|add|edit|remove|export ...\n"
+    "                the register of remote stations the automatic readouts call\n"
+    "                (vx800 regdb --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -123,6 +127,11 @@ const Command kCommands[] = {
      },
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
+    {"regdb",
+     [](const std::vector<std::string>& args, bool) {
+         return vx::cli::RunRegdb(args, stdout, stderr);
+     },
+     [] { return std::string(vx::cli::kRegdbHelp); }},
     {"cal",
      [](const std::vector<std::string>& args, bool) {
          return vx::cli::RunCal(args, stdin, stdout, stderr);
