@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/AnswerCommand.h"
 #include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
 #include "cli/ConsoleUi.h"
@@ -56,6 +57,9 @@ constexpr const char* kUsage =
     "  regdb --db PATH list|add|edit|remove|export ...\n"
     "                the register of remote stations the automatic readouts call\n"
     "                (vx800 regdb --help)\n"
+    "  answer --port DEVICE --seconds N --out DIR\n"
+    "                wait for calls from LX560 units on a modem; store and mail their\n"
+    "                telegrams (vx800 answer --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -127,6 +131,7 @@ const Command kCommands[] = {
      },
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
+    {"answer", vx::cli::RunAnswer, [] { return std::string(vx::cli::kAnswerHelp); }},
     {"regdb",
      [](const std::vector<std::string>& args, bool) {
          return vx::cli::RunRegdb(args, stdout, stderr);

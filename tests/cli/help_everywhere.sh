@@ -49,7 +49,7 @@ check_tool() {
     done
 }
 
-check_tool "$vx800" info list export calc download despike tables plot settings probe cal regdb
+check_tool "$vx800" info list export calc download despike tables plot settings probe cal regdb answer
 check_tool "$sim" make-sample instrument
 
 [ "$failures" -eq 0 ] || exit 1
