@@ -37,6 +37,7 @@ TelegramReceiver::TelegramReceiver(ModemControl& modem, InstrumentDialogue& dial
 TelegramReceiver::~TelegramReceiver() {
     if (active_) {
         waiter_.RemoveTicker(ticker_);
+        waiter_.RemoveTicker(answerTimer_);
         dialogue_.Hooks.Line = previousLine_;
     }
 }
@@ -83,6 +84,7 @@ void TelegramReceiver::Stop() {
     if (state_ == State::Answering || state_ == State::Identified || state_ == State::Receiving)
         Finish();
     waiter_.RemoveTicker(ticker_);
+    waiter_.RemoveTicker(answerTimer_);
     dialogue_.Hooks.Line = previousLine_;
     active_ = false;
     modem_.RestoreInstrumentLine();
@@ -108,7 +110,9 @@ void TelegramReceiver::Line(const std::string& line) {
     if (StartsWithUpper(line, "RING")) {
         lastRing_ = clock_.Now();
         ringAt_ = callStart_ = waiter_.Now();
-        waiter_.AddTimer(waiter_.Now() + kAnswerDelay, [this] {
+        waiter_.RemoveTicker(answerTimer_);
+        answerTimer_ = waiter_.AddTimer(waiter_.Now() + kAnswerDelay, [this] {
+            answerTimer_ = 0;
             if (active_)
                 Answer();
         });

@@ -111,6 +111,7 @@ class TelegramReceiver {
     int mailsSent_ = 0;
     std::string lastError_;
     Waiter::TickerId ticker_ = 0;
+    Waiter::TickerId answerTimer_ = 0;  // the "ATA" due after a "RING"
     std::function<void(const std::string&)> previousLine_;
 };
 

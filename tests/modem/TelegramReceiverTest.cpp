@@ -168,6 +168,18 @@ TEST(TelegramReceiver, EndlessTelegramIsCut) {
     EXPECT_NE(b.rx.CurrentState(), TelegramReceiver::State::Receiving);
 }
 
+TEST(TelegramReceiver, ReceiverGoneBeforeItsAnswerIsDue) {
+    Bench b("");
+    {
+        TelegramReceiver other{b.control,  b.dlg,   b.w,    b.w.WallClock(),
+                               b.settings, nullptr, nullptr};
+        other.Start();
+        other.Line("RING");
+    }
+    b.w.Sleep(1000);  // the "ATA" it had due is gone with it
+    EXPECT_EQ(b.glue.AllWritten().find("ATA"), std::string::npos);
+}
+
 TEST(TelegramReceiver, MailFailureIsShown) {
     Bench b(kTelegram);
     b.mail.answer = {false, "smtp://mail.example.org:25: Couldn't connect to server"};
