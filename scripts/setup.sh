@@ -22,7 +22,8 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev
   libqcustomplot-dev libqcustomplot2.1-qt6
-  libcurl4-openssl-dev python3-aiosmtpd
+  libcurl4-openssl-dev python3-pyftpdlib python3-aiosmtpd
+  libnetcdf-dev python3-netcdf4 python3-xarray
 )
 
 install_missing() {

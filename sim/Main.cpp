@@ -18,6 +18,7 @@
 #include "sim/PeerCommands.h"
 #include "sim/SampleSet.h"
 #include "sim/Serve.h"
+#include "sim/StationCommand.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ constexpr const char* kUsage =
     "                           [--lx560 | --lx560-old] [--fault FAULT]... [--only-at SP]\n"
     "       vx800sim gps [--pty] [--only-at SP] [--rate HZ] ...   (vx800sim gps --help)\n"
     "       vx800sim modem [--pty] [--only-at SP] ...              (vx800sim modem --help)\n"
+    "       vx800sim station --t55|--qms2 --http PORT [--auth USER:PASS]\n"
+    "                                                     (vx800sim station --help)\n"
     "       vx800sim --help\n";
 
 constexpr const char* kMakeSampleHelp =
@@ -265,6 +268,14 @@ int main(int argc, char** argv) {
         InstallSignalHandlers();
         return command == "gps" ? vx::sim::RunGpsCommand(argc, argv, gStop)
                                 : vx::sim::RunModemCommand(argc, argv, gStop);
+    }
+    if (command == "station") {
+        if (AsksForHelp(argc, argv)) {
+            std::fputs(vx::sim::kStationHelp, stdout);
+            return 0;
+        }
+        InstallSignalHandlers();
+        return vx::sim::RunStationCommand(argc, argv, gStop);
     }
     return Usage(nullptr);
 }

@@ -49,6 +49,8 @@ struct AppOptions {
     std::string SettingsPath;
     // The machine-wide switches file; empty: the system's.
     std::string MachineSettingsPath;
+    // The station table; empty: the user's own (XDG data folder).
+    std::string StationTablePath;
     // The first command-line argument (switches, "export").
     QStringList Arguments;
     // The build's special-build mark (tests try both).

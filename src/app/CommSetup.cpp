@@ -9,7 +9,8 @@ std::string MachineSwitchesPath(const AppContext& app) {
                                                    : app.Options.MachineSettingsPath;
 }
 
-CommChanges ApplyCommSetup(AppContext& app, const CommParamForm& form, const FastPcChoice& fastPc) {
+CommChanges ApplyCommSetup(AppContext& app, const CommParamForm& form, const FastPcChoice& fastPc,
+                           bool* auxSet) {
     SettingsStore& store = *app.Settings;
     const PortBindings before = ReadPortBindings(store);
     const CommChanges changes = CommitCommParams(form, app.Values, app.Link, store);
@@ -24,14 +25,16 @@ CommChanges ApplyCommSetup(AppContext& app, const CommParamForm& form, const Fas
     if (!machineError.empty())
         app.S.Ui().Warning(machineError);
 
-    ReopenAfterCommParams(app.Values, changes, app.InstComm, app.AuxComm);
+    const bool aux = ReopenAfterCommParams(app.Values, changes, app.InstComm, app.AuxComm);
+    if (auxSet)
+        *auxSet = aux;
     if (notice != RestartNotice::None)
         app.S.Ui().Information(notice == RestartNotice::Adapt ? kRestartToAdapt
                                                               : kRestartToUnadapt);
     return changes;
 }
 
-bool RunCommSetup(QWidget* parent, AppContext& app) {
+bool RunCommSetup(QWidget* parent, AppContext& app, const CommSetupApplied& applied) {
     const PortBindings stored = ReadPortBindings(*app.Settings);
     const CommParamForm form = LoadCommParamForm(app.Values, app.Link, stored);
     const std::string machinePath = MachineSwitchesPath(app);
@@ -48,7 +51,10 @@ bool RunCommSetup(QWidget* parent, AppContext& app) {
     });
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    ApplyCommSetup(app, dlg.Form(), dlg.FastPc());
+    bool auxSet = false;
+    const CommChanges changes = ApplyCommSetup(app, dlg.Form(), dlg.FastPc(), &auxSet);
+    if (applied)
+        applied(changes, auxSet);
     return true;
 }
 

@@ -3,19 +3,26 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "app/AppContext.h"
 #include "app/dialogs/CommParamDlg.h"
 
 namespace vx {
 
-// Shows the dialog; on OK applies it (ApplyCommSetup). True on OK.
-bool RunCommSetup(QWidget* parent, AppContext& app);
+// What OK changed, and whether the auxiliary port is set afterwards.
+using CommSetupApplied = std::function<void(const CommChanges& changes, bool auxSet)>;
+
+// Shows the dialog; on OK applies it (ApplyCommSetup) and then tells
+// `applied`. True on OK.
+bool RunCommSetup(QWidget* parent, AppContext& app, const CommSetupApplied& applied = {});
 
 // OK of the dialog: the changed settings written, the bindings of the port
 // map replaced, the ports set and opened again as the changes need, and the
 // slow-computer switch stored (with its restart notice).
-CommChanges ApplyCommSetup(AppContext& app, const CommParamForm& form, const FastPcChoice& fastPc);
+// `auxSet` (when given) says whether the auxiliary port is set afterwards.
+CommChanges ApplyCommSetup(AppContext& app, const CommParamForm& form, const FastPcChoice& fastPc,
+                           bool* auxSet = nullptr);
 
 // The settings file of the machine-wide switches the context uses.
 std::string MachineSwitchesPath(const AppContext& app);

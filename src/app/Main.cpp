@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
         settingsPath = profile.SettingsPath();
     }
     options.SettingsPath = settingsPath.toStdString();
+    // The demo's stations are its own, too.
+    if (demo)
+        options.StationTablePath =
+            (profile.Folder + QStringLiteral("/VX800TCPdb.DBS")).toStdString();
 
     vx::AppContext app(options);
     vx::MainWindow window(app);

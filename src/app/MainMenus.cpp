@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "app/MainWindow.h"
+#include "app/SonarLink.h"
 #include "data/SessionSettingsIo.h"
 #include "seawater/DerivedChannels.h"
 #include "views/ListView.h"
@@ -29,6 +30,25 @@ void MainWindow::CreateMenus() {
     Add(
         exportMenu_, QStringLiteral("mnuExportList"), QStringLiteral("&List"),
         [this] { CmdExportList(); }, QKeySequence(Qt::CTRL | Qt::Key_E));
+    Add(exportMenu_, QStringLiteral("mnuSonarFile"), QStringLiteral("S&onar file"),
+        [this] { CmdExportProfile(); });
+    Add(exportMenu_, QStringLiteral("mnuLybin"), QStringLiteral("L&ybin file (Bathy data.xml)"),
+        [this] { CmdExportLybin(); });
+    Add(exportMenu_, QStringLiteral("mnuExportStdDepth"), QStringLiteral("Standard &depths"),
+        [this] { CmdExportTable(1); });
+    Add(exportMenu_, QStringLiteral("mnuExportStdDepthSect"),
+        QStringLiteral("Standard Depth &Sectioned"), [this] { CmdExportTable(3); });
+    Add(exportMenu_, QStringLiteral("mnuExportStdTemp"), QStringLiteral("Standard &temperatures"),
+        [this] { CmdExportTable(2); });
+    Add(exportMenu_, QStringLiteral("mnuExportTide"), QStringLiteral("Tide data"),
+        [this] { CmdExportTide(); });
+    Add(file, QStringLiteral("mnuImportAscii"), QStringLiteral("&Import ASCII..."),
+        [this] { CmdImportAscii(); });
+    exportMenu_->addSeparator();
+    Add(exportMenu_, QStringLiteral("mnuExportNetcdf"), QStringLiteral("&NetCDF (CF)..."),
+        [this] { CmdExportNetcdf(); });
+    Add(exportMenu_, QStringLiteral("mnuExportOdv"), QStringLiteral("O&DV spreadsheet..."),
+        [this] { CmdExportOdv(); });
     Add(
         file, QStringLiteral("mnuSetRange"), QStringLiteral("Set &range..."),
         [this] { CmdSetRange(); }, QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -76,6 +96,8 @@ void MainWindow::CreateMenus() {
     Toggle(display, QStringLiteral("mnuGPSPos"), QStringLiteral("&GPS position"), v.Gps,
            [this](bool on) {
                app_.S.Settings.GpsDisplay = on;
+               if (sonar_)
+                   sonar_->SetPanelShown(on);
                app_.S.DeriveFlags();
                RefreshViews();
            });
@@ -135,6 +157,9 @@ void MainWindow::CreateMenus() {
         [this] { CmdRemoveSpikes(); })
         ->setStatusTip(QStringLiteral(
             "Replace abnormal measurements by linear interpolation from adjacent values"));
+    Add(util, QStringLiteral("mnuSplitFile"), QStringLiteral("&Split data file..."), [this] {
+        CmdSplitFile();
+    })->setStatusTip(QStringLiteral("Split data file into to separate files"));
     Add(util, QStringLiteral("mnuComputeSoundV"), QStringLiteral("Compute Sound &velocity..."),
         [this] { CmdComputeSoundVelocity(); });
     Add(util, QStringLiteral("mnuConvertconductivitytosalinity"),
@@ -145,6 +170,9 @@ void MainWindow::CreateMenus() {
         QStringLiteral("Change standard depth sectio&ns..."), [this] { CmdSections(); });
     Add(util, QStringLiteral("mnuChangestandardtemperatures"),
         QStringLiteral("Change standard &temperatures..."), [this] { CmdStdTemps(); });
+    Add(util, QStringLiteral("mnuSurfer"), QStringLiteral("&Iso-line data for SURFER..."), [this] {
+        CmdSurfer();
+    })->setStatusTip(QStringLiteral("Export iso-line data for SURFER"));
     Add(util, QStringLiteral("mnuOptionalChannel"),
         QStringLiteral("Set heading and unit for &optional channel..."),
         [this] { CmdOptionalChannel(); });
@@ -194,6 +222,9 @@ void MainWindow::CreateToolBar() {
     button("mnuTimeGraph", "tbTimeGraph", "Time graph", QStyle::SP_ArrowRight);
     button("mnuMultigraph", "tbMgraph", "Multigraph", QStyle::SP_FileDialogInfoView);
     button("mnuInstrument", "tbInstrument", "Instrument", QStyle::SP_ComputerIcon);
+    Add(nullptr, QStringLiteral("mnuTcpRead"), QStringLiteral("TCP readout"),
+        [this] { ShowPage(Page::Stations); });
+    button("mnuTcpRead", "sbtnTCP", "TCP readout", QStyle::SP_DriveNetIcon);
     toolBar_->addSeparator();
     button("mnuExit", "tbExit", "Exit program", QStyle::SP_DialogCloseButton);
 }

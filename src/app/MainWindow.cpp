@@ -15,21 +15,26 @@
 #include <QVBoxLayout>
 
 #include "app/CommSetup.h"
+#include "app/SonarLink.h"
 #include "app/StartSwitches.h"
 #include "app/dialogs/Computing.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/LampWidget.h"
+#include "app/stations/StationPage.h"
 #include "charts/GraphPage.h"
+#include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
 #include "data/SessionSettingsIo.h"
 #include "data/StoreOps.h"
 #include "graphs/GraphMenus.h"
+#include "link/Download.h"
 #include "link/LinkApply.h"
 #include "multigraph/TdlgMchart.h"
 #include "seawater/DerivedChannels.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
+#include "stations/StationTable.h"
 #include "views/LegendPanel.h"
 #include "views/LegendText.h"
 #include "views/ListView.h"
@@ -93,6 +98,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     Action(QStringLiteral("mnuDepthType"))->setChecked(app_.S.Settings.DepthType != 0);
     ConnectSelectionSettings(app_.S, *app_.Settings);
     ApplyLinkSettings();
+    sonar_->ApplySettings();
     if (!app_.Values.Vx800Directory.empty() && QDir(Q(app_.Values.Vx800Directory)).exists())
         QDir::setCurrent(Q(app_.Values.Vx800Directory));
     // 8. The status labels.
@@ -103,6 +109,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     // 9.
     app_.Dialogue.StartPump();
     notice_ = std::make_unique<InstanceNotice>();
+    connect(notice_.get(), &InstanceNotice::noticed, stations_, &StationPage::Noticed);
+    connect(stations_, &StationPage::notice, this, [this](int code) { notice_->Broadcast(code); });
     RefreshViews();
 
     const SettingsStore& st = *app_.Settings;
@@ -150,7 +158,9 @@ void MainWindow::ApplyLinkSettings() {
 }
 
 void MainWindow::CmdCommParams() {
-    if (RunCommSetup(this, app_))
+    if (RunCommSetup(this, app_, [this](const CommChanges& c, bool auxSet) {
+            sonar_->AfterCommSetup(c, auxSet);
+        }))
         UpdateStatusLabels();
 }
 
@@ -214,7 +224,8 @@ void MainWindow::CreatePages() {
     // A download takes the store; when it saved nothing the file that was
     // shown comes back.
     connect(instrument_->DownloadDialog(), &QDialog::finished, this, [this] {
-        if (!app_.S.Store.Loaded && !shownBase_.empty() && FileExists(SetFilePath(shownBase_, ".VX8")))
+        if (!app_.S.Store.Loaded && !shownBase_.empty() &&
+            FileExists(SetFilePath(shownBase_, ".VX8")))
             ReopenShown();
         RefreshViews();
     });
@@ -230,7 +241,20 @@ void MainWindow::CreatePages() {
             mgraph_->EndLive();
     });
     pages_->addWidget(instrument_);
+    stations_ =
+        new StationPage(app_.Clock,
+                        app_.Options.StationTablePath.empty() ? DefaultStationFilePath()
+                                                              : app_.Options.StationTablePath,
+                        &app_.TraceSink, pages_);
+    connect(stations_, &StationPage::openProfile, this,
+            [this](const QString& path) { OpenStationProfile(path); });
+    pages_->addWidget(stations_);
     setCentralWidget(pages_);
+    sonar_ = new SonarLink(app_, *instrument_, this);
+    sonar_->PositionChanged = [this](double lat, double lon) {
+        if (mgraph_)
+            mgraph_->SetPosition(lat, lon);
+    };
 }
 
 void MainWindow::CreateStatusBar() {
@@ -246,12 +270,16 @@ void MainWindow::CreateStatusBar() {
     statusBar()->addPermanentWidget(instLamp);
     statusBar()->addPermanentWidget(lblAuxComm_);
     statusBar()->addPermanentWidget(auxLamp_);
+    statusBar()->addPermanentWidget(stations_->Label());
+    statusBar()->addPermanentWidget(stations_->Lamp());
 }
 
 MainWindow::Page MainWindow::CurrentPage() const {
     QWidget* shown = pages_->currentWidget();
     if (shown == instrument_)
         return Page::Instrument;
+    if (shown == stations_)
+        return Page::Stations;
     if (shown == tablePage_)
         return tableOrChart_->currentWidget() == graphs_ ? Page::Graphs : Page::Tables;
     return Page::List;
@@ -271,6 +299,9 @@ void MainWindow::ShowPage(Page page) {
         case Page::Instrument:
             pages_->setCurrentWidget(instrument_);
             instrument_->setFocus();
+            break;
+        case Page::Stations:
+            pages_->setCurrentWidget(stations_);
             break;
     }
 }
@@ -342,6 +373,10 @@ void MainWindow::UpdateEnabling() {
             a->setEnabled(loaded);
     if (exportMenu_)
         exportMenu_->setEnabled(loaded);
+    // Files of air pressure or of pressure alone have no sound-velocity profile.
+    if (QAction* a = Action(QStringLiteral("mnuSonarFile")))
+        a->setEnabled(loaded && !app_.S.Store.Flags().IsAirPressure &&
+                      !app_.S.Store.Flags().PressureOnly);
     if (QAction* a = Action(QStringLiteral("mnuAverage")))
         a->setEnabled(Action(QStringLiteral("mnuOnlySelected"))->isChecked());
     if (QAction* a = Action(QStringLiteral("mnuConvertconductivitytosalinity"))) {
@@ -351,7 +386,8 @@ void MainWindow::UpdateEnabling() {
     // Instruments that record air pressure have no depth to make tables of.
     const bool tables = !(loaded && app_.S.Store.Flags().IsAirPressure);
     for (const char* name :
-         {"mnuStdDepth", "mnuStdDepthSect", "mnuStdTemp", "mnuShowTables", "tbTables"})
+         {"mnuStdDepth", "mnuStdDepthSect", "mnuStdTemp", "mnuShowTables", "tbTables",
+          "mnuExportStdDepth", "mnuExportStdDepthSect", "mnuExportStdTemp"})
         if (QAction* a = Action(QString::fromLatin1(name)))
             a->setEnabled(tables);
     if (!tables && CurrentPage() == Page::Tables)
@@ -385,12 +421,37 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     // Every waiting loop ends; closing is always allowed (files are written
     // by the commands that change them).
     app_.Closing = true;
+    stations_->Stop();
     app_.Dialogue.Abort();
     app_.Waiter.RequestQuit();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     WriteEndOfRun();
     QApplication::restoreOverrideCursor();
     e->accept();
+}
+
+bool MainWindow::OpenStationProfile(const QString& path) {
+    // The profile's dump read as from an instrument into a file set beside it.
+    const std::string base = BaseOfFileName(path.toStdString());
+    DownloadUi quiet;
+    Download download(app_.S, app_.Dialogue, app_.InstComm, app_.Waiter, quiet);
+    DownloadRequest request;
+    request.Fed = true;
+    request.Silent = true;
+    request.TargetBase = base;
+    download.Start(request);
+    const auto bytes = ReadFileBytes(path.toStdString());
+    if (bytes)
+        download.Chars(*bytes);
+    const DownloadOutcome outcome = download.Outcome();
+    download.Close();
+    if (!outcome.Saved) {
+        app_.S.Ui().Error("The profile file " + path.toStdString() +
+                          " holds no measurements to show.");
+        RefreshViews();
+        return false;
+    }
+    return OpenFile(Q(base + ".VX8"), false);
 }
 
 void MainWindow::WriteEndOfRun() {

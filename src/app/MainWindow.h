@@ -34,6 +34,8 @@ class TdlgMchart;
 class TComputing;
 class TdlgDebug;
 class TdlgGettingStarted;
+class StationPage;
+class SonarLink;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -45,7 +47,7 @@ class MainWindow final : public QMainWindow {
     // The pages of the window.
     // Tables and Graphs share one page (the legend above the table or the
     // charts).
-    enum class Page { List, Tables, Graphs, Instrument };
+    enum class Page { List, Tables, Graphs, Instrument, Stations };
     Page CurrentPage() const;
     void ShowPage(Page page);
 
@@ -74,6 +76,10 @@ class MainWindow final : public QMainWindow {
     TdlgMchart* Multigraph() const { return mgraph_; }
     const Scaling& GraphScaling() const { return scaling_; }
     InstrumentPage* Instrument() const { return instrument_; }
+    // The network station page ("TCP readout").
+    StationPage* Stations() const { return stations_; }
+    // A buoy profile file read as if it came from an instrument, and shown.
+    bool OpenStationProfile(const QString& path);
     InstanceNotice& Notice() { return *notice_; }
     // The command line was looked at (export mode runs at most once per process).
     bool CommandLineDone() const { return commandLineDone_; }
@@ -85,6 +91,8 @@ class MainWindow final : public QMainWindow {
     void SetDemoPort(const DemoPort& demo);
     // The instrument page's "&Setup": the communication parameters.
     void CmdCommParams();
+    // The sonar output and GPS input of the instrument page.
+    SonarLink* Sonar() const { return sonar_; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -120,6 +128,10 @@ class MainWindow final : public QMainWindow {
     void CmdSetRange();
     void CmdExportList();
     void CmdExportDateTime();
+    void CmdExportProfile();
+    void CmdExportLybin();
+    void CmdExportNetcdf();
+    void CmdExportOdv();
     void CmdRemoveSpikes();
     void CmdComputeSoundVelocity();
     void CmdConvertSalCond();
@@ -151,6 +163,13 @@ class MainWindow final : public QMainWindow {
     void CmdMultigraph();
     void ShowMeasurementInList(int index);
     void CmdDebugWindow();
+    // File > Export tables and tide data, File > Import ASCII, Util > Split
+    // and SURFER (MainExports.cpp).
+    void CmdExportTable(int kind);
+    void CmdExportTide();
+    void CmdImportAscii();
+    void CmdSplitFile();
+    void CmdSurfer();
     void DownloadSaved(const QString& base);
 
     AppContext& app_;
@@ -170,6 +189,8 @@ class MainWindow final : public QMainWindow {
     QMenu* timeMenu_ = nullptr;
     QMenu* depthMenu_ = nullptr;
     InstrumentPage* instrument_ = nullptr;
+    StationPage* stations_ = nullptr;
+    SonarLink* sonar_ = nullptr;
     QLabel* lblInstComm_ = nullptr;
     QLabel* lblAuxComm_ = nullptr;
     LampWidget* auxLamp_ = nullptr;

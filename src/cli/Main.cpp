@@ -12,13 +12,22 @@
 #include "cli/DownloadArgs.h"
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/ExportTableCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/OpenDataCommands.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/RegdbCommand.h"
 #include "cli/SettingsCommand.h"
+#include "cli/SonarFormatCommand.h"
+#include "cli/SplitCommand.h"
+#include "cli/StationsCommand.h"
+#include "cli/SurferCommand.h"
+#include "cli/SvpCommand.h"
 #include "cli/TablesCommand.h"
+#include "cli/TideCommand.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
@@ -33,10 +42,16 @@ constexpr const char* kUsage =
     "                of a measurement file set (FILE.VX8 or its base name)\n"
     "  list FILE     the measurements of a file set as a text list (vx800 list --help)\n"
     "  export FROM [TO]  a text list for every file set of a folder (vx800 export --help)\n"
+    "  export-table FILE --kind depth|temp|sect --out OUT\n"
+    "                a standard depth, temperature or sectioned table as a text file\n"
+    "                (vx800 export-table --help)\n"
     "  calc FUNCTION seawater equations on rows read from standard input\n"
     "                (vx800 calc --help lists the functions)\n"
     "  download --port DEVICE|HOST:PORT --out BASE\n"
     "                read an instrument's memory into BASE.VX8 (vx800 download --help)\n"
+    "  import TEXTFILE --out BASE\n"
+    "                a captured dump, burst file or station file as a file set\n"
+    "                (vx800 import --help)\n"
     "  despike FILE --from N --to M (--all | --channels LIST)\n"
     "                replace a range of measurements by a straight line (vx800 despike --help)\n"
     "  tables FILE [--series N] [--kind depth|temp|sect] [--upcast]\n"
@@ -44,12 +59,20 @@ constexpr const char* kUsage =
     "                (vx800 tables --help)\n"
     "  plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
     "                a graph of one series as a PNG, SVG or PDF picture (vx800 plot --help)\n"
+    "  split FILE --at SERIES --first BASE1 --last BASE2\n"
+    "                a file set divided at a series start into two sets (vx800 split --help)\n"
+    "  tide FILE --out OUT.TD1 --lat \"D M S H\" --lon \"D M S H\" --density D\n"
+    "                the water-level file of a series (vx800 tide --help)\n"
+    "  surfer --out BASE --station FILE:SERIES:X[:BOTTOM] [--station ...]\n"
+    "                iso-line data for SURFER of a section of stations (vx800 surfer --help)\n"
     "  settings list|get|set|unset ...\n"
     "                the desktop program's settings, e.g. its instrument port\n"
     "                (vx800 settings --help)\n"
     "  probe [--ports DEV,DEV,...] [--seconds-per-attempt S]\n"
     "                what answers on each serial port, and at which speed and parity\n"
     "                (vx800 probe --help)\n"
+    "  stations [--db FILE] list|add|edit|remove|run ...\n"
+    "                the network stations and their scheduled reads (vx800 stations --help)\n"
     "  cal fit|temp|cond|levels|drift|recalc ...\n"
     "                calibration coefficients from text: model fits, thermistor and\n"
     "                conductivity cells, bath levels, drift fits, the coefficient\n"
@@ -60,6 +83,20 @@ constexpr const char* kUsage =
     "  answer --port DEVICE --seconds N --out DIR\n"
     "                wait for calls from LX560 units on a modem; store and mail their\n"
     "                telegrams (vx800 answer --help)\n"
+    "  netcdf FILE --out OUT.nc [--series N]\n"
+    "                the profiles as NetCDF after the CF conventions (vx800 netcdf --help)\n"
+    "  odv FILE --out OUT.txt [--series N]\n"
+    "                the profiles as an ODV spreadsheet (vx800 odv --help)\n"
+    "  svp FILE --format K --out OUT\n"
+    "                a series' sound-velocity profile for a sonar or positioning system\n"
+    "                (vx800 svp --help)\n"
+    "  lybin FILE --out OUT.xml\n"
+    "                a series' Lybin bathy file (vx800 lybin --help)\n"
+    "  sonar-format --format K\n"
+    "                instrument lines on standard input as sonar sentences\n"
+    "                (vx800 sonar-format --help)\n"
+    "  gps (--udp PORT | --port DEVICE) [--count N]\n"
+    "                the positions a GPS sends (vx800 gps --help)\n"
     "\n"
     "options:\n"
     "  -v            trace lines on standard error\n"
@@ -112,7 +149,17 @@ const Command kCommands[] = {
     {"info", Info, [] { return std::string(kInfoHelp); }},
     {"list", vx::cli::RunList, [] { return std::string(vx::cli::kListHelp); }},
     {"export", vx::cli::RunExport, [] { return std::string(vx::cli::kExportHelp); }},
+    {"export-table",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunExportTable(args, verbose);
+     },
+     [] { return std::string(vx::cli::ExportTableHelp()); }},
     {"download", vx::cli::RunDownload, [] { return std::string(vx::cli::kDownloadHelp); }},
+    {"import",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunImport(args, verbose);
+     },
+     [] { return std::string(vx::cli::ImportHelp()); }},
     {"despike", vx::cli::RunDespike, [] { return std::string(vx::cli::DespikeHelp()); }},
     {"tables",
      [](const std::vector<std::string>& args, bool verbose) {
@@ -124,6 +171,21 @@ const Command kCommands[] = {
          return vx::cli::RunPlot(args, verbose);
      },
      [] { return std::string(vx::cli::PlotHelp()); }},
+    {"split",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunSplit(args, verbose);
+     },
+     [] { return std::string(vx::cli::SplitHelp()); }},
+    {"tide",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunTide(args, verbose);
+     },
+     [] { return std::string(vx::cli::TideHelp()); }},
+    {"surfer",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunSurfer(args, verbose);
+     },
+     [] { return std::string(vx::cli::SurferHelp()); }},
     {"calc", Calc, vx::cli::CalcHelp},
     {"settings",
      [](const std::vector<std::string>& args, bool) {
@@ -137,11 +199,32 @@ const Command kCommands[] = {
          return vx::cli::RunRegdb(args, stdout, stderr);
      },
      [] { return std::string(vx::cli::kRegdbHelp); }},
+    {"netcdf", vx::cli::RunNetcdf, [] { return std::string(vx::cli::kNetcdfHelp); }},
+    {"odv", vx::cli::RunOdv, [] { return std::string(vx::cli::kOdvHelp); }},
+    {"stations", vx::cli::RunStations, nullptr},
     {"cal",
      [](const std::vector<std::string>& args, bool) {
          return vx::cli::RunCal(args, stdin, stdout, stderr);
      },
      nullptr},
+    {"svp",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunSvp(args, verbose);
+     },
+     vx::cli::SvpHelp},
+    {"lybin",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunLybin(args, verbose);
+     },
+     vx::cli::LybinHelp},
+    {"sonar-format",
+     [](const std::vector<std::string>& args, bool) { return vx::cli::RunSonarFormat(args); },
+     vx::cli::SonarFormatHelp},
+    {"gps",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunGps(args, verbose);
+     },
+     vx::cli::GpsHelp},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +56,17 @@ class DiskFileSystem : public FileSystem {
              it.increment(ec))
             names.push_back(it->path().filename().string());
         return names;
+    }
+    bool SameFile(const std::string& a, const std::string& b) override {
+        struct stat sa {};
+        struct stat sb {};
+        return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+               sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+    std::string Canonical(const std::string& path) override {
+        std::error_code ec;
+        const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+        return ec ? path : p.string();
     }
 };
 
@@ -226,6 +238,12 @@ std::vector<std::string> MemoryFileSystem::List(const std::string& folder) {
             names.push_back(std::move(name));
     }
     return names;
+}
+
+bool MemoryFileSystem::SameFile(const std::string& a, const std::string& b) {
+    const auto ia = impl_->files.find(a);
+    const auto ib = impl_->files.find(b);
+    return ia != impl_->files.end() && ib != impl_->files.end() && ia->second == ib->second;
 }
 
 void MemoryFileSystem::Put(const std::string& path, std::string bytes) {

@@ -30,6 +30,11 @@ class FileSystem {
     virtual bool Link(const std::string& from, const std::string& to) = 0;
     // The names in a folder (files and folders); nothing when it cannot be read.
     virtual std::vector<std::string> List(const std::string& folder) = 0;
+    // True when both names exist and are one file (however they are spelt).
+    virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+    // The path with "." and ".." and symbolic links of its existing folders
+    // resolved, for comparing names of files that do not exist yet.
+    virtual std::string Canonical(const std::string& path) = 0;
 };
 
 // The file system in use: the disk, unless a test or fuzzer chose another.
@@ -56,6 +61,8 @@ class MemoryFileSystem : public FileSystem {
     bool Remove(const std::string& path) override;
     bool Link(const std::string& from, const std::string& to) override;
     std::vector<std::string> List(const std::string& folder) override;
+    bool SameFile(const std::string& a, const std::string& b) override;
+    std::string Canonical(const std::string& path) override { return path; }
 
     // Direct access for the one who set it up.
     void Put(const std::string& path, std::string bytes);

@@ -24,9 +24,11 @@ std::string FolderPrefix(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// One file of a commit, by name within the set's folder.
+// One file of a commit, by name within the set's folder. An empty tempName
+// marks a file the commit removes (it then always has a backup name).
 struct JournalEntry {
     std::string finalName, tempName, backupName;  // backupName empty: no backup
+    bool Removal() const { return tempName.empty(); }
 };
 
 struct Journal {
@@ -60,7 +62,7 @@ std::optional<Journal> ParseJournal(const std::string& text) {
         for (const std::string* name : {&e.finalName, &e.tempName, &e.backupName})
             if (name->find('/') != std::string::npos || *name == "." || *name == "..")
                 return std::nullopt;
-        if (e.finalName.empty() || e.tempName.empty())
+        if (e.finalName.empty() || (e.tempName.empty() && e.backupName.empty()))
             return std::nullopt;
         j.entries.push_back(std::move(e));
     }
@@ -89,7 +91,7 @@ bool RemoveFile(const std::string& path) {
 bool RunForward(const std::string& folder, const Journal& j, std::string& error) {
     for (const JournalEntry& e : j.entries) {
         const std::string finalPath = folder + e.finalName;
-        if (!FileExists(folder + e.tempName) || e.backupName.empty())
+        if ((!e.Removal() && !FileExists(folder + e.tempName)) || e.backupName.empty())
             continue;
         const std::string backup = folder + e.backupName;
         if (!FileExists(backup) && FileExists(finalPath)) {
@@ -101,6 +103,15 @@ bool RunForward(const std::string& folder, const Journal& j, std::string& error)
     SyncFolderOf(folder + ".");
     CommitStep();
     for (const JournalEntry& e : j.entries) {
+        if (e.Removal()) {
+            // The old file lives on under its backup name.
+            if (FileExists(folder + e.backupName) && !RemoveFile(folder + e.finalName)) {
+                error = ErrnoText(folder + e.finalName);
+                return false;
+            }
+            CommitStep();
+            continue;
+        }
         const std::string temp = folder + e.tempName;
         if (!FileExists(temp))
             continue;  // already in place
@@ -122,6 +133,17 @@ bool RunUndo(const std::string& folder, const Journal& j, std::string& error) {
         const std::string finalPath = folder + e.finalName;
         const std::string temp = folder + e.tempName;
         const std::string backup = e.backupName.empty() ? std::string() : folder + e.backupName;
+        if (e.Removal()) {
+            // Still there: only the extra name goes; removed: it comes back.
+            if (FileExists(finalPath))
+                RemoveFile(backup);
+            else if (FileExists(backup) && !Files().Rename(backup, finalPath)) {
+                error = ErrnoText(finalPath);
+                return false;
+            }
+            CommitStep();
+            continue;
+        }
         if (FileExists(temp)) {
             RemoveFile(temp);
             CommitStep();
@@ -178,6 +200,14 @@ Replacement& SetCommit::Add(std::string finalPath, bool keepBackup) {
     return entries_.back()->file;
 }
 
+void SetCommit::Remove(std::string finalPath) {
+    if (!FileExists(finalPath))
+        return;
+    entries_.push_back(std::make_unique<Entry>(
+        Entry{Replacement(std::move(finalPath)), true, std::string(), true}));
+    entries_.back()->file.MarkPlaced();  // it never gets a temporary file
+}
+
 bool SetCommit::Commit(std::string& error) {
     for (const auto& e : entries_) {
         if (!e->file.Error().empty()) {
@@ -185,7 +215,7 @@ bool SetCommit::Commit(std::string& error) {
             return false;
         }
     }
-    if (entries_.size() == 1 && entries_.front()->keepBackup) {
+    if (entries_.size() == 1 && entries_.front()->keepBackup && !entries_.front()->remove) {
         Replacement& only = entries_.front()->file;
         if (!only.Commit()) {
             error = only.Error();
@@ -200,7 +230,8 @@ bool SetCommit::Commit(std::string& error) {
         const std::string& finalPath = e->file.FinalPath();
         if (e->keepBackup && FileExists(finalPath))
             e->backup = BackupName(finalPath);
-        names.push_back({FileNameOnly(finalPath), FileNameOnly(e->file.TempPath()),
+        names.push_back({FileNameOnly(finalPath),
+                         e->remove ? std::string() : FileNameOnly(e->file.TempPath()),
                          e->backup.empty() ? std::string() : FileNameOnly(e->backup)});
     }
     if (!WriteJournal(journal_, JournalText(kForward, names), error))

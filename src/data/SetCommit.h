@@ -28,6 +28,10 @@ class SetCommit {
     // which stays valid until the commit ends. With `keepBackup` an old file
     // at that name is kept under its backup name.
     Replacement& Add(std::string finalPath, bool keepBackup = true);
+    // A file of the set that the commit removes (kept under its backup
+    // name), so that an old companion is never paired with the new files.
+    // Nothing happens when there is no such file.
+    void Remove(std::string finalPath);
 
     // Puts every file in place; all of them or, on failure, none (with
     // `error`). Every file must have been written and closed.
@@ -38,6 +42,7 @@ class SetCommit {
         Replacement file;
         bool keepBackup;
         std::string backup;
+        bool remove = false;
     };
     std::string journal_;
     std::vector<std::unique_ptr<Entry>> entries_;

@@ -135,6 +135,7 @@ void Download::Reset() {
     recordIndex_ = 0;
     haveRecord_ = false;
     recordsFull_ = false;
+    station_ = keepTimes_ = false;
     error_ = false;
     errorCount_ = 0;
     dateError_ = false;
@@ -487,7 +488,7 @@ void Download::Phase2(std::string& line) {
     } else if (f == 'C' || f == 'S' || f == 'T') {
         HeaderLine(line);
     } else if (f == 'D') {
-        if (!request_.Live)
+        if (!request_.Live && !station_)
             DateLine(line, true);
     } else if (StartsUpper(line, "END ")) {
         EndOfData();

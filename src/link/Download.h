@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BurstFile.h"
 #include "Dialogue.h"
 #include "DownloadUi.h"
 #include "DumpGrammar.h"
@@ -143,6 +144,17 @@ class Download final : public CharacterSink {
     // The type and interval the start-line analysis found so far.
     int32_t AnalysedFlags() const { return analysedFlags_; }
 
+    // --- imports (DownloadImport.cpp) -----------------------------------------------
+    // A station file: the channels, instrument number and model come from its
+    // head, its first date line starts the one series with `interval` seconds
+    // (a date error in it is handled as in a dump); the date lines that follow
+    // start no series. Then its data lines are fed, and Stop saves.
+    void StartStation(int32_t flags, long instrumentNo, int model, const std::string& dateLine,
+                      int interval);
+    // A burst file read back becomes one series of pressures with the times
+    // of the burst, saved as at the end of a dump.
+    void TakeBurst(const BurstRecording& burst);
+
     // --- state, read by the dialog and the tests --------------------------------
     DownloadPhase Phase() const { return phase_; }
     int32_t TypeFlags() const { return typeFlags_; }
@@ -245,6 +257,8 @@ class Download final : public CharacterSink {
     bool haveAnyRecord_ = false;
     MeasRecord firstSlot_;
     bool recordsFull_ = false;
+    bool station_ = false;    // a station file: its date lines start no series
+    bool keepTimes_ = false;  // the records carry their own times (a burst)
 
     // errors
     bool error_ = false;

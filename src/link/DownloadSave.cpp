@@ -150,7 +150,8 @@ bool Download::SaveAtEnd() {
 
     st.RefLinesLoaded = st.RefCount > 0;
     st.FileBase = base;
-    StampRecordTimes(s_);
+    if (!keepTimes_)
+        StampRecordTimes(s_);
     if (request_.GpsPositions && request_.GpsSaveWithData)
         if (const std::optional<LatLon> p = ui_.GpsPosition())
             for (int k = 1; k <= st.RefCount; ++k) {

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include <gtest/gtest.h>
+#include <netcdf.h>
 
 #include <pty.h>
 #include <unistd.h>
@@ -785,6 +786,37 @@ TEST(InstanceNotice, OtherCopiesHearTheNotice) {
     EXPECT_EQ(sender, 1);
     EXPECT_EQ(code, 10);
     EXPECT_EQ(heardByA, 0);
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(MainWindow, TheOpenDataExportsWriteEverySeries) {
+    Fixture f;
+    const std::string base = f.Sample("CAST", 3);
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+    ASSERT_TRUE(w.Action(QStringLiteral("mnuExportNetcdf"))->isEnabled());
+
+    // A name typed without extension gets the format's.
+    f.prompter.saveName = f.dir.Path() + "/casts";
+    w.Action(QStringLiteral("mnuExportNetcdf"))->trigger();
+    int id = -1, dim = -1;
+    std::size_t profiles = 0;
+    ASSERT_EQ(nc_open((f.dir.Path() + "/casts.nc").c_str(), NC_NOWRITE, &id), NC_NOERR);
+    ASSERT_EQ(nc_inq_dimid(id, "profile", &dim), NC_NOERR);
+    nc_inq_dimlen(id, dim, &profiles);
+    nc_close(id);
+    EXPECT_EQ(profiles, 3u);
+
+    f.prompter.saveName = f.dir.Path() + "/casts";
+    w.Action(QStringLiteral("mnuExportOdv"))->trigger();
+    const std::string odv = test::ReadBytes(f.dir.Path() + "/casts.txt");
+    EXPECT_EQ(odv.rfind("//ODV Spreadsheet", 0), 0u) << odv.substr(0, 80);
+    EXPECT_NE(odv.find("\nCAST\t3\tC\t"), std::string::npos);
 }
 
 }  // namespace

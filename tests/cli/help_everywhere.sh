@@ -49,8 +49,9 @@ check_tool() {
     done
 }
 
-check_tool "$vx800" info list export calc download despike tables plot settings probe cal regdb answer
-check_tool "$sim" make-sample instrument
+check_tool "$vx800" info list export export-table calc download import despike tables plot split \
+    tide surfer settings probe stations cal svp lybin sonar-format gps netcdf odv regdb answer
+check_tool "$sim" make-sample instrument station
 
 [ "$failures" -eq 0 ] || exit 1
 echo "help everywhere: all good"

@@ -22,6 +22,11 @@ TEST_F(MemoryFileSystemTest, FilesBehaveAsOnADisk) {
     memory.Put("/m/a", "hello");
     ASSERT_TRUE(memory.Link("/m/a", "/m/b"));
     EXPECT_FALSE(memory.Link("/m/a", "/m/b")) << "a taken name";
+    memory.Put("/m/other", "hello");
+    EXPECT_TRUE(memory.SameFile("/m/a", "/m/b")) << "two names of one file";
+    EXPECT_FALSE(memory.SameFile("/m/a", "/m/other")) << "equal content, another file";
+    EXPECT_FALSE(memory.SameFile("/m/a", "/m/none"));
+    EXPECT_TRUE(memory.Remove("/m/other"));
     {
         FilePtr f(memory.Open("/m/a", "r+b"));
         ASSERT_TRUE(f);

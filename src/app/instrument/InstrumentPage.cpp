@@ -58,7 +58,7 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     InstrumentDialogue* dialogue = &links.Dialogue;
     lamp_ = new LampWidget([dialogue] { return dialogue->InstLamp(); }, this);
 
-    auto* bar = new QHBoxLayout;
+    auto* bar = bar_ = new QHBoxLayout;
     bar->addWidget(btnSetup_);
     bar->addWidget(btnDownload_);
     bar->addWidget(btnLogReadout_);
@@ -68,7 +68,11 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     bar->addWidget(lamp_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(terminal_, 1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(terminal_, 1);
+    side_ = new QVBoxLayout;
+    body->addLayout(side_);
+    layout->addLayout(body, 1);
     setFocusProxy(terminal_);
 
     RefreshPortLabel();
@@ -107,6 +111,18 @@ void InstrumentPage::RefreshPortLabel() {
     const QString text = InstCommLabel(links_.InstComm, demo_);
     if (lblInstComm_->text() != text)
         lblInstComm_->setText(text);
+}
+
+void InstrumentPage::AddButton(QPushButton* button) {
+    button->setParent(this);
+    button->setFocusPolicy(Qt::NoFocus);
+    bar_->insertWidget(bar_->indexOf(btnSaveText_) + 1, button);
+}
+
+void InstrumentPage::AddSidePanel(QWidget* panel) {
+    panel->setParent(this);
+    side_->addWidget(panel);
+    side_->addStretch();
 }
 
 void InstrumentPage::SetDemoPort(const DemoPort& demo) {

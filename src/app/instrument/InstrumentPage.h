@@ -12,8 +12,10 @@
 #include "app/instrument/InstrumentLinks.h"
 #include "app/instrument/LampWidget.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vx {
 
@@ -36,6 +38,10 @@ class InstrumentPage : public QWidget {
 
     // After the port settings changed.
     void RefreshPortLabel();
+    // A further button after "Save &text" (the sonar output's), and a panel
+    // beside the terminal (the GPS panel); the page takes them over.
+    void AddButton(QPushButton* button);
+    void AddSidePanel(QWidget* panel);
     // The demo instrument's port, named by its device in the label.
     void SetDemoPort(const DemoPort& demo);
 
@@ -65,6 +71,8 @@ class InstrumentPage : public QWidget {
     QPushButton* btnDownload_;
     QPushButton* btnLogReadout_;
     QPushButton* btnSaveText_;
+    QHBoxLayout* bar_ = nullptr;
+    QVBoxLayout* side_ = nullptr;
     QTimer labelTimer_;
     DemoPort demo_;
 };

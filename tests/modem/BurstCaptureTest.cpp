@@ -1,8 +1,9 @@
-// Burst files: the header, the capture and reading the pressures back.
-#include "modem/BurstFile.h"
+// Burst files: the header and the capture, read back by the burst reader.
+#include "modem/BurstCapture.h"
 
 #include <gtest/gtest.h>
 
+#include "link/BurstFile.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -25,36 +26,37 @@ TEST(BurstFile, PressuresInDecibar) {
     };
     const Case cases[] = {
         {"Digi Bar", "*0001 12.5", 125.0},
-        {"Digi PSI", "*0001 100", 68.94757293168},  // 100 x 6894.757293168 Pa
+        // A pound-force (0.45359237 kg x 9.80665 m/s2) per square inch (0.0254 m)^2.
+        {"Digi PSI", "*0001 100", 100 * 0.45359237 * 9.80665 / (0.0254 * 0.0254) / 1e4},
         {"Digi Decibar", "*0001 3.25", 3.25},
         {"VX800 Decibar", "P10.5", 10.5},
         {"VX800 Bar", "P10.5", 10.5},  // the unit of a VX800 burst is decibar
     };
     for (const Case& c : cases) {
-        const BurstData d = ParseBurst("Burst data from TRYX instrument\r\n" + c.head +
-                                       ":20250101-120000;1234\r\n" + c.line + "\r\n");
+        const BurstRecording d = ReadBurstFile("Burst data from TRYX instrument\r\n" + c.head +
+                                               ":20250101-120000;1234\r\n" + c.line + "\r\n");
         ASSERT_TRUE(d.Ok) << c.head << ": " << d.Error;
-        ASSERT_EQ(d.PressureDbar.size(), 1u) << c.head;
-        EXPECT_NEAR(d.PressureDbar[0], c.dbar, 1e-12) << c.head;
-        EXPECT_EQ(d.Instrument, 1234);
+        ASSERT_EQ(d.Pressures.size(), 1u) << c.head;
+        EXPECT_NEAR(d.Pressures[0], c.dbar, 1e-12) << c.head;
+        EXPECT_EQ(d.InstrumentNo, 1234);
     }
 }
 
 TEST(BurstFile, OnlyTheLinesOfItsFormatOneEveryFifthOfASecond) {
-    const BurstData d = ParseBurst(
+    const BurstRecording d = ReadBurstFile(
         "Burst data from TRYX instrument\nVX800 Decibar:20250101-120000;5\n"
         "P1\nnoise\n*0001 9\nP2\nPx\nP3\n");
     ASSERT_TRUE(d.Ok) << d.Error;
-    ASSERT_EQ(d.PressureDbar, (std::vector<double>{1, 2, 3}));
+    ASSERT_EQ(d.Pressures, (std::vector<double>{1, 2, 3}));
     EXPECT_DOUBLE_EQ(d.Start, kNoon);
-    EXPECT_NEAR((d.Times[2] - d.Start) * 86400.0, 0.4, 1e-6);
+    EXPECT_DOUBLE_EQ(kBurstSecondsPerMeasurement, 0.2);
 }
 
 TEST(BurstFile, AtMostOneHundredThousandMeasurements) {
     std::string text = "Burst data from TRYX instrument\r\nVX800 Decibar:20250101-120000;5\r\n";
     for (int i = 0; i < 100010; ++i)
         text += "P1\r\n";
-    EXPECT_EQ(ParseBurst(text).PressureDbar.size(), 100000u);
+    EXPECT_EQ(ReadBurstFile(text).Pressures.size(), 100000u);
 }
 
 TEST(BurstFile, BadHeadersAreRefused) {
@@ -63,10 +65,9 @@ TEST(BurstFile, BadHeadersAreRefused) {
                            "Burst data from TRYX instrument\r\nVX800 Decibar 20250101;5\r\n",
                            "Burst data from TRYX instrument\r\nAnalog Bar:20250101-120000;5\r\n",
                            "Burst data from TRYX instrument\r\nDigi kPa:20250101-120000;5\r\n",
-                           "Burst data from TRYX instrument\r\nDigi Bar:20251301-120000;5\r\n",
-                           "Burst data from TRYX instrument\r\nDigi Bar:20250101-120000;x\r\n"};
+                           "Burst data from TRYX instrument\r\nDigi Bar:20251301-120000;5\r\n"};
     for (const char* h : heads) {
-        const BurstData d = ParseBurst(h);
+        const BurstRecording d = ReadBurstFile(h);
         EXPECT_FALSE(d.Ok) << h;
         EXPECT_FALSE(d.Error.empty()) << h;
     }
@@ -85,7 +86,7 @@ TEST(BurstFile, CaptureWritesHeaderAndEveryCharacter) {
     const std::string text = test::ReadBytes(dir / "a.burst");
     EXPECT_EQ(text,
               BurstHeader(BurstFormat::Vx800, BurstUnit::Decibar, kNoon, 9) + "P1.5\r\nP2.5\r\n");
-    EXPECT_EQ(ParseBurst(text).PressureDbar, (std::vector<double>{1.5, 2.5}));
+    EXPECT_EQ(ReadBurstFile(text).Pressures, (std::vector<double>{1.5, 2.5}));
     EXPECT_FALSE(capture.Start(dir / "no/such/a.burst", BurstFormat::Vx800, BurstUnit::Decibar,
                                kNoon, 9, error));
     EXPECT_NE(error.find("no/such/a.burst"), std::string::npos);

@@ -4,9 +4,7 @@
 //   Burst data from TRYX instrument
 //   VX800 Decibar:20250101-120000;1234
 //
-// and read back as pressures, one every 0.2 s from the start time. A VX800
-// burst has lines "P12.34"; a "Digi" burst lines "*0001 12.5" whose
-// pressure stands from the 6th character, in the unit of the header.
+// which ReadBurstFile (link/BurstFile.h) reads back.
 #pragma once
 
 #include <cstdio>
@@ -21,11 +19,6 @@ namespace vx {
 
 inline constexpr const char* kBurstTitle = "Burst data from TRYX instrument";
 inline constexpr const char* kBurstFilter = "Burst Files (*.burst)|*.burst|All files(*.*)|*.*";
-inline constexpr std::size_t kMaxBurstMeasurements = 100000;
-inline constexpr double kBurstInterval = 0.2;  // seconds between measurements
-// One pound per square inch in decibar: 6894.757293168 Pa (exact by the
-// definitions of the pound and the inch).
-inline constexpr double kDbarPerPsi = 0.6894757293168;
 
 enum class BurstFormat { Vx800, Digi };
 enum class BurstUnit { Decibar, Bar, Psi };
@@ -33,21 +26,6 @@ enum class BurstUnit { Decibar, Bar, Psi };
 // The two header lines, each ended by CR LF. The unit is always "Decibar"
 // for the VX800 format.
 std::string BurstHeader(BurstFormat format, BurstUnit unit, TDateTime start, int instrument);
-
-struct BurstData {
-    bool Ok = false;
-    std::string Error;
-    BurstFormat Format = BurstFormat::Vx800;
-    BurstUnit Unit = BurstUnit::Decibar;
-    TDateTime Start = 0;
-    int Instrument = 0;
-    std::vector<TDateTime> Times;
-    std::vector<double> PressureDbar;
-};
-
-// Reads the text of a ".burst" file: the header's second line, then the
-// pressure lines of its format, at most kMaxBurstMeasurements.
-BurstData ParseBurst(std::string_view text);
 
 // Captures every received character into a file while it is the
 // dialogue's character sink.

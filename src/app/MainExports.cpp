@@ -1,0 +1,90 @@
+// The main window's table and tide exports, the ASCII import, the file split
+// and the SURFER export.
+#include <QFileInfo>
+
+#include "app/MainWindow.h"
+#include "app/dialogs/SplitFileDlg.h"
+#include "app/dialogs/SurferDlg.h"
+#include "app/dialogs/TableExportDlg.h"
+#include "app/dialogs/TideExportDlg.h"
+#include "app/instrument/DownloadDlg.h"
+#include "app/instrument/InstrumentPage.h"
+#include "data/FileNames.h"
+#include "data/StoreOps.h"
+#include "export/AsciiImport.h"
+
+namespace vx {
+
+void MainWindow::CmdExportTable(int kind) {
+    ExportFormat f = SystemExportFormat();
+    f.DateTimeStyle = app_.Values.ExportLocale;
+    const TableSources src{app_.Catalogue, app_.Tables, tableSettings_, viewState_};
+    RunTableExport(this, app_.S, src, static_cast<TableExportKind>(kind), f, exportChoices_);
+    RefreshViews();
+}
+
+void MainWindow::CmdExportTide() {
+    RunTideExport(this, app_.S);
+    RefreshViews();
+}
+
+void MainWindow::CmdSurfer() {
+    RunSurferDialog(this, app_.S);
+    RefreshViews();
+}
+
+void MainWindow::CmdSplitFile() {
+    TSplitFileDlg dlg(
+        app_.S,
+        [this](const std::string& base) {
+            const FileResult r = LoadFileSet(base);
+            if (!r && !r.shown)
+                app_.S.Ui().Error(r.error);
+            RefreshViews();
+            return app_.S.Store.Loaded;
+        },
+        this);
+    dlg.exec();
+    ShowPage(Page::List);
+    RefreshViews();
+}
+
+void MainWindow::CmdImportAscii() {
+    const std::optional<std::string> chosen =
+        app_.S.Ui().AskOpenFileName(kImportOpenTitle, kImportFilter, app_.Values.Vx800Directory);
+    if (!chosen)
+        return;
+    std::string file = *chosen;
+    if (QFileInfo(QString::fromStdString(file)).suffix().isEmpty() && !FileExists(file))
+        file += ".txt";
+    if (!FileExists(file))
+        return;
+    // The receiver takes the store; nothing else reads the instrument port meanwhile.
+    const bool pumping = app_.Dialogue.PumpRunning();
+    if (pumping)
+        app_.Dialogue.StopPump();
+    CloseFile(app_.S);
+    app_.Catalogue.SelectEntries(app_.S);
+    RefreshViews();
+    TDownloadDlg* receiver = instrument_->DownloadDialog();
+    DownloadRequest r;
+    const QFileInfo info(QString::fromStdString(file));
+    r.Folder = info.absolutePath().toStdString();
+    r.ProposedName = info.completeBaseName().toStdString();
+    receiver->show();
+    const ImportResult result = ImportTextFile(receiver->Engine(), file, r);
+    receiver->hide();
+    if (pumping)
+        app_.Dialogue.StartPump();
+    if (!result.Error.empty())
+        app_.S.Ui().Error(result.Error);
+    // The new set is opened as any other, with its series selection.
+    if (result.Outcome.Saved)
+        OpenFile(QString::fromStdString(result.Outcome.SavedBase + ".VX8"));
+    else
+        CloseFile(app_.S);
+    LoadOptionalHeadings(app_.Catalogue, app_.S, app_.S.Store.FileBase);
+    RefreshViews();
+}
+
+}  // namespace vx

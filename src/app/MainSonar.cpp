@@ -1,0 +1,113 @@
+// The main window's sound-velocity profile exports: File > Export >
+// "S&onar file" and "L&ybin file (Bathy data.xml)".
+#include <QAction>
+
+#include "app/MainWindow.h"
+#include "app/SonarLink.h"
+#include "app/dialogs/AskObserverDlg.h"
+#include "app/dialogs/AsvpDlg.h"
+#include "app/dialogs/FileCommDlg.h"
+#include "data/FileNames.h"
+#include "export/LybinExport.h"
+#include "export/ProfileFile.h"
+#include "export/ProfileFormats.h"
+#include "link/AuxProfileSend.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kNoSoundVelocity = "No sound velocity data in file!";
+
+// Asks before an existing file is replaced; true to go on.
+bool MayWrite(Session& s, const std::string& file) {
+    return !FileExists(file) ||
+           s.Ui().AskYesNo(file + "\rThis file already exists.\rDo you want to replace it?",
+                           BoxKind::Warning, true);
+}
+
+}  // namespace
+
+void MainWindow::CmdExportProfile() {
+    Session& s = app_.S;
+    if (!s.Store.Loaded) {
+        s.Ui().Error(kNoSoundVelocity);
+        return;
+    }
+    TQxObjComm& aux = app_.AuxComm;
+    TFileCommDlg::Link link;
+    link.Usable = AuxUsable(aux);
+    link.Network = aux.SendUDP() || aux.UseIP();
+    link.Address = QString::fromStdString(aux.IPaddress());
+    TFileCommDlg chooser(app_.Values.SonarBlockFormat, s.Sel.UpCast, link, this);
+    if (chooser.exec() != QDialog::Accepted || chooser.Chosen() == TFileCommDlg::Target::None)
+        return;
+    const int format = chooser.Format();
+    app_.Values.SonarBlockFormat = format;
+    app_.Settings->WriteInteger("Settings", "SonarBlockFormat", format);
+    app_.Settings->Flush();
+
+    std::string file;
+    if (chooser.Chosen() == TFileCommDlg::Target::File) {
+        const ProfileFormatInfo info = ProfileFormatOf(format);
+        const std::optional<std::string> chosen =
+            s.Ui().AskSaveFileName(info.Title, info.Filter, s.Store.FileBase);
+        if (!chosen || chosen->empty())
+            return;
+        file = WithDefaultExtension(*chosen, info.Extension);
+        if (!MayWrite(s, file))
+            return;
+    }
+
+    ProfileOptions o;
+    o.Format = format;
+    o.VxHeading = app_.Values.VxHeading;
+    o.Averages = viewState_.AverageLine;
+    o.Sentence.LocalNow = app_.Clock.Now();
+    o.Sentence.UtcNow = sonar_->Output().Context().UtcNow;
+    o.Sentence.SourceId = app_.Values.SonarSourceId;
+    o.Sentence.DestId = app_.Values.SonarDestId;
+    if (IsAsvpFormat(format)) {
+        TdlgASVP header(AsvpFormFor(s, o.Sentence.LocalNow), s.Ui(), this);
+        if (header.exec() != QDialog::Accepted || !header.Header())
+            return;
+        o.Asvp = *header.Header();
+    }
+    const std::vector<ProfilePoint> points =
+        BuildProfile(s, s.Sel.SelFirst, s.Sel.SelLast, chooser.Content());
+    const std::vector<std::string> pieces = ProfileOutput(s, app_.Catalogue, o, points);
+
+    if (chooser.Chosen() == TFileCommDlg::Target::CommPort) {
+        // Every format but the Kongsberg datagram ends with an empty line.
+        const AuxSendResult r =
+            SendProfileOnAux(aux, app_.InstComm, pieces, format != profile::S01Block);
+        if (!r.Ok)
+            s.Ui().Error(r.Error);
+        return;
+    }
+    if (const FileResult r = WriteExportFile(file, Concatenated(pieces)); !r)
+        s.Ui().Error(r.error);
+}
+
+void MainWindow::CmdExportLybin() {
+    Session& s = app_.S;
+    if (!LybinAvailable(s)) {
+        s.Ui().Error(kLybinNotValid);
+        return;
+    }
+    const std::optional<std::string> chosen =
+        s.Ui().AskSaveFileName(kLybinTitle, kLybinFilter, s.Store.FileBase);
+    if (!chosen || chosen->empty())
+        return;
+    const std::string file = LybinFileName(*chosen);
+    if (!MayWrite(s, file))
+        return;
+    TAskObserverDlg header(LybinHeaderFor(s), this);
+    if (header.exec() != QDialog::Accepted)
+        return;
+    if (const FileResult r = WriteExportFile(file, LybinText(s, header.Header(), app_.Clock.Now()));
+        !r)
+        s.Ui().Error(r.error);
+}
+
+}  // namespace vx

@@ -1,0 +1,368 @@
+#include "cli/StationsCommand.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "cli/ConsoleUi.h"
+#include "data/FileNames.h"
+#include "stations/CurlFtpClient.h"
+#include "stations/NoticeSend.h"
+#include "stations/StationEdit.h"
+#include "stations/StationList.h"
+#include "stations/StationReader.h"
+
+namespace vx::cli {
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: vx800 stations [--db FILE] list\n"
+    "       vx800 stations [--db FILE] add --name NAME --type T55|QMS2 --host HOST[:PORT]\n"
+    "                      --folder DIR [ENTRY OPTIONS]\n"
+    "       vx800 stations [--db FILE] edit NAME [ENTRY OPTIONS]\n"
+    "       vx800 stations [--db FILE] remove NAME\n"
+    "       vx800 stations [--db FILE] run [--once | --minutes N] [--now T]\n"
+    "\n"
+    "The network stations the desktop program reads on their schedules, and the same\n"
+    "scheduler run without a display. A moored station (T55) serves its latest samples\n"
+    "as web pages, a profiling buoy (QMS2) its clock, status and last profile; either can\n"
+    "instead leave its files on an FTP server, whose folder is then mirrored.\n"
+    "\n"
+    "  --db FILE        the station table (default: the desktop program's,\n"
+    "                   ~/.local/share/QXP/VX800TCPdb.DBS); it holds passwords and is\n"
+    "                   readable by its owner only\n"
+    "  list             name, type, active, last read, result, next read, host and folder\n"
+    "  add, edit        a station; ENTRY OPTIONS:\n"
+    "    --name NAME          up to 40 characters, unique in any letter case (edit: renames)\n"
+    "    --type T55|QMS2\n"
+    "    --host HOST[:PORT]   the station's web server (port 80), or the FTP server\n"
+    "    --folder DIR         where its files go\n"
+    "    --prefix P           file-name prefix; with --ftp the sub-folder of the mirror\n"
+    "    --user U             for HTTP basic authorization or FTP\n"
+    "    --password-stdin     the password, read as one line from standard input\n"
+    "    --password P         the same on the command line (others may see it there)\n"
+    "    --interval MIN|auto  minutes between reads, or as the station reports (default auto)\n"
+    "    --relation alone|reference|slave   T55 only; a slave is read after its reference\n"
+    "    --ftp yes|no         mirror an FTP folder instead of reading web pages\n"
+    "    --sync-days N        FTP: only files of the last N days (0: all)\n"
+    "    --active yes|no      included in scheduled reads (add: yes)\n"
+    "  remove NAME      drops a station (its files stay)\n"
+    "  run              reads every active station when it is due, one at a time, until\n"
+    "                   interrupted (Ctrl-C or SIGTERM), printing one line per read\n"
+    "    --once         read the stations due now (and the slaves their reference makes\n"
+    "                   due), then stop\n"
+    "    --minutes N    stop after N minutes\n"
+    "    --now T        the clock starts at T (\"yyyy-mm-ddThh:nn[:ss]\", local time) and\n"
+    "                   runs on from there\n"
+    "A copy of the desktop program that is running is told when the table changes, and\n"
+    "leaves the schedule to \"run\" while it runs.\n";
+
+volatile std::sig_atomic_t gStop = 0;
+
+void OnSignal(int) {
+    gStop = 1;
+}
+
+class OffsetClock final : public Clock {
+  public:
+    explicit OffsetClock(double offset) : offset_(offset) {}
+    TDateTime Now() const override { return base_.Now() + offset_; }
+
+  private:
+    SystemClock base_;
+    double offset_;
+};
+
+std::optional<TDateTime> ParseWhen(const std::string& t) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char sep = 0;
+    const int n =
+        std::sscanf(t.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);
+    if (n < 6 || (sep != 'T' && sep != ' '))
+        return std::nullopt;
+    const auto date = EncodeDate(y, mo, d);
+    const auto time = EncodeTime(h, mi, s);
+    if (!date || !time)
+        return std::nullopt;
+    return *date + *time;
+}
+
+int Usage(const std::string& complaint) {
+    std::fprintf(stderr, "vx800 stations: %s\n%s", complaint.c_str(), kHelp);
+    return 2;
+}
+
+bool Yes(const std::string& v, bool& out) {
+    if (v == "yes" || v == "on" || v == "1")
+        out = true;
+    else if (v == "no" || v == "off" || v == "0")
+        out = false;
+    else
+        return false;
+    return true;
+}
+
+// Reads the entry options from `args[i...]` into `e`; an error text, or empty.
+std::string EntryOptions(const std::vector<std::string>& args, std::size_t i, TCPlogStnRec& e) {
+    for (; i < args.size(); ++i) {
+        const std::string& opt = args[i];
+        if (opt == "--password-stdin") {
+            std::string line;
+            std::getline(std::cin, line);
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+                line.pop_back();
+            e.Password = line;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return "option " + opt + " needs a value";
+        const std::string& v = args[++i];
+        const auto number = [&](int& out) {
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < 0 || n > 1000000)
+                return false;
+            out = static_cast<int>(n);
+            return true;
+        };
+        int n = 0;
+        if (opt == "--name" && !v.empty() && v.size() <= kNameCapacity)
+            e.Name = v;
+        else if (opt == "--type" && (v == "T55" || v == "QMS2"))
+            e.Type = v == "T55" ? StationType::T55 : StationType::QMS2;
+        else if (opt == "--host" && v.size() <= kHostCapacity)
+            e.Host = v;
+        else if (opt == "--folder" && v.size() < kFolderCapacity)
+            e.Folder = v;
+        else if (opt == "--prefix" && v.size() <= kNameCapacity)
+            e.Prefix = v;
+        else if (opt == "--user" && v.size() <= kNameCapacity)
+            e.User = v;
+        else if (opt == "--password" && v.size() <= kNameCapacity)
+            e.Password = v;
+        else if (opt == "--interval" && v == "auto")
+            e.Interval = kAutoInterval;
+        else if (opt == "--interval" && number(n) && n > 0)
+            e.Interval = n;
+        else if (opt == "--relation" && v == "alone")
+            e.Relation = StationRelation::StandAlone;
+        else if (opt == "--relation" && v == "reference")
+            e.Relation = StationRelation::Reference;
+        else if (opt == "--relation" && v == "slave")
+            e.Relation = StationRelation::Slave;
+        else if (opt == "--ftp" && Yes(v, e.UseFtp))
+            continue;
+        else if (opt == "--sync-days" && number(n))
+            e.SyncDays = n;
+        else if (opt == "--active" && Yes(v, e.Active))
+            continue;
+        else
+            return "bad option " + opt + " " + v;
+    }
+    if (e.Password.size() > kNameCapacity)
+        return "the password is longer than 40 characters";
+    return {};
+}
+
+void Print(const TTCPlogStnArr& table) {
+    std::printf("%-20s %-8s %-6s %-16s %-12s %-16s %s\n", "Name", "Type", "Active", "Last read",
+                "Result", "Next read", "Host, folder");
+    for (const StationRow& r : StationRows(table)) {
+        if (r.RowKind != StationRow::Kind::Station)
+            continue;
+        const TCPlogStnRec& s = table[static_cast<std::size_t>(r.Station)].S;
+        std::printf("%-20s %-8s %-6s %-16s %-12s %-16s %s%s, %s\n", r.Name.c_str(), r.Type.c_str(),
+                    r.Active.c_str(), r.LastRead.c_str(), r.Result.c_str(), r.NextRead.c_str(),
+                    s.UseFtp ? "ftp://" : "", s.Host.c_str(), s.Folder.c_str());
+    }
+}
+
+struct Reader {
+    explicit Reader(const Clock& clock, Trace* trace)
+        : reader(clock, fetcher, MakeCurlFtpClient, rules, trace) {}
+    TThreadHTTPget fetcher;
+    NoAlertRules rules;
+    TQxTCPread reader;
+};
+
+int Run(Reader& r, const Clock& clock, bool once, double minutes) {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    const TDateTime started = clock.Now();
+    TQxTCPread& reader = r.reader;
+    std::set<int> due;
+    for (std::size_t i = 0; i < reader.Table().size(); ++i) {
+        const TCPlogStnRec& s = reader.Table()[i].S;
+        if (s.Active && s.NextRead <= started)
+            due.insert(static_cast<int>(i));
+    }
+    int reading = -1;
+    reader.OnReadFinished = [&] {
+        if (reading < 0)
+            return;
+        const TCPlogStnArrRec& st = reader.Table()[static_cast<std::size_t>(reading)];
+        std::printf("%s  %s: %s, next read %s\n",
+                    FormatDateTime(clock.Now(), "yyyy.mm.dd hh:nn:ss").c_str(), st.S.Name.c_str(),
+                    ResultText(st).c_str(), NextReadText(st.S.NextRead).c_str());
+        std::fflush(stdout);
+        due.erase(reading);
+    };
+    auto lastNotice = std::chrono::steady_clock::now() - std::chrono::seconds(2);
+    while (!gStop) {
+        if (std::chrono::steady_clock::now() - lastNotice >= std::chrono::seconds(1)) {
+            SendNotice(NoticeFolder(), static_cast<long long>(::getpid()), kNoticeScheduling);
+            lastNotice = std::chrono::steady_clock::now();
+        }
+        reading = reader.Reading();
+        reader.Step();
+        if (reader.Reading() >= 0)
+            reading = reader.Reading();
+        if (once && reader.Reading() < 0 && due.empty()) {
+            // Slaves made due by their reference are read as well.
+            bool more = false;
+            for (const auto& st : reader.Table())
+                more |= st.S.Active && st.S.NextRead <= clock.Now();
+            if (!more)
+                break;
+            for (std::size_t i = 0; i < reader.Table().size(); ++i)
+                if (reader.Table()[i].S.Active && reader.Table()[i].S.NextRead <= clock.Now())
+                    due.insert(static_cast<int>(i));
+        }
+        if (minutes > 0 && (clock.Now() - started) * 1440.0 >= minutes)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(reader.Reading() >= 0 ? 20 : 250));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunStations(const std::vector<std::string>& argsIn, bool verbose) {
+    std::vector<std::string> args = argsIn;
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+    std::string db = DefaultStationFilePath();
+    if (args.size() >= 2 && args[0] == "--db") {
+        db = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty())
+        return Usage("a command is needed");
+    const std::string command = args[0];
+
+    std::optional<TDateTime> startAt;
+    bool once = false;
+    double minutes = 0;
+    if (command == "run") {
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--once") {
+                once = true;
+            } else if (args[i] == "--minutes" && i + 1 < args.size()) {
+                char* end = nullptr;
+                minutes = std::strtod(args[++i].c_str(), &end);
+                if (*end || !(minutes > 0))
+                    return Usage("--minutes needs a positive number");
+            } else if (args[i] == "--now" && i + 1 < args.size()) {
+                startAt = ParseWhen(args[++i]);
+                if (!startAt)
+                    return Usage("--now needs a time as yyyy-mm-ddThh:nn[:ss]");
+            } else {
+                return Usage("bad option " + args[i]);
+            }
+        }
+        if (once && minutes > 0)
+            return Usage("--once and --minutes exclude each other");
+    }
+
+    SystemClock system;
+    const OffsetClock clock(startAt ? *startAt - system.Now() : 0.0);
+    ConsoleTrace trace(verbose, system);
+    InitCurlOnce();
+    Reader r(clock, &trace);
+    TQxTCPread& reader = r.reader;
+    if (!reader.Load(db)) {
+        std::fprintf(stderr, "vx800 stations: %s\n", reader.LastError().c_str());
+        return 1;
+    }
+    bool written = false;
+    reader.OnFileWritten = [&] {
+        written = true;
+        SendNotice(NoticeFolder(), static_cast<long long>(::getpid()), kNoticeTableWritten);
+    };
+    const auto saved = [&]() -> int {
+        if (written)
+            return 0;
+        std::fprintf(stderr, "vx800 stations: %s\n", reader.LastError().c_str());
+        return 1;
+    };
+
+    if (command == "list") {
+        if (args.size() != 1)
+            return Usage("list takes no arguments");
+        Print(reader.Table());
+        return 0;
+    }
+    if (command == "add") {
+        TCPlogStnRec e;
+        e.Interval = kAutoInterval;
+        e.Active = true;
+        if (const std::string error = EntryOptions(args, 1, e); !error.empty())
+            return Usage(error);
+        if (e.Host.empty() || e.Folder.empty())
+            return Usage("add needs --host and --folder");
+        const EditVerdict v = CheckStationEntry(reader.Table(), -1, e);
+        if (!v.Error.empty())
+            std::fprintf(stderr, "vx800 stations: %s\n", v.Error.c_str());
+        if (!v.Accepted)
+            return 1;
+        reader.Add(NewStationEntry(e, clock.Now()));
+        return saved();
+    }
+    if (command == "edit" || command == "remove") {
+        if (args.size() < 2)
+            return Usage(command + " needs the name of a station");
+        const int index = FindStation(reader.Table(), args[1]);
+        if (index < 0) {
+            std::fprintf(stderr, "vx800 stations: no station %s in %s\n", args[1].c_str(),
+                         db.c_str());
+            return 1;
+        }
+        if (command == "remove") {
+            if (args.size() != 2)
+                return Usage("remove takes one name");
+            reader.Remove(index);
+            return saved();
+        }
+        const TCPlogStnRec before = reader.Table()[static_cast<std::size_t>(index)].S;
+        TCPlogStnRec e = before;
+        if (const std::string error = EntryOptions(args, 2, e); !error.empty())
+            return Usage(error);
+        if (!SameNameIgnoringCase(e.Name, before.Name) &&
+            FindStation(reader.Table(), e.Name) >= 0) {
+            std::fprintf(stderr, "vx800 stations: %s\n", stnmsg::kNameTaken);
+            return 1;
+        }
+        const EditVerdict v = CheckStationEntry(reader.Table(), index, e);
+        if (!v.Error.empty())
+            std::fprintf(stderr, "vx800 stations: %s\n", v.Error.c_str());
+        if (!v.Accepted)
+            return 1;
+        reader.Edit(index, EditedStationEntry(before, e, clock.Now()));
+        return saved();
+    }
+    if (command == "run")
+        return Run(r, clock, once, minutes);
+    return Usage("unknown command " + command);
+}
+
+}  // namespace vx::cli

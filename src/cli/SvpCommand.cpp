@@ -1,0 +1,248 @@
+#include "cli/SvpCommand.h"
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "cli/ConsoleUi.h"
+#include "cli/SonarArgs.h"
+#include "cli/ToolSeries.h"
+#include "data/AppSettings.h"
+#include "data/ChannelCatalogue.h"
+#include "data/FileNames.h"
+#include "export/LybinExport.h"
+#include "export/ProfileFile.h"
+#include "export/ProfileFormats.h"
+#include "seawater/SeriesEquations.h"
+
+namespace vx::cli {
+namespace {
+
+constexpr const char* kSvpHelp =
+    "usage: vx800 svp FILE --format K --out OUT [--series N] [--content down|up|all]\n"
+    "                 [--now \"yyyy-mm-dd hh:nn:ss\"] [--asvp-lat DEG --asvp-lon DEG\n"
+    "                 --asvp-radius R --asvp-from T --asvp-to T]\n"
+    "Writes the sound-velocity profile of one series of the file set FILE (FILE.VX8 or its\n"
+    "base name) to OUT, exactly as the desktop program's File > Export > Sonar file does.\n"
+    "  --format K    the format, by its place in the output chooser:\n"
+    "                 0 EM1002 / EM3000 (.DCT)    1 EM3000 (.ASVP)     2 EM3000 SIS (.ASVP)\n"
+    "                 3 SSP (.SSP)                4 HIPAP / HPR (.USR) 5 NEPTUNE tide (.tide)\n"
+    "                 6 Sonardyne USBL (.pro)     7 NavLab CDT profile (.txt)\n"
+    "                 8 Binary Atlas Krupp   9 Reson 8125-s   10 Reson 8125-l\n"
+    "                11 Simrad multibeams 1 12 TRYX NMEA      13 TRYX VX800 echo\n"
+    "                14 miniSVS Format 2    15 Kongsberg.S01 16 Digiquartz psi\n"
+    "                17 miniSVS Format 3    (8..17: one sentence per point, .txt)\n"
+    "  --out OUT     the file written, used as given (no extension is added)\n"
+    "  --series N    the series (default 1); the whole series, less its shallow ends\n"
+    "                when the selection masks them\n"
+    "  --content C   down: the down-cast (default); up: the up-cast from the deepest\n"
+    "                measurement; all: every selected measurement\n"
+    "  --now T       the current time written by formats that carry it (TRYX NMEA)\n"
+    "  --asvp-lat DEG, --asvp-lon DEG  the position of the ASVP header, decimal degrees,\n"
+    "                south and west negative (default: the series' start position, else 0)\n"
+    "  --asvp-radius R  the radius the profile is valid in, metres (default 0)\n"
+    "  --asvp-from T, --asvp-to T  the time the profile is valid from and to\n"
+    "                (\"yyyy-mm-dd hh:nn:ss\"; default: not given)\n"
+    "Depth method, units, the .DCT header choice and the sonar ids come from the user's\n"
+    "settings file when there is one, else their defaults.\n"
+    "Exit status: 0 written, 1 the file, series or output could not be used, 2 usage error.\n";
+
+constexpr const char* kLybinHelp =
+    "usage: vx800 lybin FILE --out OUT.xml [--series N] [--observer TEXT]\n"
+    "                   [--now \"yyyy-mm-dd hh:nn:ss\"]\n"
+    "Writes the Lybin bathy file of one series of the file set FILE (FILE.VX8 or its base\n"
+    "name): the down-cast from the first selected measurement to the deepest, with depth,\n"
+    "temperature, salinity and sound velocity, and the series' start position.\n"
+    "  --out OUT     the file written, used as given\n"
+    "  --series N    the series (default 1)\n"
+    "  --observer T  the observer named in the file (default none)\n"
+    "  --now T       the time written as generated and last updated (default now)\n"
+    "Only for files with sound velocity and with salinity or conductivity.\n"
+    "Exit status: 0 written, 1 the file, series or output could not be used, 2 usage error.\n";
+
+constexpr const char* kNoSoundVelocity = "No sound velocity data in file!";
+
+}  // namespace
+
+std::string SvpHelp() {
+    return kSvpHelp;
+}
+
+std::string LybinHelp() {
+    return kLybinHelp;
+}
+
+namespace {
+
+struct SvpOptions {
+    std::string file, out, observer;
+    int format = -1;
+    int series = 1;
+    std::string content = "down";
+    std::optional<TDateTime> now, from, to;
+    std::optional<double> lat, lon, radius;
+};
+
+// Returns 0 to go on, -1 after the help, else the exit status.
+int Parse(const std::vector<std::string>& args, bool lybin, SvpOptions& o, std::FILE* out,
+          std::FILE* err) {
+    const char* help = lybin ? kLybinHelp : kSvpHelp;
+    const char* name = lybin ? "lybin" : "svp";
+    const auto usage = [&](const std::string& why) {
+        std::fprintf(err, "vx800 %s: %s\n%s", name, why.c_str(), help);
+        return 2;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        const auto time = [&](std::optional<TDateTime>& t) {
+            if (!hasValue || !(t = ParseTimeArgument(args[++i])))
+                return usage(a + " needs a time \"yyyy-mm-dd hh:nn:ss\"");
+            return 0;
+        };
+        const auto number = [&](std::optional<double>& v) {
+            if (!hasValue || !(v = ParseNumberArgument(args[++i])))
+                return usage(a + " needs a number");
+            return 0;
+        };
+        int status = 0;
+        if (a == "--help" || a == "-h") {
+            std::fputs(help, out);
+            return -1;
+        } else if (a == "--out") {
+            if (!hasValue)
+                return usage("--out needs a file name");
+            o.out = args[++i];
+        } else if (a == "--series") {
+            if (!hasValue || !ParseInteger(args[++i], o.series))
+                return usage("--series needs a number");
+        } else if (a == "--now") {
+            status = time(o.now);
+        } else if (lybin && a == "--observer") {
+            if (!hasValue)
+                return usage("--observer needs a text");
+            o.observer = args[++i];
+        } else if (!lybin && a == "--format") {
+            if (!hasValue || !ParseInteger(args[++i], o.format) || o.format < 0 ||
+                o.format >= kProfileFormatCount)
+                return usage("--format is a number from 0 to 17");
+        } else if (!lybin && a == "--content") {
+            if (!hasValue || (args[i + 1] != "down" && args[i + 1] != "up" && args[i + 1] != "all"))
+                return usage("--content is down, up or all");
+            o.content = args[++i];
+        } else if (!lybin && a == "--asvp-lat") {
+            status = number(o.lat);
+        } else if (!lybin && a == "--asvp-lon") {
+            status = number(o.lon);
+        } else if (!lybin && a == "--asvp-radius") {
+            status = number(o.radius);
+        } else if (!lybin && a == "--asvp-from") {
+            status = time(o.from);
+        } else if (!lybin && a == "--asvp-to") {
+            status = time(o.to);
+        } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
+            o.file = a;
+        } else {
+            return usage("unexpected argument " + a);
+        }
+        if (status != 0)
+            return status;
+    }
+    if (o.file.empty())
+        return usage("FILE is needed");
+    if (o.out.empty())
+        return usage("--out OUT is needed");
+    if (!lybin && o.format < 0)
+        return usage("--format K is needed");
+    return 0;
+}
+
+int Write(const std::string& path, const std::string& bytes, const char* name, std::FILE* err) {
+    if (const FileResult r = WriteExportFile(path, bytes); !r) {
+        std::fprintf(err, "vx800 %s: %s\n", name, r.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunSvp(const std::vector<std::string>& args, bool verbose, std::FILE* out, std::FILE* err) {
+    SvpOptions o;
+    if (const int status = Parse(args, false, o, out, err); status != 0)
+        return status < 0 ? 0 : status;
+
+    SystemClock clock;
+    ConsolePrompter prompter(false, err);
+    ConsoleTrace trace(verbose, clock);
+    Session s(prompter, trace, clock);
+    const AppSettings settings = ApplyUserSettings(s);
+    ChannelCatalogue cat;
+    if (const int status = OpenToolSeries(s, cat, "svp", o.file, o.series, o.content == "up", err))
+        return status;
+    const DerivedFlags& f = s.Store.Flags();
+    if (f.IsAirPressure || f.PressureOnly) {
+        std::fprintf(err, "vx800 svp: %s: %s\n", SetFilePath(s.Store.FileBase, ".VX8").c_str(),
+                     kNoSoundVelocity);
+        return 1;
+    }
+
+    ProfileOptions p;
+    p.Format = o.format;
+    p.VxHeading = settings.VxHeading;
+    p.Averages = settings.Average;
+    p.Sentence.LocalNow = o.now.value_or(LocalNow());
+    p.Sentence.UtcNow = o.now.value_or(UtcNow());
+    p.Sentence.SourceId = settings.SonarSourceId;
+    p.Sentence.DestId = settings.SonarDestId;
+    if (const RefLine* line = CurrentSeriesLine(s);
+        line && line->StartLat > -998 && line->StartLon > -998) {
+        p.Asvp.Lat = line->StartLat;
+        p.Asvp.Lon = line->StartLon;
+    }
+    p.Asvp.Lat = o.lat.value_or(p.Asvp.Lat);
+    p.Asvp.Lon = o.lon.value_or(p.Asvp.Lon);
+    p.Asvp.Radius = static_cast<int>(std::llround(o.radius.value_or(0)));
+    if (o.from || o.to) {
+        p.Asvp.ValidEnabled = true;
+        p.Asvp.ValidFrom = o.from.value_or(*o.to);
+        p.Asvp.ValidTo = o.to.value_or(*o.from + 0.5);
+        if (p.Asvp.ValidFrom > p.Asvp.ValidTo) {
+            std::fprintf(err, "vx800 svp: Valid-to is before Valid-from.\n");
+            return 2;
+        }
+    }
+    const ProfileContent content = o.content == "all" ? ProfileContent::All : ProfileContent::Cast;
+    const std::vector<ProfilePoint> points =
+        BuildProfile(s, s.Sel.SelFirst, s.Sel.SelLast, content);
+    return Write(o.out, Concatenated(ProfileOutput(s, cat, p, points)), "svp", err);
+}
+
+int RunLybin(const std::vector<std::string>& args, bool verbose, std::FILE* out, std::FILE* err) {
+    SvpOptions o;
+    if (const int status = Parse(args, true, o, out, err); status != 0)
+        return status < 0 ? 0 : status;
+
+    SystemClock clock;
+    ConsolePrompter prompter(false, err);
+    ConsoleTrace trace(verbose, clock);
+    Session s(prompter, trace, clock);
+    ApplyUserSettings(s);
+    ChannelCatalogue cat;
+    if (const int status = OpenToolSeries(s, cat, "lybin", o.file, o.series, false, err))
+        return status;
+    if (!LybinAvailable(s)) {
+        std::string message = kLybinNotValid;
+        for (char& c : message)
+            if (c == '\r')
+                c = ' ';
+        std::fprintf(err, "vx800 lybin: %s: %s\n", SetFilePath(s.Store.FileBase, ".VX8").c_str(),
+                     message.c_str());
+        return 1;
+    }
+    LybinHeader h = LybinHeaderFor(s);
+    h.Observer = o.observer;
+    return Write(o.out, LybinText(s, h, o.now.value_or(LocalNow())), "lybin", err);
+}
+
+}  // namespace vx::cli

@@ -1,0 +1,27 @@
+// The open file as a NetCDF file after the CF conventions (1.8): every
+// series a profile of a discrete sampling geometry in the contiguous
+// ragged array, with the discovery attributes of ACDD 1.3.
+#pragma once
+
+#include <string>
+
+#include "data/ChannelCatalogue.h"
+#include "data/FileSet.h"
+#include "data/Session.h"
+
+namespace vx {
+
+struct NetcdfOptions {
+    int Series = 0;          // 0: every series
+    double CreatedUnix = 0;  // when the file is written (seconds since 1970), for its history
+    std::string Program = "vx800";  // what wrote it, for the history line
+};
+
+// Writes `file` (replaced only when complete); the error names the file.
+FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::string& file,
+                       const NetcdfOptions& o);
+
+// "2026-12-13T10:24:13Z"
+std::string IsoUtc(double unixSeconds);
+
+}  // namespace vx

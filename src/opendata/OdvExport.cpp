@@ -1,0 +1,84 @@
+#include "opendata/OdvExport.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "data/FileIo.h"
+#include "data/FileNames.h"
+#include "opendata/ProfileColumns.h"
+
+namespace vx {
+namespace {
+
+void Fixed(std::string& out, double v, int decimals) {
+    if (!std::isfinite(v))
+        return;  // an empty field: no value
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    out.append(text, r.ptr);
+}
+
+// "2026-05-14T08:00:00"; empty when unknown.
+std::string OdvTime(double unixSeconds) {
+    if (!std::isfinite(unixSeconds))
+        return {};
+    const std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+    return text;
+}
+
+}  // namespace
+
+std::string OdvText(Session& s, const ChannelCatalogue& cat, const OdvOptions& o) {
+    const Profiles p = CollectProfiles(s, cat, o.Series);
+    const std::string cruise = FileNameOnly(s.Store.FileBase);
+    std::string out;
+    out.reserve(p.MeasurementNo.size() * (64 + 10 * p.Columns.size()));
+    out += "//ODV Spreadsheet V4.0\n";
+    out += "//<Encoding>UTF-8</Encoding>\n";
+    out += "//<DataField>Ocean</DataField>\n";
+    out += "//<DataType>Profiles</DataType>\n";
+    out += "//Written by vx800 from " + FileNameOnly(SetFilePath(s.Store.FileBase, ".VX8")) +
+           "; one station per measurement series\n";
+    out +=
+        "Cruise\tStation\tType\tyyyy-mm-ddThh:mm:ss\tLongitude [degrees_east]\t"
+        "Latitude [degrees_north]\tBot. Depth [m]";
+    for (const ProfileColumn& c : p.Columns)
+        out += "\t" + c.OdvLabel;
+    out += "\n";
+    std::size_t row = 0;
+    for (std::size_t k = 0; k < p.Series.size(); ++k) {
+        std::string meta =
+            cruise + "\t" + std::to_string(p.Series[k]) + "\tC\t" + OdvTime(p.Time[k]) + "\t";
+        Fixed(meta, p.Longitude[k], 5);
+        meta += "\t";
+        Fixed(meta, p.Latitude[k], 5);
+        meta += "\t";  // the bottom depth is not known to the instrument
+        for (int i = 0; i < p.Count[k]; ++i, ++row) {
+            out += meta;
+            for (const ProfileColumn& c : p.Columns) {
+                out += '\t';
+                Fixed(out, c.Values[row], c.Decimals);
+            }
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+FileResult WriteOdv(Session& s, const ChannelCatalogue& cat, const std::string& file,
+                    const OdvOptions& o) {
+    const std::string text = OdvText(s, cat, o);
+    Replacement target(file);
+    if (!target.Open() || !target.Write(text.data(), text.size()) || !target.Close() ||
+        !target.CommitOver())
+        return FileResult::Fail(target.Error());
+    return {};
+}
+
+}  // namespace vx

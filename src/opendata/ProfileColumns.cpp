@@ -1,0 +1,292 @@
+#include "opendata/ProfileColumns.h"
+
+#include <cmath>
+#include <limits>
+
+#include "seawater/SelectionOps.h"
+#include "seawater/SeriesEquations.h"
+
+namespace vx {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// 1970-01-01 as a day count since 1899-12-30.
+constexpr double kUnixEpochDays = 25569.0;
+
+// Stored values below -900 stand for "not measured".
+double Known(double v) {
+    return std::isfinite(v) && v > -900.0 ? v : kNaN;
+}
+
+double KnownPosition(double v) {
+    return std::isfinite(v) && v >= -180.0 && v <= 360.0 ? v : kNaN;
+}
+
+struct OxygenNames {
+    const char* standardName;
+    const char* units;
+    const char* odvUnit;
+};
+
+// The concentration of dissolved oxygen in the unit the session shows.
+OxygenNames OxygenNamesOf(OxygenUnit unit) {
+    switch (unit) {
+        case OxygenUnit::MlPerL:
+            return {"volume_fraction_of_oxygen_in_sea_water", "ml l-1", "ml/l"};
+        case OxygenUnit::UmolPerKg:
+            return {"moles_of_oxygen_per_unit_mass_in_sea_water", "umol kg-1", "umol/kg"};
+        case OxygenUnit::UmolPerL:
+            return {"mole_concentration_of_dissolved_molecular_oxygen_in_sea_water", "umol l-1",
+                    "umol/l"};
+        case OxygenUnit::MgPerL:
+        default:
+            return {"mass_concentration_of_oxygen_in_sea_water", "mg l-1", "mg/l"};
+    }
+}
+
+// A heading as a variable name: letters and digits kept, the rest "_".
+std::string VariableName(const std::string& heading, const char* fallback) {
+    std::string name;
+    for (const char c : heading) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (letter || (digit && !name.empty()))
+            name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name.empty() ? fallback : name;
+}
+
+// "Saturation (%)" becomes "Saturation [%]": the unit goes into ODV's brackets.
+std::string OdvLabel(std::string name, const std::string& unit) {
+    if (const std::size_t open = name.rfind(" ("); open != std::string::npos && name.back() == ')')
+        name.erase(open);
+    return unit.empty() ? name : name + " [" + unit + "]";
+}
+
+// The record range [first, first + count) of each profile.
+struct Range {
+    int series, first, count;
+};
+
+std::vector<Range> Ranges(const Session& s, int onlySeries) {
+    const MeasStore& st = s.Store;
+    std::vector<Range> out;
+    if (!st.RefLinesLoaded || st.RefCount < 1) {
+        if (onlySeries < 1 && st.Count() > 0)
+            out.push_back({0, 0, st.Count()});
+        return out;
+    }
+    for (int k = 1; k <= st.RefCount; ++k) {
+        if (onlySeries >= 1 && k != onlySeries)
+            continue;
+        const int first = st.IndexOfMeasNo(st.Ref(k).StartMeasNo);
+        const int count = SeriesCount(s, k);
+        if (first >= 0 && count > 0 && first + count <= st.Count())
+            out.push_back({k, first, count});
+    }
+    return out;
+}
+
+}  // namespace
+
+double UnixSeconds(double dayCount) {
+    return std::round((dayCount - kUnixEpochDays) * 86400.0 * 1000.0) / 1000.0;
+}
+
+Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, int onlySeries) {
+    MeasStore& st = s.Store;
+    const DerivedFlags flags = st.Flags();
+    Profiles p;
+
+    // The columns, in the order of the list: pressure and depth first.
+    enum class Kind {
+        Pressure,
+        Depth,
+        Salinity,
+        Conductivity,
+        Temperature,
+        Saturation,
+        Concentration,
+        Opt1,
+        Opt1Concentration,
+        Opt2,
+        Opt2Concentration,
+        Density,
+        SoundVel
+    };
+    std::vector<Kind> kinds;
+    auto add = [&](Kind k, std::string name, std::string standard, std::string longName,
+                   std::string units, std::string odvUnit, int decimals) {
+        kinds.push_back(k);
+        ProfileColumn c;
+        c.OdvLabel = OdvLabel(longName, odvUnit);
+        c.Name = std::move(name);
+        c.StandardName = std::move(standard);
+        c.LongName = std::move(longName);
+        c.Units = std::move(units);
+        c.Decimals = decimals;
+        p.Columns.push_back(std::move(c));
+    };
+    const OxygenNames ox = OxygenNamesOf(OxygenUnitOf(s));
+    const ChannelInfo& sal = cat.Entry(ChannelEntry::Salinity);
+    const ChannelInfo& cond = cat.Entry(ChannelEntry::Conductivity);
+    const ChannelInfo& temp = cat.Entry(ChannelEntry::Temperature);
+    const ChannelInfo& satur = cat.Entry(ChannelEntry::Saturation);
+    const ChannelInfo& sound = cat.Entry(ChannelEntry::SoundVel);
+
+    add(Kind::Pressure, "pressure", "sea_water_pressure", "Pressure", "dbar", "dbar", 2);
+    add(Kind::Depth, "depth", "depth", "Depth", "m", "m", 2);
+    if (flags.HasSalinity)
+        add(Kind::Salinity, "salinity", "sea_water_practical_salinity", sal.Heading, "1", "psu",
+            sal.Decimals);
+    if (flags.HasConductivity)
+        add(Kind::Conductivity, "conductivity", "sea_water_electrical_conductivity", cond.Heading,
+            "mS cm-1", "mS/cm", cond.Decimals);
+    if (flags.HasTemperature)
+        add(Kind::Temperature, "temperature", "sea_water_temperature", temp.Heading, "degree_C",
+            "°C", temp.Decimals);
+    if (flags.HasOxygen) {
+        add(Kind::Saturation, "oxygen_saturation", "fractional_saturation_of_oxygen_in_sea_water",
+            satur.Heading, "percent", "%", satur.Decimals);
+        add(Kind::Concentration, "oxygen", ox.standardName, cat.OxConcentration.Heading, ox.units,
+            ox.odvUnit, cat.OxConcentration.Decimals);
+    }
+    if (flags.HasOptionalFile) {
+        const bool opt1 = flags.HasOptional1 || flags.HasOptional1Typed;
+        const bool opt1Ox = flags.Opt1IsOptOx || flags.Opt1IsRinko;
+        const bool opt2Ox = flags.Opt2IsOptOx || flags.Opt2IsRinko;
+        if (opt1) {
+            add(Kind::Opt1, VariableName(cat.Optional1.Heading, "optional_1"),
+                opt1Ox ? "fractional_saturation_of_oxygen_in_sea_water" : "", cat.Optional1.Heading,
+                opt1Ox ? "percent" : cat.Optional1.Unit, cat.Optional1.Unit,
+                cat.Optional1.Decimals);
+            if (opt1Ox)
+                add(Kind::Opt1Concentration, "oxygen_optional_1", ox.standardName,
+                    cat.Opt1OxConcentration.Heading, ox.units, ox.odvUnit,
+                    cat.Opt1OxConcentration.Decimals);
+        }
+        if (flags.HasOptional2) {
+            add(Kind::Opt2, VariableName(cat.Optional2.Heading, "optional_2"),
+                opt2Ox ? "fractional_saturation_of_oxygen_in_sea_water" : "", cat.Optional2.Heading,
+                opt2Ox ? "percent" : cat.Optional2.Unit, cat.Optional2.Unit,
+                cat.Optional2.Decimals);
+            if (opt2Ox)
+                add(Kind::Opt2Concentration, "oxygen_optional_2", ox.standardName,
+                    cat.Opt2OxConcentration.Heading, ox.units, ox.odvUnit,
+                    cat.Opt2OxConcentration.Decimals);
+        }
+    }
+    if (flags.DensityComputable) {
+        if (s.Settings.DensityInSitu)
+            add(Kind::Density, "density", "sea_water_density", cat.Density.Heading, "kg m-3",
+                "kg/m3", cat.Density.Decimals);
+        else
+            add(Kind::Density, "sigma_t", "sea_water_sigma_t", cat.Density.Heading, "kg m-3",
+                "kg/m3", cat.Density.Decimals);
+    }
+    if (flags.HasSoundVel)
+        add(Kind::SoundVel, "sound_velocity", "speed_of_sound_in_sea_water", sound.Heading, "m s-1",
+            "m/s", sound.Decimals);
+    // Variable names stay unique whatever the user named the optional channels.
+    for (std::size_t a = 0; a < p.Columns.size(); ++a)
+        for (std::size_t b = 0; b < a; ++b)
+            if (p.Columns[a].Name == p.Columns[b].Name)
+                p.Columns[a].Name += "_" + std::to_string(a);
+
+    // Depth in metres: the session's depth choice, or the UNESCO depth when
+    // the choice is pressure.
+    const int userDepthType = s.Settings.DepthType;
+    if (userDepthType <= 0)
+        s.Settings.DepthType = 1;
+    RecomputeProfileDepths(s);
+    const int userSeries = st.CurrentSeries;
+
+    for (const Range& r : Ranges(s, onlySeries)) {
+        st.CurrentSeries = r.series;
+        const RefLine* line = r.series >= 1 ? &st.Ref(r.series) : nullptr;
+        if (line && line->TimeZone != 0 && line->TimeZone != -999)
+            p.LocalTime = true;
+        p.Series.push_back(r.series);
+        p.Count.push_back(r.count);
+        p.Latitude.push_back(line ? KnownPosition(line->StartLat) : kNaN);
+        p.Longitude.push_back(line ? KnownPosition(line->StartLon) : kNaN);
+        double profileTime = kNaN;
+        for (int i = r.first; i < r.first + r.count; ++i) {
+            const MeasRecord& m = st.RecordAt(i);
+            const auto t = st.DateTimeOf(i);
+            const double seconds = t && *t > 0 ? UnixSeconds(*t) : kNaN;
+            if (std::isnan(profileTime))
+                profileTime = seconds;
+            p.MeasurementTime.push_back(seconds);
+            p.MeasurementNo.push_back(m.MeasNo);
+            for (std::size_t c = 0; c < kinds.size(); ++c) {
+                double v = kNaN;
+                switch (kinds[c]) {
+                    case Kind::Pressure:
+                        v = Known(m.Pressure);
+                        break;
+                    case Kind::Depth:
+                        v = std::isnan(Known(m.Pressure)) ? kNaN : Known(MeasurementDepth(s, i));
+                        break;
+                    case Kind::Salinity:
+                        v = Known(m.Salinity);
+                        break;
+                    case Kind::Conductivity:
+                        v = Known(m.Conductivity);
+                        break;
+                    case Kind::Temperature:
+                        v = Known(m.Temperature);
+                        break;
+                    case Kind::Saturation:
+                        v = Known(st.Oxygen(i));
+                        break;
+                    case Kind::Concentration:
+                        v = std::isnan(Known(st.Oxygen(i))) ? kNaN
+                                                            : Known(OxygenConcentration(s, i));
+                        break;
+                    case Kind::Opt1:
+                        v = Known(s.Optional.Opt1(i));
+                        break;
+                    case Kind::Opt2:
+                        v = Known(s.Optional.Opt2(i));
+                        break;
+                    case Kind::Opt1Concentration:
+                    case Kind::Opt2Concentration: {
+                        const double sat =
+                            Known(kinds[c] == Kind::Opt1Concentration ? s.Optional.Opt1(i)
+                                                                      : s.Optional.Opt2(i));
+                        v = std::isnan(sat) ? kNaN : Known(OxygenConcentrationOf(s, i, sat));
+                        break;
+                    }
+                    case Kind::Density: {
+                        const bool inputs = !std::isnan(Known(m.Temperature)) &&
+                                            !std::isnan(Known(m.Pressure)) &&
+                                            (!flags.HasSalOrCond || !std::isnan(Known(m.Salinity)));
+                        const double anomaly = inputs
+                                                   ? Known(MeasurementDensity(
+                                                         s, m.Salinity, m.Temperature, m.Pressure))
+                                                   : kNaN;
+                        // The in-situ choice shows the density less 1000 kg/m3.
+                        v = s.Settings.DensityInSitu ? anomaly + 1000.0 : anomaly;
+                        break;
+                    }
+                    case Kind::SoundVel:
+                        v = Known(m.SoundVel);
+                        break;
+                }
+                p.Columns[c].Values.push_back(v);
+            }
+        }
+        p.Time.push_back(profileTime);
+    }
+    st.CurrentSeries = userSeries;
+    s.Settings.DepthType = userDepthType;
+    RecomputeProfileDepths(s);
+    return p;
+}
+
+}  // namespace vx

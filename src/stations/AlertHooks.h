@@ -1,0 +1,42 @@
+// Where the alert rules plug into a station read. The reader hands them
+// each station's new values after a read; they answer with an alarm state
+// (0 nothing, 1 above a limit, 2 warning sent, 3 alarm sent) and may send
+// messages meanwhile. Without rules nothing is ever raised.
+#pragma once
+
+#include <string>
+
+#include "data/DateTime.h"
+#include "stations/StationTable.h"
+
+namespace vx {
+
+// The reference station's last values (-999 while unknown).
+struct ReferenceValues {
+    double Turbidity = -999, Fluorescence = -999, Oxygen = -999;
+    bool AnyKnown() const {
+        return Turbidity > kKnownAbove || Fluorescence > kKnownAbove || Oxygen > kKnownAbove;
+    }
+};
+
+class AlertRules {
+  public:
+    virtual ~AlertRules() = default;
+    // A slave after a successful read, against its reference.
+    virtual int RelativeCheck(TCPlogStnArrRec& station, const ReferenceValues& reference,
+                              TDateTime now) = 0;
+    // Any station after a successful read; `newData`: a new buoy profile or a page read.
+    virtual int AbsoluteCheck(TCPlogStnArrRec& station, bool newData, TDateTime now) = 0;
+    // A buoy profile file: its high and low values and profile number go
+    // into the station's run-time part.
+    virtual void ScanProfileFile(TCPlogStnArrRec& station, const std::string& path) = 0;
+};
+
+class NoAlertRules final : public AlertRules {
+  public:
+    int RelativeCheck(TCPlogStnArrRec&, const ReferenceValues&, TDateTime) override { return 0; }
+    int AbsoluteCheck(TCPlogStnArrRec&, bool, TDateTime) override { return 0; }
+    void ScanProfileFile(TCPlogStnArrRec&, const std::string&) override {}
+};
+
+}  // namespace vx

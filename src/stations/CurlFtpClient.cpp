@@ -1,0 +1,155 @@
+#include "stations/CurlFtpClient.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace vx {
+
+namespace {
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+size_t ToString(char* data, size_t size, size_t count, void* user) {
+    auto* text = static_cast<std::string*>(user);
+    const size_t n = size * count;
+    if (text->size() + n > kFtpMaxListing)
+        return 0;  // ends the transfer with a write error
+    text->append(data, n);
+    return n;
+}
+
+size_t ToFile(char* data, size_t size, size_t count, void* user) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(user)) * size;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+class CurlFtpClient final : public FtpClient {
+  public:
+    explicit CurlFtpClient(const std::atomic<bool>& stop) : stop_(stop) {}
+
+    bool Connect(const std::string& host, const std::string& user,
+                 const std::string& password) override {
+        host_ = host;
+        user_ = user;
+        password_ = password;
+        curl_.reset(curl_easy_init());
+        if (!curl_) {
+            error_ = "FTP " + host_ + ": libcurl could not start";
+            return false;
+        }
+        // Logging in and nothing else: the top directory without its listing.
+        Prepare("/", nullptr);
+        curl_easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
+        const bool ok = Perform();
+        curl_easy_setopt(curl_.get(), CURLOPT_NOBODY, 0L);
+        return ok;
+    }
+
+    std::optional<std::string> List(const std::string& dir, const std::string& command) override {
+        std::string text;
+        Prepare(dir.ends_with('/') ? dir : dir + "/",
+                command == "LIST" ? nullptr : command.c_str());
+        curl_easy_setopt(curl_.get(), CURLOPT_WRITEFUNCTION, ToString);
+        curl_easy_setopt(curl_.get(), CURLOPT_WRITEDATA, &text);
+        if (!Perform())
+            return std::nullopt;
+        return text;
+    }
+
+    bool Fetch(const std::string& remotePath, const std::string& localPath) override {
+        std::FILE* f = std::fopen(localPath.c_str(), "wb");
+        if (!f) {
+            error_ = localPath + ": cannot be written";
+            return false;
+        }
+        Prepare(remotePath, nullptr);
+        curl_easy_setopt(curl_.get(), CURLOPT_WRITEFUNCTION, ToFile);
+        curl_easy_setopt(curl_.get(), CURLOPT_WRITEDATA, f);
+        bool ok = Perform();
+        if (std::fclose(f) != 0 && ok) {
+            error_ = localPath + ": cannot be written";
+            ok = false;
+        }
+        return ok;
+    }
+
+    void Disconnect() override { curl_.reset(); }
+    std::string LastError() const override { return error_; }
+
+  private:
+    // The URL of `path` with every part but the "/" escaped.
+    std::string Url(const std::string& path) const {
+        std::string url = "ftp://" + host_;
+        std::size_t i = 0;
+        while (i < path.size()) {
+            if (path[i] == '/') {
+                url += '/';
+                ++i;
+                continue;
+            }
+            const std::size_t end = std::min(path.find('/', i), path.size());
+            char* part = curl_easy_escape(curl_.get(), path.data() + i, static_cast<int>(end - i));
+            if (part) {
+                url += part;
+                curl_free(part);
+            }
+            i = end;
+        }
+        return url;
+    }
+
+    void Prepare(const std::string& path, const char* customRequest) {
+        CURL* c = curl_.get();
+        url_ = Url(path);
+        curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
+        curl_easy_setopt(c, CURLOPT_USERNAME, user_.empty() ? "anonymous" : user_.c_str());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password_.c_str());
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, customRequest);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kFtpConnectTimeoutSeconds);
+        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kFtpStallSeconds);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kFtpStallSeconds);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &stop_);
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf_);
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+        errbuf_[0] = 0;
+    }
+
+    bool Perform() {
+        const CURLcode rc = curl_easy_perform(curl_.get());
+        if (rc == CURLE_OK)
+            return true;
+        error_ = "FTP " + url_ + ": " + (errbuf_[0] ? errbuf_ : curl_easy_strerror(rc));
+        return false;
+    }
+
+    const std::atomic<bool>& stop_;
+    std::unique_ptr<CURL, CurlDeleter> curl_;
+    std::string host_, user_, password_, url_, error_;
+    char errbuf_[CURL_ERROR_SIZE] = {};
+};
+
+}  // namespace
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::unique_ptr<FtpClient> MakeCurlFtpClient(const std::atomic<bool>& stop) {
+    InitCurlOnce();
+    return std::make_unique<CurlFtpClient>(stop);
+}
+
+}  // namespace vx

@@ -1,0 +1,147 @@
+#include "stations/FtpMirror.h"
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <system_error>
+
+#include "data/FileNames.h"
+#include "stations/PrivateFile.h"
+
+namespace vx {
+
+namespace {
+
+bool SameUser(std::string name, std::string_view user) {
+    std::erase(name, '/');
+    return !user.empty() && SameNameIgnoringCase(name, user);
+}
+
+std::string LastComponent(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A directory entry's name as a path component: servers that expand "/*"
+// name their sections by path ("/ctd").
+std::optional<std::string> DirectoryComponent(std::string name) {
+    while (!name.empty() && name.front() == '/')
+        name.erase(0, 1);
+    while (!name.empty() && name.back() == '/')
+        name.pop_back();
+    if (!SafeNameComponent(name))
+        return std::nullopt;
+    return name;
+}
+
+std::optional<std::string> ListWithFallback(FtpClient& client, const std::string& dir,
+                                            const std::string& pattern) {
+    if (auto text = client.List(dir, "LIST " + pattern))
+        return text;
+    return client.List(dir, "LIST");
+}
+
+}  // namespace
+
+MirrorOutcome RunMirror(FtpClient& client, const MirrorJob& job, TDateTime now,
+                        const std::atomic<bool>& stop) {
+    MirrorOutcome out;
+    const std::string cutOff = MirrorCutOff(job.SyncDays, now);
+    if (!client.Connect(job.Host, job.User, job.Password)) {
+        out.Error = client.LastError();
+        return out;
+    }
+    const auto fail = [&](std::string why) {
+        out.Error = std::move(why);
+        client.Disconnect();
+        return out;
+    };
+
+    std::string start = "/";
+    const auto root = ListWithFallback(client, "/", "/*");
+    if (!root)
+        return fail(client.LastError());
+    for (const FtpEntry& e : ParseListing(*root, now))
+        if (e.IsDirectory && SameUser(e.Name, job.User)) {
+            start = JoinRemote(e.Name, "ctd");
+            break;
+        }
+
+    struct Dir {
+        std::string Path;
+        int Depth;
+    };
+    std::deque<Dir> queue{{start, 0}};
+    int directories = 1;
+    while (!queue.empty()) {
+        const Dir dir = queue.front();
+        queue.pop_front();
+        const auto listing = ListWithFallback(client, dir.Path, "*");
+        if (!listing)
+            return fail(client.LastError());
+        const std::string dirName = LastComponent(dir.Path);
+        for (const FtpEntry& e : ParseListing(*listing, now)) {
+            if (e.IsDirectory) {
+                const auto name = DirectoryComponent(e.Name);
+                if (!name) {
+                    ++out.Refused;
+                    out.Notes.push_back("FTP " + job.Host + ": directory name refused: " + e.Name);
+                } else if (dir.Depth < kMirrorMaxDepth && directories < kMirrorMaxDirectories) {
+                    queue.push_back({JoinRemote(dir.Path, *name), dir.Depth + 1});
+                    ++directories;
+                }
+                continue;
+            }
+            if (stop.load())
+                return fail("FTP " + job.Host + ": stopped");
+            if (!(e.Name > cutOff))
+                continue;
+            const auto local = MirrorLocalPath(job.Root, job.Type, dirName, e);
+            if (!local) {
+                ++out.Refused;
+                out.Notes.push_back("FTP " + job.Host + ": file name refused: " + e.Name);
+                continue;
+            }
+            if (FileExists(*local))
+                continue;
+            std::string error;
+            if (!MakeFolders(std::filesystem::path(*local).parent_path().string(), error))
+                return fail(error);
+            // The file counts as here only once it is complete.
+            const std::string part = *local + ".~part";
+            if (!client.Fetch(JoinRemote(dir.Path, e.Name), part)) {
+                std::remove(part.c_str());
+                return fail(client.LastError());
+            }
+            std::error_code ec;
+            std::filesystem::rename(part, *local, ec);
+            if (ec) {
+                std::remove(part.c_str());
+                return fail(*local + ": " + ec.message());
+            }
+            ++out.Fetched;
+        }
+    }
+    client.Disconnect();
+    out.Result = 1;
+    return out;
+}
+
+TthreadTCP::TthreadTCP(FtpClientFactory factory, MirrorJob job, TDateTime now) {
+    thread_ = std::thread([this, factory = std::move(factory), job = std::move(job), now] {
+        std::unique_ptr<FtpClient> client = factory(stop_);
+        if (client)
+            outcome_ = RunMirror(*client, job, now, stop_);
+        else
+            outcome_.Error = "FTP " + job.Host + ": no FTP client";
+        ended_ = true;
+    });
+}
+
+TthreadTCP::~TthreadTCP() {
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+}
+
+}  // namespace vx

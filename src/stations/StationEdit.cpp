@@ -1,0 +1,81 @@
+#include "stations/StationEdit.h"
+
+#include "data/FileNames.h"
+
+namespace vx {
+
+namespace {
+
+void Normalise(TCPlogStnRec& e) {
+    e.Version = 2;
+    if (!e.Folder.empty() && e.Folder.back() != '/')
+        e.Folder += '/';
+    if (e.Type == StationType::QMS2)
+        e.Relation = StationRelation::StandAlone;
+    if (e.Relation == StationRelation::Slave)
+        e.Interval = kAutoInterval;
+    if (e.SyncDays < 0)
+        e.SyncDays = 0;
+    if (e.Name.size() > kNameCapacity)
+        e.Name.resize(kNameCapacity);
+}
+
+}  // namespace
+
+EditVerdict CheckStationEntry(const TTCPlogStnArr& table, int index, const TCPlogStnRec& entry) {
+    EditVerdict v;
+    if (index < 0) {
+        if (entry.Name.empty()) {
+            v.Error = stnmsg::kNameEmpty;
+            return v;
+        }
+        if (FindStation(table, entry.Name) >= 0) {
+            v.Error = stnmsg::kNameTaken;
+            return v;
+        }
+    }
+    int references = 0, slaves = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const TCPlogStnRec& s = static_cast<int>(i) == index ? entry : table[i].S;
+        references += s.Relation == StationRelation::Reference;
+        slaves += s.Relation == StationRelation::Slave;
+    }
+    if (index < 0) {
+        references += entry.Relation == StationRelation::Reference;
+        slaves += entry.Relation == StationRelation::Slave;
+    }
+    if (references > 1) {
+        v.Error = stnmsg::kTwoReferences;
+        return v;
+    }
+    v.Accepted = true;
+    if (slaves > 0 && references == 0)
+        v.Error = stnmsg::kNoReference;
+    return v;
+}
+
+TCPlogStnRec NewStationEntry(TCPlogStnRec e, TDateTime now) {
+    Normalise(e);
+    e.LastRead = 0;
+    e.Span = 0;
+    e.LastProfile = 0;
+    e.NextRead = e.Relation == StationRelation::Slave ? kNeverRead : now;
+    return e;
+}
+
+TCPlogStnRec EditedStationEntry(const TCPlogStnRec& before, TCPlogStnRec e, TDateTime now) {
+    Normalise(e);
+    e.LastRead = before.LastRead;
+    e.Span = before.Span;
+    e.LastProfile = before.LastProfile;
+    e.NextRead = before.NextRead;
+    if (e.Active != before.Active)
+        e.NextRead = now;
+    if (e.Relation == StationRelation::Slave)
+        e.NextRead = kNeverRead;
+    else if (before.Relation == StationRelation::Slave)
+        e.NextRead = now;
+    return e;
+}
+
+}  // namespace vx

@@ -1,0 +1,39 @@
+// The checks an added or edited station entry passes before it is taken,
+// and the values a new entry starts with.
+#pragma once
+
+#include <string>
+
+#include "stations/StationTable.h"
+
+namespace vx {
+
+namespace stnmsg {
+inline constexpr const char* kNameEmpty = "Skriv inn stasjonsnavn.";
+inline constexpr const char* kNameTaken =
+    "Stasjonsnavnet finnes fra f\u00F8r. Skriv inn nytt stasjonsnavn.";
+inline constexpr const char* kTwoReferences =
+    "Det kan bare defineres en Referansestasjon.\r\nSl\u00E5 av referansemerket p\u00E5 den "
+    "andre stasjonen f\u00F8r du setter denne til referanse.";
+inline constexpr const char* kNoReference =
+    "Det er ikke definert noen referansestasjon.\r\nHusk \u00E5 merke en stasjon som referanse.";
+}  // namespace stnmsg
+
+struct EditVerdict {
+    bool Accepted = false;
+    std::string Error;  // shown as an error box; with Accepted the entry is taken all the same
+};
+
+// `index`: the entry being edited, or -1 for a new one. The entry's
+// relation is checked against all others.
+EditVerdict CheckStationEntry(const TTCPlogStnArr& table, int index, const TCPlogStnRec& entry);
+
+// A new entry as it is appended: version 2, never read, next read now
+// (never for a slave); the folder ends with "/".
+TCPlogStnRec NewStationEntry(TCPlogStnRec fromEditor, TDateTime now);
+
+// An edited entry: `before` is the stored part it replaces. A change of
+// "Active" makes it due now; a slave is never due by time.
+TCPlogStnRec EditedStationEntry(const TCPlogStnRec& before, TCPlogStnRec fromEditor, TDateTime now);
+
+}  // namespace vx

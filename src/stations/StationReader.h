@@ -1,0 +1,131 @@
+// TQxTCPread: the network station reader. It keeps the station table and
+// its file, runs one step of the scheduler every second (Timer2), reads the
+// stations that are due, one at a time, through the page fetcher or an FTP
+// mirror thread, stores what they deliver in each station's folder, works
+// out the next read times and hands the new values to the alert rules.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "data/Interfaces.h"
+#include "stations/AlertHooks.h"
+#include "stations/FtpMirror.h"
+#include "stations/PageFetch.h"
+#include "stations/StationPages.h"
+#include "stations/StationTable.h"
+
+namespace vx {
+
+// The status-bar lamp of the station reader (Shape3).
+enum class StationLamp { None, Yellow, Green, Red, Orange };
+
+// Codes of the cross-instance notice sent by the reader's owner.
+inline constexpr int kNoticeStarting = 10;    // the hold-off after start is running
+inline constexpr int kNoticeScheduling = 11;  // this copy's scheduler runs
+inline constexpr int kNoticeTableWritten = 13;
+
+inline constexpr double kMinute = 1.0 / 1440.0;
+// The time truncated to its minute.
+TDateTime TruncMinute(TDateTime t);
+
+class TQxTCPread {
+  public:
+    // The first ticks after start only announce the copy.
+    static constexpr double kHoldOffSeconds = 5;
+
+    TQxTCPread(const Clock& clock, PageFetcher& fetcher, FtpClientFactory ftp, AlertRules& alerts,
+               Trace* trace = nullptr);
+    ~TQxTCPread();
+    TQxTCPread(const TQxTCPread&) = delete;
+    TQxTCPread& operator=(const TQxTCPread&) = delete;
+
+    // --- the station file ---------------------------------------------------------
+    // Loads the table: run-time parts initialised, file lists gathered and
+    // the newest stored sample times taken from the data files. False with
+    // LastError() when the file could not be read (the table is then empty).
+    bool Load(const std::string& path);
+    // Writes the table; on success OnFileWritten follows.
+    bool Save();
+    const std::string& FilePath() const { return path_; }
+    const std::string& LastError() const { return error_; }
+
+    // --- the timer -------------------------------------------------------------------
+    // Timer2: during the hold-off only notice 10; afterwards notice 11 and
+    // one scheduler step. Nothing while a tick runs or the program stops.
+    void Tick();
+    // One scheduler step.
+    void Step();
+    bool Enabled() const { return enabled_; }
+    void SetStopping() { stopping_ = true; }
+    // Another copy of the program runs the schedule: ticks only announce.
+    void SetPassive(bool passive) { passive_ = passive; }
+    bool Passive() const { return passive_; }
+    // A read is under way (the index of its station, else -1).
+    int Reading() const { return reading_; }
+
+    // --- commands ----------------------------------------------------------------------
+    // "Read all": every station due now, buoy profiles read anew.
+    void ReadAll();
+    // Appends a new entry (already checked); it is saved and its files gathered.
+    void Add(TCPlogStnRec entry);
+    // Replaces the stored part of entry `index` (already checked).
+    void Edit(int index, TCPlogStnRec entry);
+    void Remove(int index);
+
+    TTCPlogStnArr& Table() { return table_; }
+    const TTCPlogStnArr& Table() const { return table_; }
+    const ReferenceValues& Reference() const { return reference_; }
+    StationLamp Lamp() const { return lamp_; }
+    // lblActiveStn: the station being read, or read last.
+    const std::string& ActiveLabel() const { return label_; }
+
+    // The file gathering of one station (after a read, an edit, and on load).
+    void GatherFiles(TCPlogStnArrRec& st);
+
+    // --- events to the owner ---------------------------------------------------------
+    std::function<void()> OnListChanged;
+    std::function<void()> OnFileWritten;
+    std::function<void()> OnReadFinished;
+    std::function<void(int code)> OnNotice;
+
+  private:
+    TDateTime Now() const { return clock_.Now(); }
+    void Note(const std::string& text);
+    void ListChanged();
+    void StartStation(int index);
+    void StartFailed(TCPlogStnArrRec& st, const std::string& why);
+    void RequestPage(TCPlogStnArrRec& st, const char* path);
+    void ProcessResponse(PageResponse response);
+    void ProcessT55(TCPlogStnArrRec& st, const PageResponse& response);
+    void FinishT55(TCPlogStnArrRec& st);
+    void ProcessQms(TCPlogStnArrRec& st, const PageResponse& response);
+    void FinishQms(TCPlogStnArrRec& st, int result);
+    void ProcessMirror();
+    void ReadEnded(TCPlogStnArrRec& st);
+    // Appends the samples of a T55 page of `kind`; false on a file error.
+    bool StoreT55Page(TCPlogStnArrRec& st, int kind, const T55Page& page);
+    // A parsed page of `kind` into the files and the run-time part; its result.
+    int ApplyT55Page(TCPlogStnArrRec& st, int kind, const T55Page& page);
+    void SeedSampleTimes(TCPlogStnArrRec& st);
+    void RenewFileStamp(TCPlogStnArrRec& st);
+
+    const Clock& clock_;
+    PageFetcher& fetcher_;
+    FtpClientFactory ftp_;
+    AlertRules& alerts_;
+    Trace* trace_;
+    std::string path_, error_;
+    TTCPlogStnArr table_;
+    ReferenceValues reference_;
+    std::unique_ptr<TthreadTCP> mirror_;
+    TDateTime holdOffUntil_;
+    int reading_ = -1;
+    int lastStarted_ = -1;
+    bool ticking_ = false, stopping_ = false, enabled_ = false, passive_ = false;
+    StationLamp lamp_ = StationLamp::None;
+    std::string label_;
+};
+
+}  // namespace vx
