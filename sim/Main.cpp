@@ -11,6 +11,7 @@
 #include "data/FileNames.h"
 #include "data/Interfaces.h"
 #include "sim/Faults.h"
+#include "sim/GsmCommand.h"
 #include "sim/InstrumentMemory.h"
 #include "sim/InstrumentSim.h"
 #include "sim/Lx560Sim.h"
@@ -29,6 +30,7 @@ constexpr const char* kUsage =
     "                           [--lx560 | --lx560-old] [--fault FAULT]... [--only-at SP]\n"
     "       vx800sim gps [--pty] [--only-at SP] [--rate HZ] ...   (vx800sim gps --help)\n"
     "       vx800sim modem [--pty] [--only-at SP] ...              (vx800sim modem --help)\n"
+    "       vx800sim gsm [--pty] [--log FILE] ...                  (vx800sim gsm --help)\n"
     "       vx800sim station --t55|--qms2 --http PORT [--auth USER:PASS]\n"
     "                                                     (vx800sim station --help)\n"
     "       vx800sim --help\n";
@@ -268,6 +270,10 @@ int main(int argc, char** argv) {
         InstallSignalHandlers();
         return command == "gps" ? vx::sim::RunGpsCommand(argc, argv, gStop)
                                 : vx::sim::RunModemCommand(argc, argv, gStop);
+    }
+    if (command == "gsm") {
+        InstallSignalHandlers();
+        return vx::sim::RunGsmCommand(argc, argv, gStop);
     }
     if (command == "station") {
         if (AsksForHelp(argc, argv)) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/AlertCommand.h"
 #include "cli/AnswerCommand.h"
 #include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
@@ -21,6 +22,7 @@
 #include "cli/ProbeCommand.h"
 #include "cli/RegdbCommand.h"
 #include "cli/SettingsCommand.h"
+#include "cli/SmsPduCommand.h"
 #include "cli/SonarFormatCommand.h"
 #include "cli/SplitCommand.h"
 #include "cli/StationsCommand.h"
@@ -85,6 +87,10 @@ constexpr const char* kUsage =
     "                telegrams (vx800 answer --help)\n"
     "  netcdf FILE --out OUT.nc [--series N]\n"
     "                the profiles as NetCDF after the CF conventions (vx800 netcdf --help)\n"
+    "  alert test --sms DEVICE --numbers N,...\n"
+    "                the test alert through a GSM modem (vx800 alert --help)\n"
+    "  sms-pdu --to NUMBER --text TEXT\n"
+    "                the PDUs an alert gives a GSM modem (vx800 sms-pdu --help)\n"
     "  odv FILE --out OUT.txt [--series N]\n"
     "                the profiles as an ODV spreadsheet (vx800 odv --help)\n"
     "  svp FILE --format K --out OUT\n"
@@ -200,6 +206,8 @@ const Command kCommands[] = {
      },
      [] { return std::string(vx::cli::kRegdbHelp); }},
     {"netcdf", vx::cli::RunNetcdf, [] { return std::string(vx::cli::kNetcdfHelp); }},
+    {"alert", vx::cli::RunAlert, [] { return std::string(vx::cli::kAlertHelp); }},
+    {"sms-pdu", vx::cli::RunSmsPdu, [] { return std::string(vx::cli::kSmsPduHelp); }},
     {"odv", vx::cli::RunOdv, [] { return std::string(vx::cli::kOdvHelp); }},
     {"stations", vx::cli::RunStations, nullptr},
     {"cal",

@@ -50,8 +50,9 @@ check_tool() {
 }
 
 check_tool "$vx800" info list export export-table calc download import despike tables plot split \
-    tide surfer settings probe stations cal svp lybin sonar-format gps netcdf odv regdb answer
-check_tool "$sim" make-sample instrument station
+    tide surfer settings probe stations cal svp lybin sonar-format gps netcdf odv sms-pdu alert \
+    regdb answer
+check_tool "$sim" make-sample instrument station gsm
 
 [ "$failures" -eq 0 ] || exit 1
 echo "help everywhere: all good"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# vx800 netcdf and vx800 odv on a set the simulator wrote: the NetCDF file
+# vx800 netcdf and vx800 odv on a set downloaded from the simulated
+# instrument over TCP loopback: the NetCDF file
 # opened by xarray with its CF decoding (when Debian's python3-xarray is
 # there), values compared with the list export of the same set; the ODV
 # file's labels line; the refusals.
@@ -7,12 +8,26 @@
 set -euo pipefail
 vx800=$(realpath "$1") sim=$(realpath "$2")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+simpid=
+cleanup() {
+    [ -n "$simpid" ] && kill "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 cd "$work"
 export XDG_CONFIG_HOME=$work/config
 
-"$sim" make-sample cast --casts 3 --records 40 >/dev/null
+"$sim" make-sample memory --casts 3 --records 40 >/dev/null
+"$sim" instrument --tcp 0 --file memory.VX8 --baud 115200 >sim.out 2>&1 &
+simpid=$!
+end=$((SECONDS + 60))
+until where=$(sed -n "s/^vx800sim: tcp //p" sim.out 2>/dev/null) && [ -n "$where" ]; do
+    kill -0 "$simpid" 2>/dev/null || fail "simulator ended: $(cat sim.out)"
+    [ $SECONDS -lt $end ] || fail "simulator announced no address"
+    sleep 0.05
+done
+timeout 60 "$vx800" download --port "$where" --out cast --timeout 20 >/dev/null || fail "download"
 "$vx800" netcdf cast --out cast.nc || fail "netcdf exited $?"
 "$vx800" netcdf cast.VX8 --series 2 --out two.nc || fail "netcdf --series exited $?"
 "$vx800" odv cast --out cast.txt || fail "odv exited $?"

@@ -1,0 +1,83 @@
+#include "cli/AlertCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "alerts/SmsSender.h"
+#include "link/PosixSerial.h"
+
+namespace vx::cli {
+
+const char* const kAlertHelp =
+    "usage: vx800 alert test --sms DEVICE --numbers N[,N...] [--pin PIN] [--baud B]\n"
+    "Sends the test alert (subject \"Testmelding\", text \"Fra VX800W alarmsender.\") as a\n"
+    "short message through the GSM modem on the serial device DEVICE (8 data bits, no\n"
+    "parity, B baud, default 9600): the PIN when the SIM asks for it, up to 20 s for the\n"
+    "network, PDU mode, one AT+CMGS for each number longer than 3 characters.\n"
+    "  -v (before alert)  every command and reply on standard error\n"
+    "Exit status: 0 the modem confirmed the last message, 1 it did not (the reason on\n"
+    "standard error), 2 usage error.\n";
+
+namespace {
+
+int Bad(const std::string& why) {
+    std::fprintf(stderr, "vx800 alert: %s\n%s", why.c_str(), kAlertHelp);
+    return 2;
+}
+
+}  // namespace
+
+int RunAlert(const std::vector<std::string>& args, bool verbose) {
+    if (args.empty() || args[0] != "test")
+        return Bad(args.empty() ? "which alert command?" : "unknown command " + args[0]);
+    std::string device, pin, numbers;
+    long baud = 9600;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size())
+            return Bad(a + " needs a value");
+        const std::string& v = args[++i];
+        if (a == "--sms") {
+            device = v;
+        } else if (a == "--numbers") {
+            numbers = v;
+        } else if (a == "--pin") {
+            pin = v;
+        } else if (a == "--baud") {
+            char* end = nullptr;
+            baud = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || baud < 50 || baud > 4000000)
+                return Bad("--baud wants a line speed, not " + v);
+        } else {
+            return Bad("unknown option " + a);
+        }
+    }
+    if (device.empty() || numbers.empty())
+        return Bad("--sms and --numbers are needed");
+    OpenResult port = SerialTransport::Open(device);
+    if (!port.Link) {
+        std::fprintf(stderr, "vx800 alert: %s\n", port.Message.c_str());
+        return 1;
+    }
+    LineSettings line;
+    line.Baud = static_cast<std::uint32_t>(baud);
+    line.Parity = 'n';
+    line.Wlen = 8;
+    port.Link->ApplyLine(line);
+    RealWaiter w;
+    const SmsOutcome r =
+        SendSms(*port.Link, w, {pin, numbers}, "Testmelding", "Fra VX800W alarmsender.",
+                [verbose](std::string_view t) {
+                    if (verbose)
+                        std::fprintf(stderr, "%.*s\n", static_cast<int>(t.size()), t.data());
+                });
+    port.Link->Close();
+    if (!r.Sent) {
+        std::fprintf(stderr, "vx800 alert: %s: %s\n", device.c_str(), r.Why.c_str());
+        return 1;
+    }
+    std::printf("test alert sent through %s\n", device.c_str());
+    return 0;
+}
+
+}  // namespace vx::cli

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# vx800 alert test through the GSM modem simulator on a pseudo-terminal in
+# real time, with a PIN; the PDUs the modem logged are decoded here, by a
+# decoder that shares nothing with the program's encoder. vx800 sms-pdu is
+# decoded the same way, also for a text that needs two parts.
+# usage: alert_end_to_end.sh VX800 VX800SIM
+set -euo pipefail
+vx800=$(realpath "$1") sim=$(realpath "$2")
+work=$(mktemp -d)
+simpid=
+cleanup() {
+    [ -n "$simpid" ] && kill "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+cd "$work"
+
+"$sim" gsm --pty --pin 4321 --log sms.log >sim.out 2>&1 &
+simpid=$!
+end=$((SECONDS + 60))
+until pty=$(sed -n "s/^vx800sim: pty //p" sim.out 2>/dev/null) && [ -n "$pty" ]; do
+    kill -0 "$simpid" 2>/dev/null || fail "simulator ended: $(cat sim.out)"
+    [ $SECONDS -lt $end ] || fail "simulator announced no pseudo-terminal"
+    sleep 0.05
+done
+
+# A wrong PIN first: the SIM stays locked and nothing is sent.
+set +e
+timeout 120 "$vx800" alert test --sms "$pty" --numbers 4791234567 --pin 1111 >/dev/null 2>err
+rc=$?
+set -e
+[ $rc -eq 1 ] && grep -q "refused the PIN" err || fail "wrong PIN: $rc $(cat err)"
+timeout 120 "$vx800" alert test --sms "$pty" --numbers "+47 912 34 567,4798765432" --pin 4321 \
+    >out 2>err || fail "alert test: $(cat err)"
+grep -q "test alert sent" out || fail "alert test said $(cat out)"
+
+"$vx800" sms-pdu --to +4791234567 --text "Fjord: Alarm! [a|b] 5€ $(printf 'x%.0s' {1..180})" >long.txt
+
+/usr/bin/python3 - <<'PY' || fail "decoding"
+BASIC = ("@£$¥èéùìòÇ\nØø\rÅåΔ_ΦΓΛΩΠΨΣΘΞ\x1bÆæßÉ !\"#¤%&'()*+,-./0123456789:;<=>?"
+         "¡ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÑÜ§¿abcdefghijklmnopqrstuvwxyzäöñüà")
+EXT = {0x0A: "\f", 0x14: "^", 0x28: "{", 0x29: "}", 0x2F: "\\", 0x3C: "[", 0x3D: "~",
+       0x3E: "]", 0x40: "|", 0x65: "€"}
+assert len(BASIC) == 128
+
+def decode(pdu):
+    o = bytes.fromhex(pdu)
+    i = 0
+    first = o[i]; i += 1
+    assert first & 3 == 1, "SMS-SUBMIT"
+    i += 1  # message reference
+    digits = o[i]; assert o[i + 1] == 0x91; i += 2
+    number = "".join(f"{b & 15}{b >> 4}" for b in o[i:i + (digits + 1) // 2])[:digits]
+    i += (digits + 1) // 2
+    assert o[i] == 0 and o[i + 1] == 0; i += 2
+    udl = o[i]; i += 1
+    ref = parts = part = None
+    skip_bits = 0
+    if first & 0x40:
+        udhl = o[i]
+        assert o[i + 1:i + 3] == b"\x00\x03", o[i:i + 6].hex()
+        ref, parts, part = o[i + 3], o[i + 4], o[i + 5]
+        skip_bits = (udhl + 1) * 8
+    bits = int.from_bytes(o[i:], "little")
+    start = (skip_bits + 6) // 7 if skip_bits else 0
+    septets = [(bits >> (7 * k)) & 0x7F for k in range(start, udl)]
+    text, esc = "", False
+    for s in septets:
+        if esc:
+            text += EXT[s]; esc = False
+        elif s == 0x1B:
+            esc = True
+        else:
+            text += BASIC[s]
+    return number, ref, parts, part, text
+
+logged = open("sms.log").read().split()
+assert len(logged) == 2, logged
+for line, want in zip(logged, ["4791234567", "4798765432"]):
+    assert line.startswith("00"), line
+    number, ref, parts, part, text = decode(line[2:])
+    assert number == want, number
+    assert text == "Testmelding\r\nFra VX800W alarmsender.", repr(text)
+
+lines = open("long.txt").read().split("\n")
+cmgs, pdus = lines[0:-1:2], lines[1:-1:2]
+assert len(pdus) == 2, lines
+joined = ""
+for k, (c, p) in enumerate(zip(cmgs, pdus)):
+    assert c == f"AT+CMGS={len(p) // 2}", (c, len(p))
+    number, ref, parts, part, text = decode(p)
+    assert (number, ref, parts, part) == ("4791234567", 3, 2, k + 1), (number, ref, parts, part)
+    joined += text
+assert joined == "Fjord: Alarm! [a|b] 5€ " + "x" * 180, repr(joined)
+PY
+echo "alert end to end: OK"
