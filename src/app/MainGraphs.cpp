@@ -162,6 +162,7 @@ void MainWindow::CmdMultigraph() {
         mgraph_ = new TdlgMchart(app_.S, app_.Catalogue, *app_.Settings, this);
         mgraph_->SetColours(ColoursFrom(app_.Values));
         connect(mgraph_, &TdlgMchart::colourSettingsRequested, this, [this] { CmdGraphColours(); });
+        connect(mgraph_, &TdlgMchart::printRequested, this, [this] { PrintMultigraph(); });
     }
     mgraph_->SetGpsDisplay(app_.S.Settings.GpsDisplay);
     mgraph_->Open();

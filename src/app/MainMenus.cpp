@@ -54,6 +54,11 @@ void MainWindow::CreateMenus() {
         [this] { CmdSetRange(); }, QKeySequence(Qt::CTRL | Qt::Key_R));
     Add(file, QStringLiteral("mnuScaling"), QStringLiteral("Set s&caling..."),
         [this] { CmdScaling(); });
+    Add(file, QStringLiteral("mnuPageSetup"), QStringLiteral("P&age setup.."),
+        [this] { CmdPageSetup(); });
+    Add(
+        file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { CmdPrint(); },
+        QKeySequence::Print);
     Add(
         file, QStringLiteral("mnuCloseFile"), QStringLiteral("&Close file"),
         [this] { CmdCloseFile(); }, QKeySequence::Close);
@@ -215,6 +220,8 @@ void MainWindow::CreateToolBar() {
     };
     button("mnuOpen", "tbOpen", "Open", QStyle::SP_DialogOpenButton);
     button("mnuSetRange", "tbSelect", "Select", QStyle::SP_FileDialogDetailedView);
+    button("mnuPrint", "tbPrint", "Print", QStyle::SP_FileDialogStart);
+    button("mnuPageSetup", "tbMargins", "Margins", QStyle::SP_FileIcon);
     toolBar_->addSeparator();
     button("mnuList", "tbList", "List", QStyle::SP_FileDialogListView);
     button("mnuShowTables", "tbTables", "Tables", QStyle::SP_FileDialogContentsView);

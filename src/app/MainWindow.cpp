@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QSessionManager>
 #include <QSignalBlocker>
 #include <QStackedWidget>

@@ -19,6 +19,8 @@
 
 class QAction;
 class QLabel;
+class QPagedPaintDevice;
+class QPrinter;
 class QMenu;
 class QStackedWidget;
 class QToolBar;
@@ -93,6 +95,17 @@ class MainWindow final : public QMainWindow {
     void CmdCommParams();
     // The sonar output and GPS input of the instrument page.
     SonarLink* Sonar() const { return sonar_; }
+    // Whether the shown page prints in landscape: graphs unless the page
+    // setup says portrait; the list, tables and multigraph never.
+    bool PrintsLandscape() const;
+    // Prints the shown page (list, table or graphs) on a device the caller
+    // has turned; `selection`: the list's selected range only. The pages
+    // printed, 0 for a page that does not print.
+    int PrintShownPage(QPagedPaintDevice& device, bool selection);
+    // The multigraph on one portrait page; 0 without a multigraph.
+    int PrintMultigraphPage(QPagedPaintDevice& device);
+    // The printer "Print..." and "Page setup.." use.
+    QPrinter& Printer();
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -171,6 +184,10 @@ class MainWindow final : public QMainWindow {
     void CmdSplitFile();
     void CmdSurfer();
     void DownloadSaved(const QString& base);
+    // File > Print... and Page setup.., the multigraph's Print (MainPrint.cpp).
+    void CmdPrint();
+    void CmdPageSetup();
+    void PrintMultigraph();
 
     AppContext& app_;
     std::unique_ptr<InstanceNotice> notice_;
@@ -203,6 +220,8 @@ class MainWindow final : public QMainWindow {
     QPointer<TdlgDebug> debug_;
     QPointer<TdlgGettingStarted> gettingStarted_;
     DemoPort demoPort_;
+    std::unique_ptr<QPrinter> printer_;
+    bool printing_ = false;
     bool activated_ = false;
     bool commandLineDone_ = false;
     // The file the views show, to come back to after a download that saved nothing.

@@ -19,6 +19,7 @@
 #include "cli/OpenDataCommands.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
+#include "cli/PrintCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/RegdbCommand.h"
 #include "cli/SettingsCommand.h"
@@ -61,6 +62,9 @@ constexpr const char* kUsage =
     "                (vx800 tables --help)\n"
     "  plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
     "                a graph of one series as a PNG, SVG or PDF picture (vx800 plot --help)\n"
+    "  print FILE --page list|table|graph --out OUT.pdf\n"
+    "                the list, a table or the graphs printed into a PDF file\n"
+    "                (vx800 print --help)\n"
     "  split FILE --at SERIES --first BASE1 --last BASE2\n"
     "                a file set divided at a series start into two sets (vx800 split --help)\n"
     "  tide FILE --out OUT.TD1 --lat \"D M S H\" --lon \"D M S H\" --density D\n"
@@ -177,6 +181,11 @@ const Command kCommands[] = {
          return vx::cli::RunPlot(args, verbose);
      },
      [] { return std::string(vx::cli::PlotHelp()); }},
+    {"print",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunPrint(args, verbose);
+     },
+     [] { return std::string(vx::cli::PrintHelp()); }},
     {"split",
      [](const std::vector<std::string>& args, bool verbose) {
          return vx::cli::RunSplit(args, verbose);

@@ -5,6 +5,7 @@
 
 #include "charts/GraphPage.h"
 #include "cli/ConsoleUi.h"
+#include "cli/OffscreenApp.h"
 #include "cli/ToolSeries.h"
 #include "graphs/ColourSettings.h"
 #include "graphs/RangeValues.h"
@@ -114,30 +115,6 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, s
     return 0;
 }
 
-bool qtChatter = false;
-
-// Qt's notes about the offscreen platform and the runtime folder mean
-// nothing to a user of the tool; they show with -v only.
-void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtCriticalMsg || type == QtFatalMsg || qtChatter)
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-}
-
-// The application object the widgets need; without a display the graph is
-// drawn on the offscreen platform.
-std::unique_ptr<QApplication> MakeApplication(bool verbose) {
-    if (QApplication::instance())
-        return nullptr;
-    qtChatter = verbose;
-    qInstallMessageHandler(QtMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "vx800";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
-}
-
 }  // namespace
 
 const char* PlotHelp() {
@@ -159,7 +136,7 @@ int RunPlot(const std::vector<std::string>& args, bool verbose, std::FILE* out, 
     if (const int status = OpenToolSeries(s, cat, "plot", o.file, o.series, o.upCast, err))
         return status;
 
-    const std::unique_ptr<QApplication> app = MakeApplication(verbose);
+    const std::unique_ptr<QApplication> app = MakeOffscreenApplication(verbose);
     ViewState view;
     GraphPage page;
     page.resize(o.width, o.height);

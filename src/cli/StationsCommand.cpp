@@ -10,8 +10,13 @@
 #include <set>
 #include <thread>
 
+#include "alerts/SmsSender.h"
+#include "alerts/StationAlerts.h"
 #include "cli/ConsoleUi.h"
 #include "data/FileNames.h"
+#include "data/SettingsStore.h"
+#include "link/PortMap.h"
+#include "link/PosixSerial.h"
 #include "stations/CurlFtpClient.h"
 #include "stations/NoticeSend.h"
 #include "stations/StationEdit.h"
@@ -184,11 +189,59 @@ void Print(const TTCPlogStnArr& table) {
     }
 }
 
+// The alert settings of the user's settings file (the desktop program's).
+AlertConfig UserAlertConfig() {
+    const std::string path = DefaultUserSettingsPath();
+    if (!FileExists(path))
+        return {};
+    const FileSettingsStore store(path);
+    return ReadAlertConfig(store);
+}
+
+// Sends a due alert by the ways switched on; failures are told on standard
+// error and leave the alert due for the next read.
+bool SendAlert(const AlertConfig& c, const AlertMessage& m) {
+    // With no sender switched on the rules still move on (warning, alarms).
+    if (!(c.SendSms && c.SmsPort > 0) && !c.SendMail)
+        return true;
+    bool sent = false;
+    if (c.SendSms && c.SmsPort > 0) {
+        const std::optional<std::string> device = PortMap().PathOf(c.SmsPort);
+        OpenResult port = device ? SerialTransport::Open(*device) : OpenResult{};
+        if (!port.Link) {
+            std::fprintf(
+                stderr, "vx800 stations: alert \"%s\" not sent: the modem's port Com%d %s\n",
+                m.Subject.c_str(), c.SmsPort, device ? port.Message.c_str() : "has no device");
+            return false;
+        }
+        LineSettings line;
+        line.Baud = static_cast<std::uint32_t>(c.SmsBaud);
+        port.Link->ApplyLine(line);
+        RealWaiter w;
+        const SmsOutcome r = SendSms(*port.Link, w, {c.SmsPin, c.SmsNumbers}, m.Subject, m.Body);
+        port.Link->Close();
+        if (!r.Sent) {
+            std::fprintf(stderr, "vx800 stations: alert \"%s\" not sent: %s\n", m.Subject.c_str(),
+                         r.Why.c_str());
+            return false;
+        }
+        sent = true;
+    }
+    if (c.SendMail)
+        std::fprintf(stderr, "vx800 stations: alert \"%s\": mail alerts are not available yet\n",
+                     m.Subject.c_str());
+    return sent;
+}
+
 struct Reader {
     explicit Reader(const Clock& clock, Trace* trace)
-        : reader(clock, fetcher, MakeCurlFtpClient, rules, trace) {}
+        : config(UserAlertConfig()),
+          rules(config, DefaultAlertNames(),
+                [this](const AlertMessage& m) { return SendAlert(config, m); }),
+          reader(clock, fetcher, MakeCurlFtpClient, rules, trace) {}
+    AlertConfig config;
     TThreadHTTPget fetcher;
-    NoAlertRules rules;
+    StationAlerts rules;
     TQxTCPread reader;
 };
 

@@ -129,8 +129,6 @@ void TdlgMchart::BuildControls() {
     QAction* copy = popup_->addAction(QStringLiteral("Copy to clipboard"));
     QAction* print = popup_->addAction(QStringLiteral("Print"));
     print->setObjectName(QStringLiteral("mnuMgraphPrint"));
-    // Shown once printing takes printRequested; until then it would do nothing.
-    print->setVisible(false);
     QAction* colours = popup_->addAction(QStringLiteral("Graph color settings..."));
 
     connect(panel_, &CurvePanel::curveToggled, this,

@@ -87,8 +87,8 @@ std::string PositionText(double lat, double lon, char separator) {
     return DegreeMinuteText(lat, "NS", separator) + "  " + DegreeMinuteText(lon, "EW", separator);
 }
 
-void AppendPositionLines(std::vector<std::string>& lines, const Session& s, char separator) {
-    const RefLine* l = SelectedLine(s);
+void AppendPositionLines(std::vector<std::string>& lines, const Session& s, const RefLine* l,
+                         char separator) {
     if (!l || !s.Settings.GpsDisplay || !s.Store.Flags().HasPositions)
         return;
     if (!Defined(l->StartLat) || !Defined(l->StartLon))
@@ -158,42 +158,58 @@ std::vector<std::string> LegendLines(const Session& s, const ViewState& v) {
     lines.push_back(interval);
 
     lines.push_back(DisplayedRange(s));
-    AppendPositionLines(lines, s, sep);
+    AppendPositionLines(lines, s, l, sep);
     return lines;
+}
+
+std::vector<std::string> SeriesPositionLines(const Session& s, int series, char separator) {
+    std::vector<std::string> lines;
+    if (series >= 1 && series <= s.Store.RefCount)
+        AppendPositionLines(lines, s, &s.Store.Ref(series), separator);
+    return lines;
+}
+
+std::string SeriesDetailText(const Session& s, const ChannelCatalogue& cat, int series, char sep,
+                             bool printed) {
+    if (series < 1 || series > s.Store.RefCount)
+        return {};
+    const RefLine& l = s.Store.Ref(series);
+    std::string out = "Interval: ";
+    if (l.Interval < 60) {
+        AppendInteger(out, l.Interval);
+        out += "sec";
+    } else {
+        AppendReal(out, l.Interval / 60.0, sep);
+        out += "min";
+    }
+    if (printed && s.Store.Header.ModelIndex != 0 && l.Integration == 0)
+        out += ", Integration No";
+    else
+        AppendIntegration(out, s, l);
+    AppendAirPressure(out, s, l, sep);
+    const DerivedFlags& f = s.Store.Flags();
+    if (f.DensityComputable && !f.HasSalOrCond) {
+        const ChannelInfo& salinity = cat.Entry(ChannelEntry::Salinity);
+        out += ", Salinity: ";
+        AppendFixed(out, l.RefSalinity <= -900 ? 35.0 : l.RefSalinity, salinity.Decimals, sep);
+        out += salinity.Unit;
+    }
+    if (l.ChartDatum != 0) {
+        out += ", Chart Datum: ";
+        AppendFixed(out, l.ChartDatum, 3, sep);
+        out += " dbar";
+    }
+    return out;
 }
 
 std::string ShortInstrumentLine(const Session& s, const ChannelCatalogue& cat, const ViewState& v) {
     if (!FileDisplayed(s))
         return {};
-    const char sep = v.DecimalSeparator;
     std::string out = InstrumentText(s) + ", Serial No ";
     AppendInteger(out, s.Store.Header.InstrumentNo);
-    const RefLine* l = SelectedLine(s);
-    if (!v.OnlySelectedSeries || !l)
+    if (!v.OnlySelectedSeries || !SelectedLine(s))
         return out;
-    out += ", Interval: ";
-    if (l->Interval < 60) {
-        AppendInteger(out, l->Interval);
-        out += "sec";
-    } else {
-        AppendReal(out, l->Interval / 60.0, sep);
-        out += "min";
-    }
-    AppendIntegration(out, s, *l);
-    AppendAirPressure(out, s, *l, sep);
-    const DerivedFlags& f = s.Store.Flags();
-    if (f.DensityComputable && !f.HasSalOrCond) {
-        const ChannelInfo& salinity = cat.Entry(ChannelEntry::Salinity);
-        out += ", Salinity: ";
-        AppendFixed(out, l->RefSalinity <= -900 ? 35.0 : l->RefSalinity, salinity.Decimals, sep);
-        out += salinity.Unit;
-    }
-    if (l->ChartDatum != 0) {
-        out += ", Chart Datum: ";
-        AppendFixed(out, l->ChartDatum, 3, sep);
-        out += " dbar";
-    }
-    return out;
+    return out + ", " + SeriesDetailText(s, cat, s.Sel.SelSeries, v.DecimalSeparator, false);
 }
 
 }  // namespace vx

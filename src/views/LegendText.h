@@ -19,6 +19,15 @@ std::string InstrumentText(const Session& s);
 // display on, the series' positions; the bare captions without a file.
 std::vector<std::string> LegendLines(const Session& s, const ViewState& v);
 
+// The position lines of one series as the legend writes them for the
+// selected one: none without GPS display or positions.
+std::vector<std::string> SeriesPositionLines(const Session& s, int series, char separator);
+
+// "Interval: " and the series' integration, air pressure, fixed salinity
+// and chart datum; `printed` writes no integration as the printed list does.
+std::string SeriesDetailText(const Session& s, const ChannelCatalogue& cat, int series,
+                             char separator, bool printed);
+
 // Empty without a file.
 std::string ShortInstrumentLine(const Session& s, const ChannelCatalogue& cat, const ViewState& v);
 

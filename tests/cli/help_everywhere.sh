@@ -49,7 +49,7 @@ check_tool() {
     done
 }
 
-check_tool "$vx800" info list export export-table calc download import despike tables plot split \
+check_tool "$vx800" info list export export-table calc download import despike tables plot print split \
     tide surfer settings probe stations cal svp lybin sonar-format gps netcdf odv sms-pdu alert \
     regdb answer
 check_tool "$sim" make-sample instrument station gsm

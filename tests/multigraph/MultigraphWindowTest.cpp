@@ -234,12 +234,12 @@ TEST(MultigraphWindow, CopyGivesImageAndSvg) {
     ASSERT_TRUE(copy->hasImage());
     EXPECT_FALSE(qvariant_cast<QImage>(copy->imageData()).isNull());
     EXPECT_TRUE(copy->hasFormat("image/svg+xml"));
-    // Print waits for printing to take it: hidden until then.
+    // The popup's items, Print among them (the main window prints).
     QStringList shown;
     for (const QAction* a : x.w->PopupMenu()->actions())
         if (a->isVisible())
             shown << a->text();
-    EXPECT_EQ(shown, (QStringList{"Copy to clipboard", "Graph color settings..."}));
+    EXPECT_EQ(shown, (QStringList{"Copy to clipboard", "Print", "Graph color settings..."}));
 }
 
 TEST(MultigraphWindow, ColoursAndPositionReachTheWindow) {

@@ -1,0 +1,32 @@
+// The alert settings as the settings store keeps them (section
+// "AlertParameters"): the rules, the delays, the GSM modem and the mail
+// account.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "alerts/AlertRules.h"
+#include "data/SettingsStore.h"
+
+namespace vx {
+
+inline constexpr std::string_view kAlertSection = "AlertParameters";
+
+struct AlertConfig {
+    AlertSettings Rules;
+    int SmsPort = 1;  // 0: no modem
+    int SmsBaud = 9600;
+    std::string SmsPin, SmsNumbers;
+    std::string MailFrom, MailTo, MailServer;
+    int MailServerPort = 25;
+    double MinDepth = 0.5, MaxDepth = 1e100;  // the buoy samples the absolute rules use
+    bool SendMail = false, SendSms = false;
+};
+
+// Missing values take their defaults; "MaxDiff" stands in for a missing
+// "MaxDiffT" and "SMSSIM" for a missing "SMSPIN".
+AlertConfig ReadAlertConfig(const SettingsStore& store);
+void WriteAlertConfig(SettingsStore& store, const AlertConfig& c);
+
+}  // namespace vx

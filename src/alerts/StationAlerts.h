@@ -1,0 +1,39 @@
+// The alert rules as the station reader calls them: each station's values
+// after a read checked against its reference or its limits, due messages
+// handed to a sender, and the times of what was sent kept in the station's
+// run-time part.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "alerts/AlertConfig.h"
+#include "alerts/AlertRules.h"
+#include "stations/AlertHooks.h"
+
+namespace vx {
+
+// Sends an alert by the ways switched on; true when it went out.
+using AlertSend = std::function<bool(const AlertMessage&)>;
+
+class StationAlerts final : public AlertRules {
+  public:
+    StationAlerts(AlertConfig config, AlertNames names, AlertSend send);
+
+    int RelativeCheck(TCPlogStnArrRec& station, const ReferenceValues& reference,
+                      TDateTime now) override;
+    int AbsoluteCheck(TCPlogStnArrRec& station, bool newData, TDateTime now) override;
+    void ScanProfileFile(TCPlogStnArrRec& station, const std::string& path) override;
+
+    const AlertConfig& Config() const { return config_; }
+
+  private:
+    int Finish(const AlertResult& r, bool buoy, TCPlogStnArrRec& station, AlertTimes& t,
+               double nowMinutes);
+
+    AlertConfig config_;
+    AlertNames names_;
+    AlertSend send_;
+};
+
+}  // namespace vx

@@ -1,0 +1,61 @@
+// The alert settings in the settings store: defaults, the older names, and
+// a round trip.
+#include <gtest/gtest.h>
+
+#include "alerts/AlertConfig.h"
+
+namespace vx {
+namespace {
+
+TEST(AlertConfig, DefaultsAndTheOlderNames) {
+    MemorySettingsStore store;
+    AlertConfig c = ReadAlertConfig(store);
+    EXPECT_EQ(c.SmsPort, 1);
+    EXPECT_EQ(c.SmsBaud, 9600);
+    EXPECT_EQ(c.Rules.WarnMinutes, 10);
+    EXPECT_EQ(c.Rules.AlarmMinutes, 20);
+    EXPECT_EQ(c.Rules.Max, (std::array<double, 3>{10, 60, 140}));
+    EXPECT_EQ(c.Rules.Min, (std::array<double, 3>{0, 0, 60}));
+    EXPECT_EQ(c.Rules.ActiveDiff, (std::array<bool, 3>{true, false, false}));
+    EXPECT_TRUE(c.Rules.SendAll);
+    EXPECT_FALSE(c.SendSms);
+    EXPECT_EQ(c.MaxDepth, 1e100);
+
+    store.WriteBinary(kAlertSection, "MaxDiff", 2.5);
+    store.WriteString(kAlertSection, "SMSSIM", "0000");
+    c = ReadAlertConfig(store);
+    EXPECT_EQ(c.Rules.MaxDiff[0], 2.5);
+    EXPECT_EQ(c.SmsPin, "0000");
+    store.WriteString(kAlertSection, "SMSPIN", "1234");
+    EXPECT_EQ(ReadAlertConfig(store).SmsPin, "1234");
+}
+
+TEST(AlertConfig, WhatIsWrittenReadsBack) {
+    AlertConfig c;
+    c.SmsPort = 40;
+    c.SmsNumbers = "4791234567,4798765432";
+    c.MailServer = "mail.example.org";
+    c.MailServerPort = 2525;
+    c.Rules.WarnMinutes = 5;
+    c.Rules.ActiveMin = {false, true, true};
+    c.Rules.Min[2] = 55.5;
+    c.MaxDepth = 30;
+    c.SendSms = true;
+    c.Rules.SendAll = false;
+    MemorySettingsStore store;
+    WriteAlertConfig(store, c);
+    const AlertConfig r = ReadAlertConfig(store);
+    EXPECT_EQ(r.SmsPort, 40);
+    EXPECT_EQ(r.SmsNumbers, c.SmsNumbers);
+    EXPECT_EQ(r.MailServer, c.MailServer);
+    EXPECT_EQ(r.MailServerPort, 2525);
+    EXPECT_EQ(r.Rules.WarnMinutes, 5);
+    EXPECT_EQ(r.Rules.ActiveMin, c.Rules.ActiveMin);
+    EXPECT_EQ(r.Rules.Min[2], 55.5);
+    EXPECT_EQ(r.MaxDepth, 30);
+    EXPECT_TRUE(r.SendSms);
+    EXPECT_FALSE(r.Rules.SendAll);
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,75 @@
+// The alert rules plugged into a station read: a slave's values against its
+// reference on the day clock of the station table, messages through the
+// sender, a sender that fails keeping the alert due, a buoy profile file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "alerts/StationAlerts.h"
+#include "support/TempDir.h"
+
+namespace vx {
+namespace {
+
+constexpr double kMinute = 1.0 / 1440.0;
+
+TEST(StationAlerts, ASlaveAboveItsReferenceWarnsThenAlarms) {
+    std::vector<std::pair<int, std::string>> sent;
+    bool senderWorks = true;
+    int minute = 0;
+    StationAlerts alerts({}, DefaultAlertNames(), [&](const AlertMessage& m) {
+        if (senderWorks)
+            sent.emplace_back(minute, m.Subject);
+        return senderWorks;
+    });
+    TCPlogStnArrRec st;
+    st.S.Name = "Fjord";
+    st.R.THigh = st.R.TLow = 4.0;
+    ReferenceValues ref;
+    ref.Turbidity = 1.0;
+    const TDateTime day = 46000;
+    std::vector<int> states;
+    for (minute = 0; minute <= 22; ++minute) {
+        senderWorks = minute != 11;  // the warning's first try fails
+        states.push_back(alerts.RelativeCheck(st, ref, day + minute * kMinute));
+    }
+    EXPECT_EQ(states[0], 1);
+    EXPECT_EQ(states[10], 1);
+    EXPECT_EQ(states[11], 2);
+    EXPECT_EQ(states[21], 3);
+    const std::vector<std::pair<int, std::string>> want = {{12, "Fjord: First warning."},
+                                                           {21, "Fjord: Alarm!"}};
+    EXPECT_EQ(sent, want);
+    EXPECT_NEAR(st.R.WarningTime, day + 12 * kMinute, 1e-9);
+    // Back below: all times cleared.
+    st.R.THigh = 1.5;
+    EXPECT_EQ(alerts.RelativeCheck(st, ref, day + 30 * kMinute), 0);
+    EXPECT_EQ(st.R.FirstOverLimit, 0);
+}
+
+TEST(StationAlerts, ABuoyProfileFileIsScannedAndChecked) {
+    test::TempDir dir;
+    const std::string file = dir / "profile.txt";
+    std::ofstream(file) << "ProfileNo: 17\nN1 P2.0 OT11.5 OF1 OX90\nN2 P3.0 OT0.5 OF1 OX90\n";
+    AlertConfig c;
+    c.Rules.ActiveMax = {true, false, false};
+    std::vector<std::string> bodies;
+    StationAlerts alerts(c, DefaultAlertNames(), [&](const AlertMessage& m) {
+        bodies.push_back(m.Body);
+        return true;
+    });
+    TCPlogStnArrRec st;
+    st.S.Name = "Buoy";
+    st.S.Type = StationType::QMS2;
+    alerts.ScanProfileFile(st, file);
+    EXPECT_EQ(st.R.CurrentProfile, 17);
+    EXPECT_EQ(st.R.THigh, 11.5);
+    EXPECT_EQ(alerts.AbsoluteCheck(st, true, 46000), 3);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].rfind("Alarm: Max T (FTU) limit: 10.00. Meassured maximum: 11.50 FTU.", 0),
+              0u)
+        << bodies[0];
+}
+
+}  // namespace
+}  // namespace vx
