@@ -22,7 +22,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev
   libqcustomplot-dev libqcustomplot2.1-qt6
-  libcurl4-openssl-dev python3-pyftpdlib
+  libcurl4-openssl-dev python3-pyftpdlib python3-aiosmtpd
   libnetcdf-dev python3-netcdf4 python3-xarray
   poppler-utils
 )

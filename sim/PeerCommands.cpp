@@ -3,12 +3,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "data/FileIo.h"
+#include "data/Interfaces.h"
+
 #include "sim/GpsSim.h"
+#include "sim/InstrumentSim.h"
+#include "sim/Lx560Sim.h"
 #include "sim/ModemSim.h"
 #include "sim/OnlyAtPeer.h"
+#include "sim/SampleSet.h"
 #include "sim/Serve.h"
 
 namespace vx::sim {
@@ -41,15 +48,25 @@ constexpr const char* kGpsHelp =
     "  --position LAT,LON  the fix in decimal degrees (default 60.3913,5.3221)\n";
 
 constexpr const char* kModemHelp =
-    "usage: vx800sim modem [--pty] [--only-at SP] [--baud N]\n"
+    "usage: vx800sim modem [--pty] [--only-at SP] [--baud N] [--dial-to instrument|lx560]\n"
+    "                      [--call-in TELEGRAM_FILE]\n"
     "Runs a Hayes-command modem on a pseudo-terminal until interrupted (Ctrl-C or\n"
     "SIGTERM); its device path is printed as \"vx800sim: pty /dev/pts/N\". In command\n"
     "mode it echoes what it is sent (ATE0 stops that, ATE1 brings it back) and answers\n"
-    "every line beginning with \"AT\" with \"OK\".\n"
+    "every line beginning with \"AT\" with \"OK\". \"ATDT number\" dials: \"CONNECT 9600\"\n"
+    "when there is a far end, else \"NO CARRIER\". In a call, \"+++\" between two\n"
+    "silences of a second returns to command mode (\"OK\"), \"ATO\" goes back into the\n"
+    "call and \"ATH0\" hangs up.\n"
     "  --pty            a pseudo-terminal (the default and only choice)\n"
     "%s"
     "  --baud N         line speed the output is paced at (default 9600, or the speed\n"
-    "                   of --only-at)\n";
+    "                   of --only-at)\n"
+    "  --dial-to instrument   a call reaches a simulated VX800 instrument (3 casts)\n"
+    "  --dial-to lx560        a call reaches an LX560 unit with that instrument on\n"
+    "                         channel A\n"
+    "  --call-in FILE   a remote unit calls in: \"RING\" a second after the start and\n"
+    "                   every 3 s until \"ATA\"; then \"CONNECT 9600\", the text of FILE\n"
+    "                   (an LX560 telegram) and \"NO CARRIER\". One call only.\n";
 
 bool ReadNumber(const char* text, double& out) {
     char* end = nullptr;
@@ -167,6 +184,8 @@ int RunModemCommand(int argc, char** argv, const volatile std::sig_atomic_t& sto
         return 0;
     }
     Common common;
+    ModemOptions options;
+    std::string dialTo;
     for (int i = 2; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--pty")
@@ -174,15 +193,41 @@ int RunModemCommand(int argc, char** argv, const volatile std::sig_atomic_t& sto
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (value)
             ++i;
-        if (TakeCommon(opt, value, common) != Parsed::Taken)
+        const Parsed p = TakeCommon(opt, value, common);
+        if (p == Parsed::Taken)
+            continue;
+        if (p == Parsed::NotMine && value && opt == "--dial-to" &&
+            (std::string(value) == "instrument" || std::string(value) == "lx560")) {
+            dialTo = value;
+        } else if (p == Parsed::NotMine && value && opt == "--call-in") {
+            const std::optional<std::string> text = ReadFileBytes(value);
+            if (!text || text->empty())
+                return Complain(kModemHelp, std::string("cannot read the telegram ") + value);
+            options.callIn = *text;
+        } else {
             return Complain(kModemHelp,
                             "bad option " + opt + (value ? " " + std::string(value) : ""));
+        }
     }
-    ModemOptions options;
     if (common.baud)
         options.baud = *common.baud;
     else if (common.onlyAt)
         options.baud = common.onlyAt->baud;
+    std::unique_ptr<InstrumentSim> instrument;
+    std::unique_ptr<Lx560Sim> unit;
+    if (!dialTo.empty()) {
+        InstrumentOptions io;
+        io.baud = options.baud;
+        io.clockAtZero = SystemClock().Now();
+        instrument = std::make_unique<InstrumentSim>(MemoryFromSample(SynthesizeCasts({})), io);
+        options.farEnd = instrument.get();
+        if (dialTo == "lx560") {
+            Lx560Options lo;
+            lo.baud = options.baud;
+            unit = std::make_unique<Lx560Sim>(instrument.get(), nullptr, lo);
+            options.farEnd = unit.get();
+        }
+    }
     ModemSim modem(options);
     return Serve(modem, common.onlyAt, stop);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/AlertCommand.h"
+#include "cli/AnswerCommand.h"
 #include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
 #include "cli/CoefCommand.h"
@@ -22,6 +23,7 @@
 #include "cli/PrintCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/SeriesEditCommand.h"
+#include "cli/RegdbCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/SmsPduCommand.h"
 #include "cli/SonarFormatCommand.h"
@@ -83,6 +85,12 @@ constexpr const char* kUsage =
     "                calibration coefficients from text: model fits, thermistor and\n"
     "                conductivity cells, bath levels, drift fits, the coefficient\n"
     "                calculator (vx800 cal --help)\n"
+    "  regdb --db PATH list|add|edit|remove|export ...\n"
+    "                the register of remote stations the automatic readouts call\n"
+    "                (vx800 regdb --help)\n"
+    "  answer --port DEVICE --seconds N --out DIR\n"
+    "                wait for calls from LX560 units on a modem; store and mail their\n"
+    "                telegrams (vx800 answer --help)\n"
     "  netcdf FILE --out OUT.nc [--series N]\n"
     "                the profiles as NetCDF after the CF conventions (vx800 netcdf --help)\n"
     "  alert test --sms DEVICE --numbers N,...\n"
@@ -210,6 +218,12 @@ const Command kCommands[] = {
      },
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
+    {"answer", vx::cli::RunAnswer, [] { return std::string(vx::cli::kAnswerHelp); }},
+    {"regdb",
+     [](const std::vector<std::string>& args, bool) {
+         return vx::cli::RunRegdb(args, stdout, stderr);
+     },
+     [] { return std::string(vx::cli::kRegdbHelp); }},
     {"netcdf", vx::cli::RunNetcdf, [] { return std::string(vx::cli::kNetcdfHelp); }},
     {"alert", vx::cli::RunAlert, [] { return std::string(vx::cli::kAlertHelp); }},
     {"sms-pdu", vx::cli::RunSmsPdu, [] { return std::string(vx::cli::kSmsPduHelp); }},

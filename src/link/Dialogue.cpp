@@ -767,6 +767,10 @@ bool InstrumentDialogue::WakeByI() {
     return ReadLinesUntil(15000, [](const std::string& l) { return Contains(l, "Menu"); });
 }
 
+bool InstrumentDialogue::LineUp() {
+    return comm_.CTS() || (Hooks.CarrierUp && Hooks.CarrierUp());
+}
+
 bool InstrumentDialogue::WaitPassive() {
     return ReadLinesUntil(5000, [](const std::string& l) {
         return l == "Start instrument to continue" || Contains(l, "- passive");
@@ -820,7 +824,7 @@ StationResult InstrumentDialogue::ReadStation(const std::string& fileName) {
                  : d == DownloadResult::Ok   ? StationResult::Ok
                                              : StationResult::Failed;
         Status("Download finished");
-        if (network || comm_.CTS()) {
+        if (network || LineUp()) {
             const Millis phaseEnd = waiter_.Now() + kPhaseLimit;
             Millis wait = 10000;
             std::string line;
@@ -833,7 +837,7 @@ StationResult InstrumentDialogue::ReadStation(const std::string& fileName) {
         if (result != StationResult::Ok && Hooks.DeleteDownloadedFiles)
             Hooks.DeleteDownloadedFiles();
     }
-    if (comm_.CTS() && !network) {
+    if (LineUp() && !network) {
         Status("Stopping converter");
         Send("$");
         Pause(100);

@@ -89,6 +89,10 @@ struct DialogueHooks {
     std::function<DownloadResult(const std::string& fileName)> RunDownload;
     // Deletes the files the last download wrote (the measurement file and its oxygen companion).
     std::function<void()> DeleteDownloadedFiles;
+    // A modem connection is up although the line reports no CTS (a
+    // pseudo-terminal or a USB modem without modem lines): the call routines
+    // then treat it as a line whose CTS is on.
+    std::function<bool()> CarrierUp;
 };
 
 class InstrumentDialogue {
@@ -253,6 +257,8 @@ class InstrumentDialogue {
     // ReadQueuedLine within a phase that ends at `phaseEnd`.
     bool ReadPhaseLine(Millis timeout, Millis phaseEnd, std::string& line);
     bool WaitPassive();
+    // CTS is on, or the modem layer knows the connection is up.
+    bool LineUp();
 
     TQxObjComm& comm_;
     Waiter& waiter_;

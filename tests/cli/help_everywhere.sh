@@ -51,7 +51,7 @@ check_tool() {
 
 check_tool "$vx800" info list export export-table calc download import despike tables plot print split \
     tide surfer settings probe stations cal svp lybin sonar-format gps netcdf odv sms-pdu alert \
-    coef series-edit rinko
+    coef series-edit rinko regdb answer
 check_tool "$sim" make-sample instrument station gsm
 
 [ "$failures" -eq 0 ] || exit 1

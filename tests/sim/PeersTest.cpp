@@ -4,7 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Driver.h"
 #include "data/DateTime.h"
 #include "sim/GpsSim.h"
 #include "sim/ModemSim.h"
@@ -57,6 +60,74 @@ TEST(ModemSim, EchoesAndAnswersAtCommandsWithOk) {
     EXPECT_EQ(modem.TakeOutput(3), "ate0\r\r\nOK\r\n");
     modem.Receive("AT\r", 3);
     EXPECT_EQ(modem.TakeOutput(4), "\r\nOK\r\n") << "no echo after ATE0";
+}
+
+// A far end that answers every byte with the same byte in upper case.
+class UpperEcho final : public LinePeer {
+  public:
+    void Receive(std::string_view bytes, double) override {
+        for (const char c : bytes)
+            out_ += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        got_ += bytes;
+    }
+    void Advance(double) override {}
+    std::string TakeOutput(double) override { return std::exchange(out_, std::string()); }
+    double NextEventTime() const override { return kNever; }
+    std::string got_;
+
+  private:
+    std::string out_;
+};
+
+TEST(ModemSim, DialWithoutFarEndGivesNoCarrier) {
+    ModemSim modem;
+    test::Driver d(modem);
+    d.Send("ATDT5551234\r");
+    ASSERT_TRUE(d.WaitFor("NO CARRIER\r\n", 5));
+    EXPECT_EQ(modem.Dialled(), std::vector<std::string>{"5551234"});
+    EXPECT_FALSE(modem.Connected());
+}
+
+TEST(ModemSim, CallPassesBytesAndEscapesOnlyBetweenSilences) {
+    UpperEcho far;
+    ModemOptions o;
+    o.farEnd = &far;
+    ModemSim modem(o);
+    test::Driver d(modem);
+    d.Send("ATE0\r");
+    ASSERT_TRUE(d.WaitFor("OK\r\n", 1));
+    d.Send("ATDT42\r");
+    ASSERT_TRUE(d.WaitFor("CONNECT 9600\r\n", 5));
+    d.Send("abc");
+    ASSERT_TRUE(d.WaitFor("ABC", 1));
+    d.Send("+++");  // no silence before it: data
+    d.Run(2);
+    EXPECT_EQ(far.got_, "abc+++");
+    EXPECT_EQ(modem.CurrentState(), ModemSim::State::Online);
+    d.Send("+++");  // two seconds of silence before, one after
+    ASSERT_TRUE(d.WaitFor("OK\r\n", 2));
+    EXPECT_EQ(far.got_, "abc+++");
+    EXPECT_EQ(modem.CurrentState(), ModemSim::State::Command);
+    EXPECT_TRUE(modem.Connected());
+    d.Send("ATH0\r");
+    ASSERT_TRUE(d.WaitFor("OK\r\n", 1));
+    EXPECT_FALSE(modem.Connected());
+}
+
+TEST(ModemSim, CallInRingsUntilAnsweredThenSendsTheTelegram) {
+    ModemOptions o;
+    o.callIn = "Station no: 12\r\nEnd\r\n";
+    ModemSim modem(o);
+    test::Driver d(modem);
+    ASSERT_TRUE(d.WaitFor("RING\r\n", 2));
+    ASSERT_TRUE(d.WaitFor("RING\r\n", 4));
+    d.Send("ATA\r");
+    ASSERT_TRUE(d.WaitFor("CONNECT 9600\r\nStation no: 12\r\nEnd\r\n", 2));
+    ASSERT_TRUE(d.WaitFor("NO CARRIER\r\n", 2));
+    d.Run(10);
+    EXPECT_EQ(d.Fresh().find("RING"), std::string::npos) << "one call only";
+    d.Send("ATA\r");
+    EXPECT_TRUE(d.WaitFor("NO CARRIER", 1)) << "nobody calls";
 }
 
 TEST(OnlyAtPeer, ParsesSpeedAndParity) {

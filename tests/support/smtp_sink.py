@@ -1,0 +1,42 @@
+#!/usr/bin/python3
+"""A mail server for the tests on 127.0.0.1: takes every message and writes
+its envelope and data to OUTDIR/<n>.eml, prints "port N" once it listens,
+and ends when its standard input closes."""
+import sys
+import os
+import socket
+from aiosmtpd.controller import Controller
+
+
+class Keep:
+    def __init__(self, outdir):
+        self.outdir = outdir
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        path = os.path.join(self.outdir, "%d.eml" % self.count)
+        with open(path + ".part", "wb") as f:
+            f.write(("MAIL FROM:%s\n" % envelope.mail_from).encode())
+            for r in envelope.rcpt_tos:
+                f.write(("RCPT TO:%s\n" % r).encode())
+            f.write(b"\n")
+            f.write(envelope.original_content)
+        os.rename(path + ".part", path)
+        return "250 OK"
+
+
+def main():
+    outdir = sys.argv[1]
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    controller = Controller(Keep(outdir), hostname="127.0.0.1", port=port)
+    controller.start()
+    print("port %d" % port, flush=True)
+    sys.stdin.read()
+    controller.stop()
+
+
+main()
