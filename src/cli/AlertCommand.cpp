@@ -3,20 +3,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "alerts/AlertMail.h"
 #include "alerts/SmsSender.h"
+#include "cli/ConsoleUi.h"
 #include "link/PosixSerial.h"
+#include "mail/CurlSmtpClient.h"
 
 namespace vx::cli {
 
 const char* const kAlertHelp =
-    "usage: vx800 alert test --sms DEVICE --numbers N[,N...] [--pin PIN] [--baud B]\n"
-    "Sends the test alert (subject \"Testmelding\", text \"Fra VX800W alarmsender.\") as a\n"
-    "short message through the GSM modem on the serial device DEVICE (8 data bits, no\n"
-    "parity, B baud, default 9600): the PIN when the SIM asks for it, up to 20 s for the\n"
-    "network, PDU mode, one AT+CMGS for each number longer than 3 characters.\n"
+    "usage: vx800 alert test [--sms DEVICE --numbers N[,N...] [--pin PIN] [--baud B]]\n"
+    "                        [--smtp HOST[:PORT] --from ADDRESS --to ADDRESS[,...]]\n"
+    "Sends the test alert (subject \"Testmelding\", text \"Fra VX800W alarmsender.\"):\n"
+    "  --sms DEVICE  as a short message through the GSM modem on the serial device DEVICE\n"
+    "                (8 data bits, no parity, B baud, default 9600): the PIN when the SIM\n"
+    "                asks for it, up to 20 s for the network, PDU mode, one AT+CMGS for\n"
+    "                each number longer than 3 characters\n"
+    "  --smtp HOST   as mail through the SMTP server HOST (port 25 unless given)\n"
     "  -v (before alert)  every command and reply on standard error\n"
-    "Exit status: 0 the modem confirmed the last message, 1 it did not (the reason on\n"
-    "standard error), 2 usage error.\n";
+    "Exit status: 0 every way asked for confirmed the message, 1 one did not (the reason\n"
+    "on standard error), 2 usage error.\n";
 
 namespace {
 
@@ -30,7 +36,7 @@ int Bad(const std::string& why) {
 int RunAlert(const std::vector<std::string>& args, bool verbose) {
     if (args.empty() || args[0] != "test")
         return Bad(args.empty() ? "which alert command?" : "unknown command " + args[0]);
-    std::string device, pin, numbers;
+    std::string device, pin, numbers, smtp, from, to;
     long baud = 9600;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -41,6 +47,12 @@ int RunAlert(const std::vector<std::string>& args, bool verbose) {
             device = v;
         } else if (a == "--numbers") {
             numbers = v;
+        } else if (a == "--smtp") {
+            smtp = v;
+        } else if (a == "--from") {
+            from = v;
+        } else if (a == "--to") {
+            to = v;
         } else if (a == "--pin") {
             pin = v;
         } else if (a == "--baud") {
@@ -52,8 +64,34 @@ int RunAlert(const std::vector<std::string>& args, bool verbose) {
             return Bad("unknown option " + a);
         }
     }
-    if (device.empty() || numbers.empty())
-        return Bad("--sms and --numbers are needed");
+    if (device.empty() != numbers.empty())
+        return Bad("--sms and --numbers go together");
+    if (!smtp.empty() && (from.empty() || to.empty()))
+        return Bad("--smtp needs --from and --to");
+    if (device.empty() && smtp.empty())
+        return Bad("--sms or --smtp says where the test alert goes");
+    int status = 0;
+    if (!smtp.empty()) {
+        AlertConfig c;
+        const std::size_t colon = smtp.rfind(':');
+        c.MailServer = colon == std::string::npos ? smtp : smtp.substr(0, colon);
+        c.MailServerPort = colon == std::string::npos ? 25 : std::atoi(smtp.c_str() + colon + 1);
+        c.MailFrom = from;
+        c.MailTo = to;
+        RealWaiter w;
+        SystemClock clock;
+        ConsoleTrace trace(verbose, clock);
+        CurlSmtpClient client(w, clock, &trace);
+        const MailResult r = SendAlertMail(client, c, "Testmelding", "Fra VX800W alarmsender.");
+        if (!r.Ok) {
+            std::fprintf(stderr, "vx800 alert: %s\n", r.Error.c_str());
+            status = 1;
+        } else {
+            std::printf("test alert mailed through %s\n", smtp.c_str());
+        }
+    }
+    if (device.empty())
+        return status;
     OpenResult port = SerialTransport::Open(device);
     if (!port.Link) {
         std::fprintf(stderr, "vx800 alert: %s\n", port.Message.c_str());
@@ -77,7 +115,7 @@ int RunAlert(const std::vector<std::string>& args, bool verbose) {
         return 1;
     }
     std::printf("test alert sent through %s\n", device.c_str());
-    return 0;
+    return status;
 }
 
 }  // namespace vx::cli

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "alerts/AlertMail.h"
 #include "alerts/SmsSender.h"
 #include "alerts/StationAlerts.h"
 #include "cli/ConsoleUi.h"
@@ -17,6 +18,7 @@
 #include "data/SettingsStore.h"
 #include "link/PortMap.h"
 #include "link/PosixSerial.h"
+#include "mail/CurlSmtpClient.h"
 #include "stations/CurlFtpClient.h"
 #include "stations/NoticeSend.h"
 #include "stations/StationEdit.h"
@@ -227,9 +229,18 @@ bool SendAlert(const AlertConfig& c, const AlertMessage& m) {
         }
         sent = true;
     }
-    if (c.SendMail)
-        std::fprintf(stderr, "vx800 stations: alert \"%s\": mail alerts are not available yet\n",
-                     m.Subject.c_str());
+    if (c.SendMail) {
+        RealWaiter w;
+        SystemClock clock;
+        CurlSmtpClient client(w, clock, nullptr);
+        const MailResult r = SendAlertMail(client, c, m.Subject, m.Body);
+        if (!r.Ok) {
+            std::fprintf(stderr, "vx800 stations: alert \"%s\" not mailed: %s\n", m.Subject.c_str(),
+                         r.Error.c_str());
+            return false;
+        }
+        sent = true;
+    }
     return sent;
 }
 

@@ -3,13 +3,15 @@
 # real time, with a PIN; the PDUs the modem logged are decoded here, by a
 # decoder that shares nothing with the program's encoder. vx800 sms-pdu is
 # decoded the same way, also for a text that needs two parts.
-# usage: alert_end_to_end.sh VX800 VX800SIM
+# The test alert by mail reaches a real SMTP server (aiosmtpd) on loopback.
+# usage: alert_end_to_end.sh VX800 VX800SIM SMTP_SINK
 set -euo pipefail
-vx800=$(realpath "$1") sim=$(realpath "$2")
+vx800=$(realpath "$1") sim=$(realpath "$2") sink=$(realpath "$3")
 work=$(mktemp -d)
-simpid=
+simpid= sinkpid=
 cleanup() {
     [ -n "$simpid" ] && kill "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null
+    [ -n "$sinkpid" ] && kill "$sinkpid" 2>/dev/null && wait "$sinkpid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,6 +36,32 @@ set -e
 timeout 120 "$vx800" alert test --sms "$pty" --numbers "+47 912 34 567,4798765432" --pin 4321 \
     >out 2>err || fail "alert test: $(cat err)"
 grep -q "test alert sent" out || fail "alert test said $(cat out)"
+
+# Mail: the server keeps each message as N.eml; it ends when its input closes.
+mkdir mail
+mkfifo hold
+/usr/bin/python3 "$sink" mail <hold >sink.out 2>&1 &
+sinkpid=$!
+exec 3>hold
+end=$((SECONDS + 60))
+until port=$(sed -n "s/^port //p" sink.out 2>/dev/null) && [ -n "$port" ]; do
+    kill -0 "$sinkpid" 2>/dev/null || fail "mail server ended: $(cat sink.out)"
+    [ $SECONDS -lt $end ] || fail "mail server announced no port"
+    sleep 0.05
+done
+timeout 120 "$vx800" alert test --smtp "127.0.0.1:$port" --from "alerts@vessel.example" \
+    --to "duty@shore.example,chief@shore.example" >out 2>err || fail "mail: $(cat err)"
+[ -f mail/1.eml ] || fail "no mail arrived"
+grep -q "^RCPT TO:chief@shore.example" mail/1.eml || fail "recipients: $(head -5 mail/1.eml)"
+grep -q "^Subject: Testmelding" mail/1.eml || fail "subject: $(cat mail/1.eml)"
+grep -q "Fra VX800W alarmsender." mail/1.eml || fail "text: $(cat mail/1.eml)"
+set +e
+timeout 120 "$vx800" alert test --smtp "127.0.0.1:1" --from a@b.example --to c@d.example \
+    >/dev/null 2>err
+rc=$?
+set -e
+[ $rc -eq 1 ] && grep -q "127.0.0.1:1" err || fail "a server that is not there: $rc $(cat err)"
+exec 3>&-
 
 "$vx800" sms-pdu --to +4791234567 --text "Fjord: Alarm! [a|b] 5€ $(printf 'x%.0s' {1..180})" >long.txt
 
