@@ -12,7 +12,7 @@ std::array<std::string, 4> RinkoCodes(int channel) {
 }
 
 RinkoSession::RinkoSession(InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter)
-    : dialogue_(dialogue), comm_(comm), waiter_(waiter), menu_(dialogue, comm, waiter) {
+    : menu_(dialogue, comm, waiter) {
     menu_.Status = [this](std::string_view text) { Set(std::string(text)); };
     menu_.CodeDone = [this](std::string_view code) {
         progress_ += std::string(code) + " ";

@@ -44,9 +44,6 @@ class RinkoSession {
     void Set(const std::string& text);
     void Prepare();
 
-    InstrumentDialogue& dialogue_;
-    TQxObjComm& comm_;
-    Waiter& waiter_;
     CoefficientMenu menu_;
     std::string progress_;
 };
