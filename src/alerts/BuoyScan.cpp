@@ -96,7 +96,9 @@ BuoyScan ScanBuoyProfile(std::string_view text, const AlertSettings& s, double m
         }
         if (pPlace < 0 || static_cast<std::size_t>(pPlace) >= fields.size())
             continue;
-        const std::optional<double> p = Number(fields[static_cast<std::size_t>(pPlace)].substr(1));
+        // A field shorter than its code holds no value.
+        const std::string_view pField = fields[static_cast<std::size_t>(pPlace)];
+        const std::optional<double> p = pField.size() > 1 ? Number(pField.substr(1)) : std::nullopt;
         if (!p || *p < minDepth || *p > maxDepth)
             continue;
         for (int c = 0; c < kAlertChannels; ++c) {
@@ -104,8 +106,9 @@ BuoyScan ScanBuoyProfile(std::string_view text, const AlertSettings& s, double m
             if (!(s.ActiveMax[c] || s.ActiveMin[c]) || place < 0 ||
                 static_cast<std::size_t>(place) >= fields.size())
                 continue;
+            const std::string_view field = fields[static_cast<std::size_t>(place)];
             const std::optional<double> v =
-                Number(fields[static_cast<std::size_t>(place)].substr(2));
+                field.size() > 2 ? Number(field.substr(2)) : std::nullopt;
             if (!v || !AlertValueKnown(*v))
                 continue;
             double& high = out.Values.High[static_cast<std::size_t>(c)];

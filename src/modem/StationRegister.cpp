@@ -148,6 +148,8 @@ StationLink ParseStationLink(std::string_view phone) {
         bool ok = !port.empty() && port.size() <= 5;
         for (const char c : port) {
             ok = ok && c >= '0' && c <= '9';
+            if (!ok)
+                break;  // before a non-digit can push the number past int
             n = n * 10 + (c - '0');
         }
         if (ok && n > 0 && n <= 65535)

@@ -31,6 +31,15 @@ TEST(BuoyScan, HighsAndLowsWithinTheDepthBand) {
     EXPECT_EQ(r.Values.High[1], -1e100);
 }
 
+TEST(BuoyScan, FieldsShorterThanTheirCodesHoldNoValue) {
+    AlertSettings s;
+    s.ActiveMax = {true, false, false};
+    const BuoyScan r =
+        ScanBuoyProfile("N1 P1.0 OT0.4\nN2 P 0O\nN3 P2.0 O\nN4 P3.0 OT0.9\n", s, 0, 10);
+    EXPECT_DOUBLE_EQ(r.Values.High[0], 0.9);
+    EXPECT_DOUBLE_EQ(r.Values.Low[0], 0.4);
+}
+
 TEST(BuoyScan, NoSampleInTheBandLeavesNoData) {
     AlertSettings s;
     s.ActiveMax = {true, true, true};

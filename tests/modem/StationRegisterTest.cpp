@@ -197,6 +197,8 @@ TEST(StationLinks, PhoneFieldChoosesTheWay) {
         {"10.0.0.5:4001", LinkKind::Network, "", "10.0.0.5", 4001},
         {"buoy.example.org:abc", LinkKind::Network, "", "buoy.example.org", 10001},
         {"10.0.0.5:99999", LinkKind::Network, "", "10.0.0.5", 10001},
+        // A long port field is refused before its number can overflow.
+        {"10.0.0.5:40000000000000000000", LinkKind::Network, "", "10.0.0.5", 10001},
     };
     for (const Case& c : cases) {
         const StationLink l = ParseStationLink(c.phone);
