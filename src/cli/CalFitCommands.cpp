@@ -1,5 +1,6 @@
 // vx800 cal fit, temp and cond.
 #include <cmath>
+#include <functional>
 
 #include "calibration/CalReports.h"
 #include "calibration/ConductivityCal.h"
@@ -120,6 +121,23 @@ std::string Sig(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.10g", v);
     return buf;
+}
+
+// Writes the calibration file when `save` names one and appends the day log
+// when `dayLog` names its folder; 1 when either failed (told on `err`).
+int SaveAndLog(const std::string& save, const std::string& fileText, const std::string& dayLog,
+               cal::CalKind kind, const std::function<std::string(const cal::CalTime&)>& dayLines,
+               std::FILE* err, const char* command) {
+    int status = 0;
+    if (!save.empty() && !WriteFile(save, fileText, err, command))
+        status = 1;
+    if (!dayLog.empty()) {
+        const cal::CalTime now = Now();
+        if (!AppendDayLog(dayLog, cal::DayLogName(kind, now), cal::DayLogHeader(kind),
+                          dayLines(now), err, command))
+            status = 1;
+    }
+    return status;
 }
 
 }  // namespace
@@ -300,20 +318,15 @@ int RunTemp(const std::vector<std::string>& argv, std::FILE* in, std::FILE* out,
     std::fprintf(out, "Fit: %s\nSsq: %s\n", MethodName(r.Method), Sig(r.Ssq).c_str());
     if (r.Method == cal::TemperatureMethod::Minimiser)
         std::fprintf(out, "Ifn: %d\nIexit: %d\n", r.Evaluations, r.ExitCode);
-    int status = 0;
-    if (!save.empty() &&
-        !WriteFile(save, cal::TemperatureFileText(instrument, options, table, r.Values), err,
-                   "temp"))
-        status = 1;
-    if (!dayLog.empty()) {
-        const cal::CalTime now = Now();
-        if (!AppendDayLog(dayLog, cal::DayLogName(cal::CalKind::Temperature, now),
-                          cal::DayLogHeader(cal::CalKind::Temperature),
-                          cal::TemperatureDayLines(instrument, now, table, four, r.Values), err,
-                          "temp"))
-            status = 1;
-    }
-    return status;
+    return SaveAndLog(
+        save,
+        save.empty() ? std::string()
+                     : cal::TemperatureFileText(instrument, options, table, r.Values),
+        dayLog, cal::CalKind::Temperature,
+        [&](const cal::CalTime& now) {
+            return cal::TemperatureDayLines(instrument, now, table, four, r.Values);
+        },
+        err, "temp");
 }
 
 int RunCond(const std::vector<std::string>& argv, std::FILE* in, std::FILE* out, std::FILE* err) {
@@ -407,20 +420,15 @@ int RunCond(const std::vector<std::string>& argv, std::FILE* in, std::FILE* out,
         std::fprintf(out, "1-r2: %s\nP: %s\n", Statistic(r.OneMinusR2).c_str(),
                      Statistic(r.StandardError).c_str());
     }
-    int status = 0;
-    if (!save.empty() &&
-        !WriteFile(save, cal::ConductivityFileText(instrument, chosen, table, r.Values), err,
-                   "cond"))
-        status = 1;
-    if (!dayLog.empty()) {
-        const cal::CalTime now = Now();
-        if (!AppendDayLog(dayLog, cal::DayLogName(cal::CalKind::Conductivity, now),
-                          cal::DayLogHeader(cal::CalKind::Conductivity),
-                          cal::ConductivityDayLines(instrument, now, table, chosen, r.Values), err,
-                          "cond"))
-            status = 1;
-    }
-    return status;
+    return SaveAndLog(
+        save,
+        save.empty() ? std::string()
+                     : cal::ConductivityFileText(instrument, chosen, table, r.Values),
+        dayLog, cal::CalKind::Conductivity,
+        [&](const cal::CalTime& now) {
+            return cal::ConductivityDayLines(instrument, now, table, chosen, r.Values);
+        },
+        err, "cond");
 }
 
 }  // namespace vx::cli::calcmd
