@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BigCtdSession.h"
 #include "export/ListExport.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
@@ -13,25 +14,8 @@
 
 namespace {
 
-struct Fixture {
-    vx::Session s;
-    vx::ChannelCatalogue cat;
-    vx::ListOptions options;
-    vx::ExportFormat format;
+struct Fixture : vx::bench::BigCtdSession {
     std::string path = (std::filesystem::temp_directory_path() / "vx800bench_list.txt").string();
-    Fixture() {
-        vx::sim::SampleSpec spec;
-        spec.casts = 200;
-        spec.recordsPerCast = 500;
-        spec.channelFlags = 0xF | 0x10 | 0x20;
-        vx::sim::LoadIntoSession(vx::sim::SynthesizeCasts(spec), s);
-        s.Store.FileBase = "BIG";
-        s.Settings.DepthType = 1;
-        cat.SelectEntries(s);
-        vx::SelectWholeSeries(s, 1);
-        options.Last = s.Store.Count() - 1;
-        format.DateTimeStyle = 1;
-    }
 };
 
 Fixture& Shared() {
@@ -54,9 +38,11 @@ void BM_ListIntoMemory(benchmark::State& state) {
 void BM_ListToFile(benchmark::State& state) {
     Fixture& f = Shared();
     for (auto _ : state) {
-        if (!vx::WriteList(f.s, f.cat, f.path, f.options, f.format)) state.SkipWithError("write failed");
+        if (!vx::WriteList(f.s, f.cat, f.path, f.options, f.format))
+            state.SkipWithError("write failed");
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(f.path)));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * std::filesystem::file_size(f.path)));
 }
 
 void BM_FwriteBaseline(benchmark::State& state) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "BigCtdSession.h"
 #include "export/ListExport.h"
 #include "opendata/NetcdfExport.h"
 #include "opendata/OdvExport.h"
@@ -12,25 +13,8 @@
 
 namespace {
 
-struct Fixture {
-    vx::Session s;
-    vx::ChannelCatalogue cat;
-    vx::ListOptions options;
-    vx::ExportFormat format;
+struct Fixture : vx::bench::BigCtdSession {
     std::string folder = std::filesystem::temp_directory_path().string();
-    Fixture() {
-        vx::sim::SampleSpec spec;
-        spec.casts = 200;
-        spec.recordsPerCast = 500;
-        spec.channelFlags = 0xF | 0x10 | 0x20;
-        vx::sim::LoadIntoSession(vx::sim::SynthesizeCasts(spec), s);
-        s.Store.FileBase = "BIG";
-        s.Settings.DepthType = 1;
-        cat.SelectEntries(s);
-        vx::SelectWholeSeries(s, 1);
-        options.Last = s.Store.Count() - 1;
-        format.DateTimeStyle = 1;
-    }
 };
 
 Fixture& Shared() {
