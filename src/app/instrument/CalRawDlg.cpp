@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -20,12 +21,19 @@
 #include <cmath>
 #include <fstream>
 
+#include "app/instrument/CalComparePage.h"
+#include "app/instrument/CalDriftPage.h"
+#include "app/instrument/CalGraphDlg.h"
+#include "app/instrument/CalReportPrint.h"
 #include "calibration/CalFiles.h"
+#include "calibration/CalReports.h"
 #include "calibration/CoefficientWrite.h"
 #include "calibration/DayLog.h"
+#include "calibration/LevelExtraction.h"
 #include "calibration/NumberText.h"
 #include "data/FileIo.h"
 #include "data/FileNames.h"
+#include "print/PrinterPage.h"
 
 namespace vx {
 
@@ -86,6 +94,9 @@ bool EndsWithTxt(const std::string& path) {
                                        .compare(QStringLiteral(".txt"), Qt::CaseInsensitive) == 0;
 }
 
+constexpr const char* kRefReadoutFile = "CalRefAutoSave";
+constexpr const char* kInstReadoutFile = "CalInstAutoSave";
+
 cal::CalTime Now() {
     const QDateTime t = QDateTime::currentDateTime();
     return {t.date().year(), t.date().month(),  t.date().day(),
@@ -102,11 +113,18 @@ TCalRawDlg::TCalRawDlg(InstrumentLinks links, QWidget* parent)
     pages_->setObjectName(QStringLiteral("PageControl1"));
     pages_->addTab(TemperaturePage(), QStringLiteral("Temperature"));
     pages_->addTab(ConductivityPage(), QStringLiteral("Conductivity"));
+    pages_->addTab(ComparePage(), QStringLiteral("Compare"));
+    pages_->addTab(DriftPage(), QStringLiteral("Drift"));
+    graph_ = new TCalGraphDlg(this);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("lblStatus"));
     menu_.Status = [this](std::string_view text) { status_->setText(Q(std::string(text))); };
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* graph = buttons->addButton(QStringLiteral("Graph"), QDialogButtonBox::ActionRole);
+    graph->setObjectName(QStringLiteral("btnGraph"));
+    graph->setAutoDefault(false);
+    connect(graph, &QPushButton::clicked, this, [this] { Graph(); });
     auto* inst = new QFormLayout;
     inst->addRow(QStringLiteral("Instrument number"), edtInst_);
     auto* layout = new QVBoxLayout(this);
@@ -141,6 +159,8 @@ QWidget* TCalRawDlg::TemperaturePage() {
     btnTestT_ = Button(page, "CalcBtn4", QStringLiteral("Calc"));
     btnWriteT_ = Button(page, "btnWriteT", QStringLiteral("Write"));
     btnDayT_ = Button(page, "btnDayT", QStringLiteral("Day file"));
+    btnPrintT_ = Button(page, "btnPrintT", QStringLiteral("Calc+&Print"));
+    connect(btnPrintT_, &QPushButton::clicked, this, [this] { PrintTemperature(); });
     auto* saveT = Button(page, "btnSaveT", QStringLiteral("Inst file"));
     saveT->setToolTip(QStringLiteral("Save an instrument calibration file"));
     auto* openT = Button(page, "btnOpenT", QStringLiteral("Inst file"));
@@ -182,6 +202,7 @@ QWidget* TCalRawDlg::TemperaturePage() {
     test->addWidget(new QLabel(QStringLiteral("T"), page));
     test->addWidget(edtTestT_);
     auto* actions = new QHBoxLayout;
+    actions->addWidget(btnPrintT_);
     actions->addWidget(btnWriteT_);
     actions->addWidget(btnDayT_);
     actions->addWidget(saveT);
@@ -226,6 +247,29 @@ QWidget* TCalRawDlg::ConductivityPage() {
     btnTestC_ = Button(page, "CalcBtn6", QStringLiteral("Calc"));
     btnWriteC_ = Button(page, "btnWriteC", QStringLiteral("Write"));
     btnDayC_ = Button(page, "btnDayC", QStringLiteral("Day file"));
+    btnPrintC_ = Button(page, "btnPrintC", QStringLiteral("Calc+&Print"));
+    connect(btnPrintC_, &QPushButton::clicked, this, [this] { PrintConductivity(); });
+    btnReadRef_ = Button(page, "btnReadRef", QStringLiteral("Read ref inst C"));
+    btnReadInst_ = Button(page, "btnReadInst", QStringLiteral("Read cal inst N"));
+    btnStop1_ = Button(page, "btnStop1", QStringLiteral("Stop"));
+    btnStop1_->setEnabled(false);
+    sbShowRef_ = Button(page, "sbShowRef", QStringLiteral("Show"));
+    sbShowRef_->setToolTip(QStringLiteral("Open the reference readout"));
+    sbShowInst_ = Button(page, "sbShowInst", QStringLiteral("Show"));
+    sbShowInst_->setToolTip(QStringLiteral("Open the instrument readout"));
+    lblRefInst_ = new QLabel(page);
+    lblRefInst_->setObjectName(QStringLiteral("lblRefInst"));
+    connect(btnReadRef_, &QPushButton::clicked, this, [this] { ReadIntoConductivity(true); });
+    connect(btnReadInst_, &QPushButton::clicked, this, [this] { ReadIntoConductivity(false); });
+    connect(btnStop1_, &QPushButton::clicked, this, [this] { StopReadout(); });
+    connect(sbShowRef_, &QPushButton::clicked, this, [this] {
+        if (ShowFile)
+            ShowFile(links_.Values.Vx800Directory + "/" + kRefReadoutFile);
+    });
+    connect(sbShowInst_, &QPushButton::clicked, this, [this] {
+        if (ShowFile)
+            ShowFile(links_.Values.Vx800Directory + "/" + kInstReadoutFile);
+    });
     auto* saveC = Button(page, "btnSaveC", QStringLiteral("Inst file"));
     saveC->setToolTip(QStringLiteral("Save an instrument calibration file"));
     auto* openC = Button(page, "btnOpenC", QStringLiteral("Inst file"));
@@ -259,6 +303,7 @@ QWidget* TCalRawDlg::ConductivityPage() {
     test->addWidget(new QLabel(QStringLiteral("C"), page));
     test->addWidget(edtTestC_);
     auto* actions = new QHBoxLayout;
+    actions->addWidget(btnPrintC_);
     actions->addWidget(btnWriteC_);
     actions->addWidget(btnDayC_);
     actions->addWidget(saveC);
@@ -266,9 +311,17 @@ QWidget* TCalRawDlg::ConductivityPage() {
     auto* rows = new QHBoxLayout;
     rows->addWidget(new QLabel(QStringLiteral("Points"), page));
     rows->addWidget(rowsCond_);
+    auto* reads = new QHBoxLayout;
+    reads->addWidget(btnReadRef_);
+    reads->addWidget(sbShowRef_);
+    reads->addWidget(btnReadInst_);
+    reads->addWidget(sbShowInst_);
+    reads->addWidget(btnStop1_);
     auto* left = new QVBoxLayout;
     left->addWidget(sgCond_);
     left->addLayout(rows);
+    left->addLayout(reads);
+    left->addWidget(lblRefInst_);
     auto* top = new QHBoxLayout;
     top->addLayout(left);
     top->addLayout(coefficients);
@@ -277,7 +330,37 @@ QWidget* TCalRawDlg::ConductivityPage() {
     layout->addLayout(test);
     layout->addLayout(actions);
     ShowConductivityFields();
+    UpdateShowButtons();
     return page;
+}
+
+QWidget* TCalRawDlg::ComparePage() {
+    compare_ = new TCalComparePage(
+        [this](bool reference) {
+            return Readout(reference, std::string(), cal::kReferenceLevelThreshold);
+        },
+        [this] { StopReadout(); }, this);
+    return compare_;
+}
+
+QWidget* TCalRawDlg::DriftPage() {
+    TCalDriftPage::Hooks h;
+    h.Instrument = [this] { return Instrument(); };
+    h.SetInstrument = [this](const std::string& n) { edtInst_->setText(Q(n)); };
+    h.SaveFile = [this](const char* prefix, const std::string& text) { SaveText(prefix, text); };
+    h.OpenFile = [this](const char* prefix) { return OpenText(prefix); };
+    h.Write = [this](const TCalDriftPage::CodeValues& values) { WriteDrift(values); };
+    h.ShowGraph = [this](const QString& title, const cal::QuadraticFit& fit) {
+        const cal::DriftGraph g = cal::DriftGraphOf(fit);
+        graph_->Show(title, fit.Points, g.Curve, g.PointLabels);
+        graph_->show();
+    };
+    h.Refuse = [this](const QString& message) {
+        status_->setText(message);
+        links_.S.Ui().Error(message.toStdString());
+    };
+    drift_ = new TCalDriftPage(std::move(h), this);
+    return drift_;
 }
 
 cal::PointTable TCalRawDlg::Points(const QTableWidget& grid) {
@@ -358,30 +441,43 @@ void TCalRawDlg::WriteTemperature() {
     // There is no test path: only the coefficients computed here are written.
     const std::optional<cal::CoefficientWrite> w =
         cal::TemperatureWrite(temp_.Values, cb4coeff_->isChecked());
-    if (w)
-        Write(w->Values, w->EndCodes);
+    if (w) {
+        CoefWriteRequest r;
+        r.Values = w->Values;
+        r.EndCodes = w->EndCodes;
+        Write(std::move(r));
+    }
 }
 
 void TCalRawDlg::WriteConductivity() {
     const std::optional<cal::CoefficientWrite> w = cal::ConductivityWrite(Formula(), cond_.Values);
-    if (w)
-        Write(w->Values, w->EndCodes);
+    if (w) {
+        CoefWriteRequest r;
+        r.Values = w->Values;
+        r.EndCodes = w->EndCodes;
+        Write(std::move(r));
+    }
 }
 
-void TCalRawDlg::Write(const std::vector<std::pair<std::string, std::string>>& values,
-                       const std::vector<std::string>& endCodes) {
-    if (writing_)
+void TCalRawDlg::WriteDrift(const std::vector<std::pair<std::string, std::string>>& values) {
+    // The drift coefficients live in the sensor list, which has no end codes.
+    CoefWriteRequest r;
+    r.List = CoefficientList::Sensors;
+    r.ChangePrompts = coefmenu::kSensorChangePrompts;
+    r.Values = values;
+    Write(std::move(r));
+}
+
+void TCalRawDlg::Write(CoefWriteRequest request) {
+    if (writing_ || reading_)
         return;
     writing_ = true;
     btnWriteT_->setEnabled(false);
     btnWriteC_->setEnabled(false);
+    drift_->SetWriteEnabled(false);
     if (ShowInstrument)
         ShowInstrument();
-    CoefWriteRequest r;
-    r.List = CoefficientList::Ctd;
-    r.Values = values;
-    r.EndCodes = endCodes;
-    const CoefWriteOutcome o = menu_.Write(r);
+    const CoefWriteOutcome o = menu_.Write(request);
     links_.Dialogue.ClearAbort();  // the instrument page's next command is not aborted
     writing_ = false;
     const std::string told = DescribeWrite(o);
@@ -389,6 +485,7 @@ void TCalRawDlg::Write(const std::vector<std::pair<std::string, std::string>>& v
     // A write that did not complete says which codes the instrument holds.
     if (!o.Complete() && !o.Aborted)
         links_.S.Ui().Error(told);
+    drift_->SetWriteEnabled(true);
     CalcTemperature();
     CalcConductivity();
 }
@@ -420,12 +517,21 @@ void TCalRawDlg::DayFile(cal::CalKind kind) {
 
 void TCalRawDlg::SaveInstFile(cal::CalKind kind) {
     const bool temperature = kind == cal::CalKind::Temperature;
-    const char* prefix = temperature ? cal::kTempFilePrefix : cal::kCondFilePrefix;
+    SaveText(
+        temperature ? cal::kTempFilePrefix : cal::kCondFilePrefix,
+        temperature
+            ? cal::TemperatureFileText(Instrument(), TempOptions(), Points(*sgTemp_), temp_.Values)
+            : cal::ConductivityFileText(Instrument(), Formula(), Points(*sgCond_), cond_.Values));
+}
+
+void TCalRawDlg::SaveText(const char* prefix, const std::string& text) {
     const std::string folder = folder_.empty() ? links_.Values.Vx800Directory : folder_;
     const std::string proposed =
         folder + "/" + cal::CalFileName(prefix, SafeNamePart(Instrument()), Now());
+    const bool drift = std::string_view(prefix) == cal::kDriftFilePrefix;
     std::optional<std::string> chosen = links_.S.Ui().AskSaveFileName(
-        "Save instrument calibration file", "Text file|*.txt", proposed);
+        drift ? "Save drift file" : "Save instrument calibration file", "Text file|*.txt",
+        proposed);
     if (!chosen || chosen->empty())
         return;
     std::string path = *chosen;
@@ -441,10 +547,6 @@ void TCalRawDlg::SaveInstFile(cal::CalKind kind) {
     if (FileExists(path) &&
         !links_.S.Ui().AskYesNo(cal::OverwriteQuestion(name), BoxKind::Information))
         return;
-    const std::string text =
-        temperature
-            ? cal::TemperatureFileText(Instrument(), TempOptions(), Points(*sgTemp_), temp_.Values)
-            : cal::ConductivityFileText(Instrument(), Formula(), Points(*sgCond_), cond_.Values);
     Replacement file(path);
     if (!file.Open() || !file.Write(text.data(), text.size()) || !file.Close() ||
         !file.CommitOver()) {
@@ -452,6 +554,23 @@ void TCalRawDlg::SaveInstFile(cal::CalKind kind) {
         return;
     }
     folder_ = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::optional<std::pair<std::string, std::string>> TCalRawDlg::OpenText(const char* prefix) {
+    const std::string folder = folder_.empty() ? links_.Values.Vx800Directory : folder_;
+    const bool drift = std::string_view(prefix) == cal::kDriftFilePrefix;
+    const std::optional<std::string> chosen = links_.S.Ui().AskOpenFileName(
+        drift ? "Open drift file" : "Open instrument calibration file",
+        cal::CalFileFilter(prefix, SafeNamePart(Instrument())), folder);
+    if (!chosen || chosen->empty())
+        return std::nullopt;
+    // A file that cannot be read changes nothing.
+    const std::optional<std::string> text = ReadFileBytes(*chosen);
+    if (!text)
+        return std::nullopt;
+    const std::size_t slash = chosen->find_last_of('/');
+    folder_ = slash == std::string::npos ? std::string(".") : chosen->substr(0, slash);
+    return std::make_pair(*chosen, *text);
 }
 
 void TCalRawDlg::FillGrid(QTableWidget& grid, QSpinBox& rows, const cal::PointTable& table,
@@ -475,19 +594,10 @@ void TCalRawDlg::FillGrid(QTableWidget& grid, QSpinBox& rows, const cal::PointTa
 
 void TCalRawDlg::OpenInstFile(cal::CalKind kind) {
     const bool temperature = kind == cal::CalKind::Temperature;
-    const char* prefix = temperature ? cal::kTempFilePrefix : cal::kCondFilePrefix;
-    const std::string folder = folder_.empty() ? links_.Values.Vx800Directory : folder_;
-    const std::optional<std::string> chosen = links_.S.Ui().AskOpenFileName(
-        "Open instrument calibration file", cal::CalFileFilter(prefix, SafeNamePart(Instrument())),
-        folder);
-    if (!chosen || chosen->empty())
+    const auto file = OpenText(temperature ? cal::kTempFilePrefix : cal::kCondFilePrefix);
+    if (!file)
         return;
-    // A file that cannot be read changes nothing.
-    const std::optional<std::string> text = ReadFileBytes(*chosen);
-    if (!text)
-        return;
-    const std::size_t slash = chosen->find_last_of('/');
-    folder_ = slash == std::string::npos ? std::string(".") : chosen->substr(0, slash);
+    const std::string* text = &file->second;
     if (temperature) {
         const cal::TemperatureFileContents f = cal::ReadTemperatureFile(*text, TempOptions());
         if (f.Instrument)
@@ -517,13 +627,162 @@ void TCalRawDlg::OpenInstFile(cal::CalKind kind) {
 
 void TCalRawDlg::showEvent(QShowEvent* e) {
     links_.Dialogue.ClearAbort();
+    tempHeadingPrinted_ = condHeadingPrinted_ = false;
+    UpdateShowButtons();
     QDialog::showEvent(e);
 }
 
 void TCalRawDlg::done(int result) {
-    if (writing_)
+    if (writing_ || reading_)
         links_.Dialogue.Abort();  // ends the write; it clears the flag when it has ended
     QDialog::done(result);
+}
+
+TCalRawDlg::~TCalRawDlg() = default;
+
+QPrinter& TCalRawDlg::Printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+CalReadoutResult TCalRawDlg::Readout(bool reference, const std::string& fileName,
+                                     double threshold) {
+    if (reading_ || writing_)
+        return {};
+    reading_ = true;
+    btnReadRef_->setEnabled(false);
+    btnReadInst_->setEnabled(false);
+    btnStop1_->setEnabled(true);
+    compare_->SetReading(true);
+    if (ShowInstrument)
+        ShowInstrument();
+    CalReadout readout(links_);
+    readout.CloseAuxOn = CloseAuxOn;
+    readout.ReopenAux = ReopenAux;
+    const int port = reference ? std::max(links_.Values.RefInstPort, 1) : 0;
+    const CalReadoutResult r = readout.Read(port, fileName, threshold);
+    reading_ = false;
+    btnReadRef_->setEnabled(true);
+    btnReadInst_->setEnabled(true);
+    btnStop1_->setEnabled(false);
+    compare_->SetReading(false);
+    UpdateShowButtons();
+    if (r.Read && FileRead)
+        FileRead();
+    return r;
+}
+
+void TCalRawDlg::ReadIntoConductivity(bool reference) {
+    const std::string file =
+        links_.Values.Vx800Directory + "/" + (reference ? kRefReadoutFile : kInstReadoutFile);
+    const CalReadoutResult r = Readout(
+        reference, file, reference ? cal::kReferenceLevelThreshold : cal::kRawLevelThreshold);
+    if (!r.Read)
+        return;
+    const int column = reference ? 1 : 0;
+    {
+        const QSignalBlocker quiet(sgCond_);
+        if (sgCond_->rowCount() < static_cast<int>(r.Levels.size())) {
+            const QSignalBlocker rows(rowsCond_);
+            sgCond_->setRowCount(static_cast<int>(r.Levels.size()));
+            rowsCond_->setValue(sgCond_->rowCount());
+        }
+        for (int i = 0; i < static_cast<int>(r.Levels.size()); ++i)
+            sgCond_->setItem(
+                i, column,
+                new QTableWidgetItem(Q(cal::CondCellText(r.Levels[static_cast<std::size_t>(i)]))));
+    }
+    if (reference)
+        lblRefInst_->setText(Q("Inst: " + r.Instrument + " - " + r.FirstDate));
+    CalcConductivity();
+}
+
+void TCalRawDlg::UpdateShowButtons() {
+    const std::string& dir = links_.Values.Vx800Directory;
+    sbShowRef_->setEnabled(FileExists(dir + "/" + kRefReadoutFile + ".VX8"));
+    sbShowInst_->setEnabled(FileExists(dir + "/" + kInstReadoutFile + ".VX8"));
+}
+
+void TCalRawDlg::StopReadout() {
+    if (reading_)
+        links_.Dialogue.Abort();
+}
+
+void TCalRawDlg::Graph() {
+    TCalGraphDlg::XY points, curve;
+    const bool temperature = pages_->currentIndex() == 0;
+    const bool conductivity = pages_->currentIndex() == 1;
+    if (!temperature && !conductivity)
+        return;
+    const cal::PointTable table = cal::ValidPoints(Points(temperature ? *sgTemp_ : *sgCond_));
+    double lo = 0, hi = 0;
+    for (const cal::CalPoint& p : table) {
+        points.emplace_back(p.Raw, p.Ref);
+        lo = points.size() == 1 ? p.Raw : std::min(lo, p.Raw);
+        hi = points.size() == 1 ? p.Raw : std::max(hi, p.Raw);
+    }
+    const cal::TemperatureOptions o = TempOptions();
+    const auto value = [&](double x) {
+        return temperature
+                   ? cal::ThermistorTemperature(temp_.Values, o.FourCoefficients, o.Kelvin(), x)
+                   : cal::ConductivityValue(Formula(), cond_.Values, x);
+    };
+    if (!points.empty() && (temperature ? temp_.HasCoefficients() : cond_.HasCoefficients())) {
+        const double margin = (hi - lo) * 0.1;
+        const double from = std::max(lo - margin, hi > lo ? lo * 0.5 : 0.0);
+        const double to = hi + margin;
+        constexpr int kSamples = 401;
+        for (int i = 0; i < kSamples; ++i) {
+            const double x = from + (to - from) * i / (kSamples - 1);
+            const double y = value(x);
+            if (x > 0 && std::isfinite(y))
+                curve.emplace_back(x, y);
+        }
+    }
+    const double ssq = temperature ? temp_.Ssq : cond_.Ssq;
+    const QString title =
+        (temperature ? QStringLiteral("Temperature. ssq=") : QStringLiteral("Conductivity. ssq=")) +
+        Q(cal::ExponentText(ssq, 4));
+    graph_->Show(title, points, curve);
+    graph_->show();
+}
+
+void TCalRawDlg::PrintLines(const std::vector<std::string>& lines) {
+    QPrinter& printer = Printer();
+    PreparePage(printer, false);
+    const PageMargins margins =
+        MarginsFromCentimetres(links_.Values.MarginLeft, links_.Values.MarginRight,
+                               links_.Values.MarginTop, links_.Values.MarginBottom);
+    if (PrintReportLines(printer, lines, margins) == 0)
+        links_.S.Ui().Error("The report could not be printed.");
+}
+
+void TCalRawDlg::PrintTemperature() {
+    TestTemperature();
+    std::vector<std::string> lines;
+    if (!tempHeadingPrinted_)
+        lines = cal::TemperatureReportHeading(Instrument(), temp_.ReportPoints,
+                                              cb4coeff_->isChecked(), temp_.Values);
+    lines.push_back(cal::TemperatureReportTest(edtTestR_->text().trimmed().toStdString(),
+                                               edtTestT_->text().toStdString()));
+    tempHeadingPrinted_ = true;
+    PrintLines(lines);
+}
+
+void TCalRawDlg::PrintConductivity() {
+    TestConductivity();
+    const double n = NumberOfText(edtTestN_->text()).value_or(cal::kNaN);
+    const double c = cal::ConductivityValue(Formula(), cond_.Values, n);
+    // Only a report with a result is printed.
+    if (!(c > -900))
+        return;
+    std::vector<std::string> lines;
+    if (!condHeadingPrinted_)
+        lines = cal::ConductivityReportHeading(Instrument(), Points(*sgCond_), cond_.Values);
+    lines.push_back(cal::ConductivityReportTest(n, c));
+    condHeadingPrinted_ = true;
+    PrintLines(lines);
 }
 
 }  // namespace vx

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
+#include <optional>
 
+#include "app/instrument/CalReadout.h"
 #include "app/instrument/InstrumentLinks.h"
 #include "calibration/ConductivityCal.h"
 #include "calibration/DayLog.h"
@@ -18,6 +21,7 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -25,13 +29,31 @@ class QTabWidget;
 
 namespace vx {
 
+class TCalComparePage;
+class TCalDriftPage;
+class TCalGraphDlg;
+
 class TCalRawDlg : public QDialog {
     Q_OBJECT
   public:
     explicit TCalRawDlg(InstrumentLinks links, QWidget* parent = nullptr);
 
+    ~TCalRawDlg() override;
+
     // The main window shows its instrument page before a write.
     std::function<void()> ShowInstrument;
+    // A readout replaced the open file: the views show it.
+    std::function<void()> FileRead;
+    // "Show" of a readout file: the main window opens it.
+    std::function<void(const std::string& path)> ShowFile;
+    // The auxiliary port steps aside while the reference instrument is read
+    // on its port number.
+    std::function<bool(int port)> CloseAuxOn;
+    std::function<void()> ReopenAux;
+
+    // The reports go to this printer (the default printer unless changed).
+    QPrinter& Printer();
+    TCalGraphDlg* GraphWindow() const { return graph_; }
 
     const cal::TemperatureResult& Temperature() const { return temp_; }
     const cal::ConductivityResult& Conductivity() const { return cond_; }
@@ -43,6 +65,8 @@ class TCalRawDlg : public QDialog {
   private:
     QWidget* TemperaturePage();
     QWidget* ConductivityPage();
+    QWidget* ComparePage();
+    QWidget* DriftPage();
     static cal::PointTable Points(const QTableWidget& grid);
     cal::TemperatureOptions TempOptions() const;
     cal::CondFormula Formula() const;
@@ -53,11 +77,23 @@ class TCalRawDlg : public QDialog {
     void ShowConductivityFields();
     void WriteTemperature();
     void WriteConductivity();
-    void Write(const std::vector<std::pair<std::string, std::string>>& values,
-               const std::vector<std::string>& endCodes);
+    void Write(CoefWriteRequest request);
+    void WriteDrift(const std::vector<std::pair<std::string, std::string>>& values);
     void DayFile(cal::CalKind kind);
     void SaveInstFile(cal::CalKind kind);
     void OpenInstFile(cal::CalKind kind);
+    // The save and open of the calibration and drift files.
+    void SaveText(const char* prefix, const std::string& text);
+    std::optional<std::pair<std::string, std::string>> OpenText(const char* prefix);
+    // The readouts into the conductivity table and the Compare page.
+    CalReadoutResult Readout(bool reference, const std::string& fileName, double threshold);
+    void ReadIntoConductivity(bool reference);
+    void UpdateShowButtons();
+    void StopReadout();
+    void Graph();
+    void PrintTemperature();
+    void PrintConductivity();
+    void PrintLines(const std::vector<std::string>& lines);
     static void FillGrid(QTableWidget& grid, QSpinBox& rows, const cal::PointTable& table,
                          bool temperature);
     std::string Instrument() const;
@@ -83,6 +119,16 @@ class TCalRawDlg : public QDialog {
     QFormLayout* condForm_;
     QLineEdit *edtTestN_, *edtTestC_;
     QPushButton *btnCalcC_, *btnTestC_, *btnWriteC_, *btnDayC_;
+    QPushButton *btnPrintT_, *btnPrintC_;
+    QPushButton *btnReadRef_, *btnReadInst_, *btnStop1_, *sbShowRef_, *sbShowInst_;
+    QLabel* lblRefInst_;
+    TCalComparePage* compare_;
+    TCalDriftPage* drift_;
+    TCalGraphDlg* graph_;
+    std::unique_ptr<QPrinter> printer_;
+    // The heading of each report is printed once after the dialog opens.
+    bool tempHeadingPrinted_ = false, condHeadingPrinted_ = false;
+    bool reading_ = false;
 
     std::string folder_;  // where the last calibration file was saved or opened
     cal::TemperatureResult temp_;
