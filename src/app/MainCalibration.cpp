@@ -48,6 +48,22 @@ void MainWindow::CmdCalibrationFromRaw() {
     if (!calRaw_) {
         calRaw_ = new TCalRawDlg(LinksOf(app_), this);  // owned by the window
         calRaw_->ShowInstrument = [this] { ShowPage(Page::Instrument); };
+        // A readout leaves what it read in the store, its last series selected.
+        calRaw_->FileRead = [this] {
+            UpdateEnabling();
+            RefreshViews();
+        };
+        calRaw_->ShowFile = [this](const std::string& path) {
+            OpenFile(QString::fromStdString(path), false);
+        };
+        calRaw_->CloseAuxOn = [this](int port) {
+            TQxObjComm& aux = app_.AuxComm;
+            if (!aux.IsOpen() || aux.UseIP() || aux.Port() != port)
+                return false;
+            aux.Close();
+            return true;
+        };
+        calRaw_->ReopenAux = [this] { app_.AuxComm.Open(); };
     }
     calRaw_->exec();
 }

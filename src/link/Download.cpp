@@ -225,6 +225,9 @@ DownloadOutcome Download::Run(const DownloadRequest& request) {
         [&] {
             if (!Ended() && idle > 0 && waiter_.Now() - lastCharAt_ >= idle && !waking_)
                 Cancel();
+            // The user's Stop on the dialogue ends a download run without a window.
+            if (!Ended() && dialogue_.Aborted())
+                Cancel();
             return Ended();
         },
         std::numeric_limits<Millis>::max() / 2);
