@@ -175,6 +175,7 @@ std::string CalHelp() {
            "          an InstCalC file\n"
            "  levels  the bath levels in a series of readings, or in a series of FILE.VX8\n"
            "  drift   the drift and distribution fits of a drift file (InstDrift_...)\n"
+           "  drift-write  those coefficients of one row written into an instrument\n"
            "  recalc  the coefficient calculator: raw N, new G, raw R, new A\n"
            "\n"
            "Exit status: 0 computed, 1 the input could not be read or gave no result,\n"
@@ -188,7 +189,7 @@ int RunCal(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
     }
     const std::string& sub = args[0];
     const bool knownSub = sub == "fit" || sub == "temp" || sub == "cond" || sub == "levels" ||
-                          sub == "drift" || sub == "recalc";
+                          sub == "drift" || sub == "recalc" || sub == "drift-write";
     const bool helpAsked = std::any_of(
         args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
     // A subcommand answers --help itself; anything else asking for help gets this text.
@@ -209,6 +210,8 @@ int RunCal(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         return calcmd::RunDrift(rest, in, out, err);
     if (sub == "recalc")
         return calcmd::RunRecalc(rest, in, out, err);
+    if (sub == "drift-write")
+        return calcmd::RunDriftWrite(rest, in, out, err);
     std::fprintf(err, "vx800 cal: unknown subcommand %s\n%s", sub.c_str(), CalHelp().c_str());
     return 2;
 }

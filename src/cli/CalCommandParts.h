@@ -62,6 +62,8 @@ int RunCond(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
 int RunLevels(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err);
 int RunDrift(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err);
 int RunRecalc(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err);
+int RunDriftWrite(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
+                  std::FILE* err);
 
 extern const char* const kFitHelp;
 extern const char* const kTempHelp;
@@ -69,5 +71,6 @@ extern const char* const kCondHelp;
 extern const char* const kLevelsHelp;
 extern const char* const kDriftHelp;
 extern const char* const kRecalcHelp;
+extern const char* const kDriftWriteHelp;
 
 }  // namespace vx::cli::calcmd

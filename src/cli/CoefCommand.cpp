@@ -6,6 +6,7 @@
 
 #include "calibration/NumberText.h"
 #include "cli/ConsoleUi.h"
+#include "cli/InstrumentLine.h"
 #include "link/CoefficientMenu.h"
 #include "link/Dialogue.h"
 #include "link/PosixFactory.h"
@@ -39,8 +40,6 @@ const char* const kRinkoHelp =
 
 namespace {
 
-constexpr int kPortNumber = 97;
-
 std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -63,33 +62,6 @@ bool IsHelp(const std::vector<std::string>& args) {
             return true;
     return false;
 }
-
-// The instrument on a serial device, with the dialogue's pump running.
-struct Link {
-    Link(const std::string& device, bool verbose) : trace(verbose, clock) {
-        factory.Ports().Bind(kPortNumber, device);
-        CommProperties p = InstCommDefaults();
-        p.Port = kPortNumber;
-        comm.SetProperties(p);
-        comm.SetTrace(&trace);
-        opened = comm.Open();
-        if (opened)
-            dialogue.StartPump();
-    }
-    ~Link() {
-        if (opened) {
-            dialogue.StopPump();
-            comm.Close();
-        }
-    }
-    SystemClock clock;
-    ConsoleTrace trace;
-    PosixTransportFactory factory;
-    RealWaiter waiter;
-    TQxObjComm comm{factory, waiter, clock};
-    InstrumentDialogue dialogue{comm, waiter, clock, &trace};
-    bool opened = false;
-};
 
 int Usage(const char* help, const std::string& why) {
     std::fprintf(stderr, "vx800: %s\n%s", why.c_str(), help);
@@ -152,7 +124,7 @@ int RunCoef(const std::vector<std::string>& args, bool verbose) {
         }
     }
 
-    Link link(port, verbose);
+    InstrumentLine link(port, verbose);
     if (!link.opened) {
         std::fprintf(stderr, "vx800: cannot open %s\n", port.c_str());
         return 1;
@@ -212,7 +184,7 @@ int RunRinko(const std::vector<std::string>& args, bool verbose) {
     if (haveAir == reset || (reset && indoor))
         return Usage(kRinkoHelp, "rinko: either --air PERCENT [--indoor] or --reset");
 
-    Link link(port, verbose);
+    InstrumentLine link(port, verbose);
     if (!link.opened) {
         std::fprintf(stderr, "vx800: cannot open %s\n", port.c_str());
         return 1;

@@ -84,4 +84,38 @@ A1 +1.2500000000E-03
 B1 +2.5000000000E-04
 SAVE Y
 SAVE N" "$log"
+
+# The drift write: a drift file made by hand whose first row drifts by
+# 50 + 2.5 x - 0.25 x^2 (x the PT of the level; 0 at 20 degC) and whose
+# rows spread as x / 1000 at the last low level.
+printf '%s\r\n' ";0.5;5.0;10.0;15.0;20.0;24.0;28.0;32.0;36.0" \
+    ";4.00;8.00;12.00;16.00;20.00;;;;" "51;944;946;956;974;1000;;;;" \
+    "82;1888;;;;2000;;;;" "221;3776;;;;4000;;;;" >"$work/InstDrift_1234_20261213_101010.txt"
+run cal drift-write --help | grep -q "^usage: vx800 cal drift-write" || fail "drift-write --help"
+lines_before=$(wc -l <"$work/coef.log")
+rc=0
+out=$(run cal drift-write --port "$pty" --row low "$work/InstDrift_1234_20261213_101010.txt") || rc=$?
+[ $rc -eq 1 ] || fail "a row without drift coefficients: exit $rc"
+grep -q "have no coefficients; nothing was written" "$work/err" || fail "drift-write --row low said $(cat "$work/err")"
+[ "$(wc -l <"$work/coef.log")" = "$lines_before" ] || fail "a refused drift write reached the instrument"
+out=$(run cal drift-write --port "$pty" "$work/InstDrift_1234_20261213_101010.txt") ||
+    fail "drift-write: $out $(cat "$work/err")"
+expect "cal drift-write" "Written: Z1, Z2, Z3, LA, LB, LC. Saved in the back-up." "$out"
+# Each value as expected, its characters 50 ms apart, then the save.
+tail -n +$((lines_before + 1)) "$work/coef.log" | awk '
+    BEGIN { want["Z1"] = 0; want["Z2"] = 0.001; want["Z3"] = 0
+            want["LA"] = 50; want["LB"] = 2.5; want["LC"] = -0.25
+            order = "Z1 Z2 Z3 LA LB LC SAVE" }
+    { seen = seen (seen ? " " : "") $1 }
+    $1 in want {
+        v = $2; sub(/B/, "E", v); d = v - want[$1]; if (d < 0) d = -d
+        if (d > 1e-9) { print "value of " $1 ": " $2; bad = 1 }
+        # Arrival times in real time: each gap may lose a little to the
+        # scheduler, their mean may not.
+        for (i = 4; i <= NF; i++) if ($i - $(i - 1) < 0.030) { print "characters too close: " $0; bad = 1 }
+        if (NF > 3 && ($NF - $3) / (NF - 3) < 0.0499) { print "characters closer than 50 ms: " $0; bad = 1 }
+    }
+    $1 == "SAVE" && $2 != "Y" { print "save answered " $2; bad = 1 }
+    END { if (seen != order) { print "codes: " seen; bad = 1 }; exit bad }' ||
+    fail "the drift coefficients the simulator logged"
 echo "coef end to end: ok"
