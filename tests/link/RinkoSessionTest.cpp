@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "SimGlue.h"
 #include "link/PipeTransport.h"
@@ -131,6 +132,53 @@ TEST_F(RinkoBench, NoInstrumentEndsInAnErrorNamingTheStep) {
     EXPECT_EQ(reset.rfind("Error: Writing coefficients: ", 0), 0u) << reset;
     EXPECT_NE(reset.find("nothing was written"), std::string::npos) << reset;
     EXPECT_EQ(line->TakeWritten().find("Y\r\n"), std::string::npos);
+}
+
+// A firmware whose sensor list shows only AO, BO and CO: the menu entry
+// and the prompts as the instrument gives them, and nothing else.
+class ThreeCodeSensorList : public sim::LinePeer {
+  public:
+    void Receive(std::string_view bytes, double) override {
+        for (char c : bytes) {
+            if (c == 'W')
+                out_ += "\r\nBack-up             <B>\r\n";
+            else if (c == 'P')
+                Show(0);
+            else if (c == 'N' && shown_ >= 0)
+                Show(shown_ + 1);
+            else if (c == 'Y')
+                ++yes_;
+        }
+    }
+    void Advance(double) override {}
+    std::string TakeOutput(double) override { return std::exchange(out_, std::string()); }
+    double NextEventTime() const override { return sim::kNever; }
+    int Yes() const { return yes_; }
+
+  private:
+    void Show(int i) {
+        static const char* kLines[] = {"AO +0.0000000000E+00", "BO +8.0000000000E-02",
+                                       "CO +0.0000000000E+00"};
+        shown_ = i;
+        if (i < 3)
+            out_ += std::string(kLines[i]) + "\r\nChange: Y/N\r\n";
+        else if (i == 3)
+            out_ += "Save coefficients in back-up: Y/N\r\n";
+        else
+            shown_ = -1;  // the save question answered
+    }
+    std::string out_;
+    int shown_ = -1;
+    int yes_ = 0;
+};
+
+TEST_F(RinkoBench, ThreeValuesReadOfFourAreNotEnoughToRecalibrate) {
+    ThreeCodeSensorList peer;
+    test::SimGlue g(w, *line, peer);
+    const std::string result = session.Recalibrate(1, "100", false);
+    EXPECT_EQ(result.rfind("Error: Reading old coefficients: ", 0), 0u) << result;
+    EXPECT_NE(result.find("CO"), std::string::npos) << "the codes read are named: " << result;
+    EXPECT_EQ(peer.Yes(), 0) << "nothing was changed";
 }
 
 }  // namespace
