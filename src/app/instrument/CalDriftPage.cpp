@@ -32,10 +32,13 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+constexpr int kColumnWidth = 64;
+
 QLineEdit* Field(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setReadOnly(true);
+    e->setMinimumWidth(150);  // a whole coefficient text
     return e;
 }
 
@@ -57,19 +60,24 @@ TCalDriftPage::TCalDriftPage(Hooks hooks, QWidget* parent)
     setObjectName(QStringLiteral("tsDrift"));
     table_.LevelTemperatures = SharedLevelTemperatures();
 
+    // Each level's name stands above its Value column.
     auto* strip = new QHBoxLayout;
-    strip->addSpacing(40);
+    strip->setSpacing(0);
+    strip->addSpacing(kColumnWidth);
     for (int k = 0; k < 5; ++k) {
         headings_[k] = new QLabel(this);
         headings_[k]->setObjectName(QStringLiteral("lblDriftLevel%1").arg(k + 1));
-        headings_[k]->setAlignment(Qt::AlignCenter);
+        headings_[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        headings_[k]->setFixedWidth(k == 0 ? kColumnWidth : 2 * kColumnWidth);
         strip->addWidget(headings_[k]);
     }
+    strip->addStretch();
     grid_ = new QTableWidget(cal::kDriftGridRows, cal::kDriftGridColumns, this);
     grid_->setObjectName(QStringLiteral("sgDrift"));
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setDefaultSectionSize(56);
+    grid_->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    grid_->setFixedHeight(grid_->verticalHeader()->defaultSectionSize() * cal::kDriftGridRows + 4);
     grid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
 
     auto* groupBox = new QGroupBox(QStringLiteral("Temp group"), this);
@@ -157,10 +165,12 @@ TCalDriftPage::TCalDriftPage(Hooks hooks, QWidget* parent)
     buttons->addWidget(save);
     buttons->addWidget(open);
     buttons->addWidget(btnWrite_);
+    auto* rows = new QVBoxLayout;
+    rows->addWidget(high);
+    rows->addWidget(low);
     auto* fits = new QHBoxLayout;
-    fits->addWidget(groupBox);
-    fits->addWidget(high);
-    fits->addWidget(low);
+    fits->addWidget(groupBox, 0, Qt::AlignTop);
+    fits->addLayout(rows, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(strip);
     layout->addWidget(grid_);
