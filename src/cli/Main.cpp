@@ -8,6 +8,7 @@
 #include "cli/AnswerCommand.h"
 #include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
+#include "cli/CallRunCommand.h"
 #include "cli/CoefCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/DespikeCommand.h"
@@ -17,13 +18,14 @@
 #include "cli/ExportTableCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/Lx560Command.h"
 #include "cli/OpenDataCommands.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/ProbeCommand.h"
-#include "cli/SeriesEditCommand.h"
 #include "cli/RegdbCommand.h"
+#include "cli/SeriesEditCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/SmsPduCommand.h"
 #include "cli/SonarFormatCommand.h"
@@ -88,6 +90,12 @@ constexpr const char* kUsage =
     "  regdb --db PATH list|add|edit|remove|export ...\n"
     "                the register of remote stations the automatic readouts call\n"
     "                (vx800 regdb --help)\n"
+    "  callrun --db PATH --out DIR (--immediate | --at HH:MM | --daily HH:MM)\n"
+    "                call the stations of the register and store their readouts\n"
+    "                (vx800 callrun --help)\n"
+    "  lx560 --port DEVICE --out DIR\n"
+    "                the channel files stored in an LX560 unit as text files\n"
+    "                (vx800 lx560 --help)\n"
     "  answer --port DEVICE --seconds N --out DIR\n"
     "                wait for calls from LX560 units on a modem; store and mail their\n"
     "                telegrams (vx800 answer --help)\n"
@@ -219,6 +227,8 @@ const Command kCommands[] = {
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
     {"answer", vx::cli::RunAnswer, [] { return std::string(vx::cli::kAnswerHelp); }},
+    {"lx560", vx::cli::RunLx560, [] { return std::string(vx::cli::kLx560Help); }},
+    {"callrun", vx::cli::RunCallRun, [] { return std::string(vx::cli::kCallRunHelp); }},
     {"regdb",
      [](const std::vector<std::string>& args, bool) {
          return vx::cli::RunRegdb(args, stdout, stderr);
