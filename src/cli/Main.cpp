@@ -6,6 +6,7 @@
 
 #include "cli/AlertCommand.h"
 #include "cli/AnswerCommand.h"
+#include "cli/BurstCommand.h"
 #include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
 #include "cli/CallRunCommand.h"
@@ -59,6 +60,9 @@ constexpr const char* kUsage =
     "  import TEXTFILE --out BASE\n"
     "                a captured dump, burst file or station file as a file set\n"
     "                (vx800 import --help)\n"
+    "  burst --port DEVICE --out FILE --seconds N\n"
+    "                capture a pressure burst into FILE.burst, for vx800 import\n"
+    "                (vx800 burst --help)\n"
     "  despike FILE --from N --to M (--all | --channels LIST)\n"
     "                replace a range of measurements by a straight line (vx800 despike --help)\n"
     "  tables FILE [--series N] [--kind depth|temp|sect] [--upcast]\n"
@@ -188,6 +192,7 @@ const Command kCommands[] = {
          return vx::cli::RunImport(args, verbose);
      },
      [] { return std::string(vx::cli::ImportHelp()); }},
+    {"burst", vx::cli::RunBurst, [] { return std::string(vx::cli::kBurstHelp); }},
     {"despike", vx::cli::RunDespike, [] { return std::string(vx::cli::DespikeHelp()); }},
     {"tables",
      [](const std::vector<std::string>& args, bool verbose) {
