@@ -1,6 +1,7 @@
 #include "IridiumGate.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace vx::sim {
 
@@ -74,7 +75,9 @@ void IridiumGate::Forward(double now) {
         line_.clear();
         if (!dumping_ || options_.linesPerAck == 0)
             continue;
-        if (line.rfind("END", 0) == 0) {
+        if (line.size() >= 3 && std::toupper(static_cast<unsigned char>(line[0])) == 'E' &&
+            std::toupper(static_cast<unsigned char>(line[1])) == 'N' &&
+            std::toupper(static_cast<unsigned char>(line[2])) == 'D') {
             dumping_ = false;
             count_ = 0;
         } else if (line.find("----") != std::string::npos) {

@@ -4,7 +4,7 @@
 //
 //  - handshake mode ("Handshake: *", "Number of lines: N" are announced
 //    when the host first sends): during a dump ("F" to the far end, up to
-//    its line beginning "END") the far end is held after every N lines until
+//    its line beginning "END" or "End") the far end is held after every N lines until
 //    the host sends "*"; a line containing "----" starts the count afresh;
 //  - otherwise ("Handshake: none") the host's XOFF and XON reach the far end,
 //    and whatever arrives while the link's buffer is full is lost.

@@ -63,6 +63,28 @@ TEST(Lx560CommandIntegration, ChannelFilesHoldTheUnitsStoredReadings) {
     EXPECT_NE(run.Output.find(dir / ("out/" + files[0])), std::string::npos) << run.Output;
 }
 
+TEST(Lx560CommandIntegration, ThroughASatelliteModemWithAcknowledgements) {
+    // The link holds the unit after every 2 lines until "*" comes: without
+    // the acknowledgements the download would stop after its second line.
+    test::TempDir dir;
+    test::ScopedEnv config{"XDG_CONFIG_HOME", dir / "config"};
+    std::filesystem::create_directory(dir / "out");
+    test::SimProcess sim(VX800SIM_PATH, {"modem", "--pty", "--dial-to", "lx560", "--iridium",
+                                         "--ack-lines", "2", "--station-name", "Fjord"});
+    const std::optional<std::string> path = sim.Announced("pty");
+    ASSERT_TRUE(path);
+    const test::ProgramRun run =
+        test::RunProgram(VX800_PATH, {"lx560", "--port", *path, "--out", dir / "out", "--dial",
+                                      "0088160000000", "--iridium", "--idle", "5"});
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    sim::Lx560Options unit;
+    unit.stationName = "Fjord";
+    const std::vector<std::string> files = FilesBelow(dir / "out");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(test::ReadBytes(dir / ("out/" + files[0])), ExpectedFile(unit, 1));
+    EXPECT_EQ(test::ReadBytes(dir / ("out/" + files[1])), ExpectedFile(unit, 2));
+}
+
 TEST(Lx560CommandIntegration, NamesFromTheUnitStayInTheFolder) {
     struct Case {
         const char* legend;

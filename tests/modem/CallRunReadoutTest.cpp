@@ -143,14 +143,20 @@ TEST(CallRunReadout, DailyRunReadsOnlyTheStationsOfTheDay) {
     EXPECT_FALSE(FileExists(b.dir / "MON____3.VX8"));
 }
 
-TEST(CallRunReadout, EmptyInstrumentIsFinalAndLeavesNoFile) {
+TEST(CallRunReadout, EmptyInstrumentIsFinalAndTakesNoOlderFile) {
     Bench b(0, true);
     b.reg.Stations = {Station("E___", 0)};
     b.run.Entries = {{"E___"}};
+    // A file of the name the readout would have had, from before.
+    test::WriteBytes(b.dir / "E______0.VX8", "older");
+    test::WriteBytes(b.dir / "E______0.OX2", "older");
     b.run.Run();
     ASSERT_EQ(b.calls.size(), 1u);
     EXPECT_EQ(CallStatusWord(b.calls[0].Status), "Empty");
-    EXPECT_FALSE(FileExists(b.dir / "E______0.VX8"));
+    // The failed readout removes what it wrote itself, and nothing else.
+    EXPECT_EQ(test::ReadBytes(b.dir / "E______0.VX8"), "older");
+    EXPECT_EQ(test::ReadBytes(b.dir / "E______0.OX2"), "older");
+    EXPECT_EQ(b.reg.Stations[0].NextFileNo, 0);
     EXPECT_EQ(b.run.Passes(), 1);
     EXPECT_EQ(b.unit.LastReport(), 0);
 }
