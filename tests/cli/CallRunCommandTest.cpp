@@ -71,6 +71,29 @@ TEST(CallRunCommandIntegration, BusyStationIsCalledAgainAndStoredUnderItsNextNum
     EXPECT_EQ(reg.Stations.at(0).NextFileNo, 8);
 }
 
+TEST(CallRunCommandIntegration, NetworkStationIsReadWithoutAModem) {
+    test::TempDir dir;
+    test::ScopedEnv config{"XDG_CONFIG_HOME", dir / "config"};
+    std::filesystem::create_directory(dir / "out");
+    test::SimProcess sim(
+        VX800SIM_PATH, {"instrument", "--tcp", "0", "--lx560", "--casts", "1", "--records", "10"});
+    const std::optional<std::string> address = sim.Announced("tcp");
+    ASSERT_TRUE(address);
+    AddStation(dir, {"--code", "NET", "--name", "Pier", "--phone", *address, "--next", "12345"});
+
+    const test::ProgramRun run = test::RunProgram(
+        VX800_PATH,
+        {"callrun", "--db", dir.Path(), "--out", dir / "out", "--immediate", "--retries", "1"},
+        kCallDeadline);
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    // Five digits: no "_" between the code and the number.
+    EXPECT_EQ(run.Output, "NET_\tOK\t" + dir / "out/NET_12345.VX8\n");
+    sim::SampleSpec spec;
+    spec.casts = 1;
+    spec.recordsPerCast = 10;
+    ExpectReadout(dir / "out/NET_12345", spec);
+}
+
 TEST(CallRunCommandIntegration, DailyRunCallsTheStationsOfTheDay) {
     test::TempDir dir;
     test::ScopedEnv config{"XDG_CONFIG_HOME", dir / "config"};
