@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "sim/InstrumentSim.h"
 
@@ -17,6 +18,37 @@ constexpr double kDriveLimit = 25.0;
 
 }  // namespace
 
+std::vector<std::string> Lx560StationBlock(const Lx560Options& o) {
+    std::vector<std::string> lines = {"Station no: " + std::to_string(o.stationNumber),
+                                      "Station name: " + o.stationName};
+    for (std::size_t k = 0; k < 2; ++k)
+        if (!o.channelType[k].empty())
+            lines.push_back("CH" + std::to_string(k + 1) + " " + o.channelType[k] + " Ser.No. " +
+                            std::to_string(o.channelSerial[k]));
+    return lines;
+}
+
+std::vector<std::string> Lx560StoredLines(const Lx560Options& o) {
+    std::vector<std::string> lines;
+    char text[96];
+    for (int n = 1; n <= o.storedReadings; ++n) {
+        // One reading an hour from the first of January 2025.
+        std::snprintf(text, sizeof text, "Date 25-01-%02d %02d:00:00", 1 + (n - 1) / 24,
+                      (n - 1) % 24);
+        lines.emplace_back(text);
+        for (std::size_t k = 0; k < 2; ++k) {
+            if (o.channelType[k].empty())
+                continue;
+            const double t = 7.0 + 0.125 * n - 0.25 * static_cast<double>(k);
+            const double p = 10.5 + 10.0 * static_cast<double>(k) + 0.01 * n;
+            std::snprintf(text, sizeof text, "CH%zu N %d T %.3f P %.2f", k + 1, n, t, p);
+            lines.emplace_back(text);
+        }
+    }
+    lines.emplace_back("End");
+    return lines;
+}
+
 Lx560Sim::Lx560Sim(LinePeer* channelA, LinePeer* channelB, Lx560Options options)
     : channels_{channelA, channelB}, options_(std::move(options)), host_(options_.baud) {}
 
@@ -26,9 +58,11 @@ void Lx560Sim::Answer(std::string_view text, double now) {
 
 void Lx560Sim::ShowMenu(double now) {
     state_ = State::Menu;
-    std::string menu =
-        "\r\nLX560 Communication unit  Ver 2.31\r\nStation: " + options_.stationName +
-        "\r\nMenu:\r\n";
+    std::string menu = "\r\nLX560 Communication unit  Ver 2.31\r\n";
+    for (const std::string& l : Lx560StationBlock(options_))
+        menu += l + "\r\n";
+    menu += "Menu:\r\n";
+    menu += "Download stored data              <F>\r\n";
     if (options_.openCommand)
         menu += "Open communication with instr.    <C>\r\n";
     menu +=
@@ -140,6 +174,11 @@ void Lx560Sim::HandleByte(char c, double now) {
                 }
             } else if (u == 'G') {
                 Connect(0, true, now);
+            } else if (u == 'F') {
+                std::string data;
+                for (const std::string& l : Lx560StoredLines(options_))
+                    data += l + "\r\n";
+                Answer(data, now);
             } else if (u == 'V') {
                 Answer("LX560 Ver 2.31\r\n", now);
             } else if ((c == '1' || c == '0') && afterCall_) {

@@ -2,12 +2,21 @@
 // shows its menu, "C" (or "V","G" on older units) opens the connection to an
 // instrument and then passes the instrument's dialogue through, Ctrl-D
 // returns to the menu, "$" closes the connection, and "1"/"0" right after
-// that report a good or failed readout.
+// that report a good or failed readout. Its menu begins with the station
+// block (station number and name, the instrument on each channel), and "F"
+// in the menu sends the readings it has stored per channel:
+//
+//   Date 25-01-01 00:00:00
+//   CH1 N 1 T 7.123 P 10.50
+//   CH2 N 1 T 6.877 P 20.50
+//   ...
+//   End
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/LinePeer.h"
 #include "sim/SerialLine.h"
@@ -22,7 +31,18 @@ struct Lx560Options {
                               // older units without it connect on "G"
     double responseDelay = 0.05;
     std::string stationName = "Station 1";
+    long stationNumber = 12;
+    // The instrument on each channel as the unit reports it (an empty type:
+    // no instrument on that channel).
+    std::array<std::string, 2> channelType = {"VX800", "RM"};
+    std::array<long, 2> channelSerial = {1234, 77};
+    int storedReadings = 4;  // readings per channel served by "F"
 };
+
+// The lines of the station block, as the menu shows them.
+std::vector<std::string> Lx560StationBlock(const Lx560Options& options);
+// The lines "F" sends (without line ends), "End" last.
+std::vector<std::string> Lx560StoredLines(const Lx560Options& options);
 
 class Lx560Sim final : public LinePeer {
   public:

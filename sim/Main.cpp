@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "       vx800sim instrument [--pty | --tcp PORT] [--file SET.VX8 | --casts N | --empty]\n"
     "                           [--records N] [--seed N] [--baud N] [--menu-style STYLE]\n"
     "                           [--lx560 | --lx560-old] [--fault FAULT]... [--only-at SP]\n"
-    "                           [--coef-log FILE]\n"
+    "                           [--coef-log FILE] [--station-name TEXT] [--instrument-type TEXT]\n"
     "       vx800sim gps [--pty] [--only-at SP] [--rate HZ] ...   (vx800sim gps --help)\n"
     "       vx800sim modem [--pty] [--only-at SP] ...              (vx800sim modem --help)\n"
     "       vx800sim gsm [--pty] [--log FILE] ...                  (vx800sim gsm --help)\n"
@@ -75,6 +75,12 @@ constexpr const char* kInstrumentHelp =
     "                   \"C\" connects the instrument, Ctrl-D returns to the menu\n"
     "  --lx560-old      an older LX560 without the <C> entry: \"G\" connects and wakes\n"
     "                   the instrument (\"WAIT\")\n"
+    "  --station-name TEXT     with --lx560: the unit's station name (default\n"
+    "                   \"Station 1\"); its menu begins with the station block\n"
+    "                   (\"Station no:\", \"Station name:\", a \"CH\" line per channel)\n"
+    "                   and \"F\" in its menu sends the readings it has stored per\n"
+    "                   channel (\"Date\" lines, \"CH1 ...\", \"CH2 ...\", \"End\")\n"
+    "  --instrument-type TEXT  with --lx560: the type it reports on channel 1 (VX800)\n"
     "  --coef-log FILE  writes what is typed into the coefficient lists to FILE, a line\n"
     "                   as it happens: \"CODE VALUE T1 T2 ...\" for a value entered (Tn:\n"
     "                   when its n-th character arrived, seconds since the start),\n"
@@ -160,6 +166,7 @@ int RunInstrument(int argc, char** argv) {
     bool baudGiven = false;
     std::optional<LineSetting> onlyAt;
     std::string file, coefLog;
+    Lx560Options lxOptions;
     SampleSpec spec;
     InstrumentOptions options;
     for (int i = 2; i < argc; ++i) {
@@ -188,6 +195,10 @@ int RunInstrument(int argc, char** argv) {
             port = n;
         } else if (opt == "--file") {
             file = value;
+        } else if (opt == "--station-name") {
+            lxOptions.stationName = value;
+        } else if (opt == "--instrument-type") {
+            lxOptions.channelType[0] = value;
         } else if (opt == "--coef-log") {
             coefLog = value;
         } else if (opt == "--casts" && ReadInt(value, n) && n > 0) {
@@ -253,7 +264,6 @@ int RunInstrument(int argc, char** argv) {
     } closer{log};
     std::unique_ptr<Lx560Sim> unit;
     if (lx560) {
-        Lx560Options lxOptions;
         lxOptions.baud = options.baud;
         lxOptions.openCommand = !lx560Old;
         unit = std::make_unique<Lx560Sim>(&instrument, nullptr, lxOptions);

@@ -18,7 +18,8 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-ModemSim::ModemSim(ModemOptions options) : options_(std::move(options)), line_(options_.baud) {
+ModemSim::ModemSim(ModemOptions options)
+    : options_(std::move(options)), line_(options_.baud), busyLeft_(options_.busyDials) {
     if (!options_.callIn.empty())
         nextRing_ = options_.firstRing;
 }
@@ -129,7 +130,11 @@ void ModemSim::Advance(double now) {
     line_.Run(now);
     if (state_ == State::Dialling && now >= dialDoneAt_) {
         dialDoneAt_ = kNever;
-        if (options_.farEnd) {
+        if (busyLeft_ > 0) {
+            --busyLeft_;
+            state_ = State::Command;
+            Reply("BUSY", now - options_.responseDelay);
+        } else if (options_.farEnd) {
             state_ = State::Online;
             connected_ = true;
             lastDataAt_ = now;

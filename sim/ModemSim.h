@@ -4,7 +4,8 @@
 // it answers "CONNECT 9600" and passes bytes both ways; without one it
 // answers "NO CARRIER". In a call, "+++" between two silences of a second
 // returns to command mode ("OK"), "ATO" goes back into the call, "ATH"
-// hangs up. With a telegram to call in with, it rings ("RING" every few
+// hangs up. A far end that is engaged answers the first dials with "BUSY".
+// With a telegram to call in with, it rings ("RING" every few
 // seconds) until "ATA", then sends the telegram and hangs up ("NO CARRIER").
 #pragma once
 
@@ -26,6 +27,7 @@ struct ModemOptions {
     std::string callIn;           // a telegram to call in with (empty: none)
     double firstRing = 1.0;       // seconds after the start
     double ringEvery = 3.0;
+    int busyDials = 0;  // the first this many dials answer "BUSY"
 };
 
 class ModemSim final : public LinePeer {
@@ -68,6 +70,7 @@ class ModemSim final : public LinePeer {
     double lastDataAt_ = -1e9;
     double escapeAt_ = kNever;
     std::vector<std::string> dialled_;
+    int busyLeft_ = 0;
 };
 
 }  // namespace vx::sim

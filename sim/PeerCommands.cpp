@@ -12,6 +12,7 @@
 
 #include "sim/GpsSim.h"
 #include "sim/InstrumentSim.h"
+#include "sim/IridiumGate.h"
 #include "sim/Lx560Sim.h"
 #include "sim/ModemSim.h"
 #include "sim/OnlyAtPeer.h"
@@ -49,7 +50,9 @@ constexpr const char* kGpsHelp =
 
 constexpr const char* kModemHelp =
     "usage: vx800sim modem [--pty] [--only-at SP] [--baud N] [--dial-to instrument|lx560]\n"
-    "                      [--call-in TELEGRAM_FILE]\n"
+    "                      [--call-in TELEGRAM_FILE] [--busy N] [--iridium [--ack-lines N]]\n"
+    "                      [--station-name TEXT] [--instrument-type TEXT]\n"
+    "                      [--casts N] [--records N]\n"
     "Runs a Hayes-command modem on a pseudo-terminal until interrupted (Ctrl-C or\n"
     "SIGTERM); its device path is printed as \"vx800sim: pty /dev/pts/N\". In command\n"
     "mode it echoes what it is sent (ATE0 stops that, ATE1 brings it back) and answers\n"
@@ -62,11 +65,29 @@ constexpr const char* kModemHelp =
     "  --baud N         line speed the output is paced at (default 9600, or the speed\n"
     "                   of --only-at)\n"
     "  --dial-to instrument   a call reaches a simulated VX800 instrument (3 casts)\n"
+    "  --casts N, --records N  the instrument's memory: N casts (default 3) of N\n"
+    "                   measurements each (default 400), as \"vx800sim make-sample\" makes\n"
     "  --dial-to lx560        a call reaches an LX560 unit with that instrument on\n"
     "                         channel A\n"
     "  --call-in FILE   a remote unit calls in: \"RING\" a second after the start and\n"
     "                   every 3 s until \"ATA\"; then \"CONNECT 9600\", the text of FILE\n"
-    "                   (an LX560 telegram) and \"NO CARRIER\". One call only.\n";
+    "                   (an LX560 telegram) and \"NO CARRIER\". One call only.\n"
+    "  --busy N         the first N dials answer \"BUSY\"\n"
+    "  --iridium        a satellite modem: the far end is reached through a link of\n"
+    "                   2400 baud that holds 2048 bytes. When the caller first sends,\n"
+    "                   the link announces \"Iridium link  Handshake: none\"; the\n"
+    "                   caller's XOFF and XON then reach the far end, and what arrives\n"
+    "                   while the link is full is lost (the count is printed at the end)\n"
+    "  --ack-lines N    with --iridium: handshake mode instead, announced as\n"
+    "                   \"Handshake: *\" and \"Number of lines: N\"; during a memory dump\n"
+    "                   (\"F\" up to a line beginning \"END\" or \"End\") the far end is held\n"
+    "                   after every N lines until the caller sends \"*\"\n"
+    "  --station-name TEXT     the LX560's station name (default \"Station 1\")\n"
+    "  --instrument-type TEXT  the instrument type the LX560 reports on channel 1\n"
+    "                          (default VX800)\n"
+    "An LX560 shows its station block (\"Station no:\", \"Station name:\", a \"CH\" line\n"
+    "per channel) at the head of its menu, and \"F\" in its menu sends its stored\n"
+    "readings: \"Date\" lines, \"CH1 ...\" and \"CH2 ...\" lines, and \"End\".\n";
 
 bool ReadNumber(const char* text, double& out) {
     char* end = nullptr;
@@ -186,19 +207,41 @@ int RunModemCommand(int argc, char** argv, const volatile std::sig_atomic_t& sto
     Common common;
     ModemOptions options;
     std::string dialTo;
+    bool iridium = false;
+    IridiumOptions satellite;
+    Lx560Options lo;
+    SampleSpec spec;
     for (int i = 2; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--pty")
             continue;
+        if (opt == "--iridium") {
+            iridium = true;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (value)
             ++i;
         const Parsed p = TakeCommon(opt, value, common);
         if (p == Parsed::Taken)
             continue;
+        double v = 0;
         if (p == Parsed::NotMine && value && opt == "--dial-to" &&
             (std::string(value) == "instrument" || std::string(value) == "lx560")) {
             dialTo = value;
+        } else if (p == Parsed::NotMine && value && opt == "--busy" && ReadNumber(value, v) &&
+                   v >= 0 && v <= 1000 && v == static_cast<int>(v)) {
+            options.busyDials = static_cast<int>(v);
+        } else if (p == Parsed::NotMine && value && opt == "--ack-lines" && ReadNumber(value, v) &&
+                   v >= 1 && v <= 1000 && v == static_cast<int>(v)) {
+            satellite.linesPerAck = static_cast<int>(v);
+        } else if (p == Parsed::NotMine && value && (opt == "--casts" || opt == "--records") &&
+                   ReadNumber(value, v) && v >= 1 && v <= 100000 && v == static_cast<int>(v)) {
+            (opt == "--casts" ? spec.casts : spec.recordsPerCast) = static_cast<int>(v);
+        } else if (p == Parsed::NotMine && value && opt == "--station-name") {
+            lo.stationName = value;
+        } else if (p == Parsed::NotMine && value && opt == "--instrument-type") {
+            lo.channelType[0] = value;
         } else if (p == Parsed::NotMine && value && opt == "--call-in") {
             const std::optional<std::string> text = ReadFileBytes(value);
             if (!text || text->empty())
@@ -219,17 +262,26 @@ int RunModemCommand(int argc, char** argv, const volatile std::sig_atomic_t& sto
         InstrumentOptions io;
         io.baud = options.baud;
         io.clockAtZero = SystemClock().Now();
-        instrument = std::make_unique<InstrumentSim>(MemoryFromSample(SynthesizeCasts({})), io);
+        instrument = std::make_unique<InstrumentSim>(MemoryFromSample(SynthesizeCasts(spec)), io);
         options.farEnd = instrument.get();
         if (dialTo == "lx560") {
-            Lx560Options lo;
             lo.baud = options.baud;
             unit = std::make_unique<Lx560Sim>(instrument.get(), nullptr, lo);
             options.farEnd = unit.get();
         }
     }
+    if (satellite.linesPerAck > 0 && !iridium)
+        return Complain(kModemHelp, "--ack-lines goes with --iridium");
+    std::unique_ptr<IridiumGate> gate;
+    if (iridium && options.farEnd) {
+        gate = std::make_unique<IridiumGate>(*options.farEnd, satellite);
+        options.farEnd = gate.get();
+    }
     ModemSim modem(options);
-    return Serve(modem, common.onlyAt, stop);
+    const int status = Serve(modem, common.onlyAt, stop);
+    if (gate)
+        std::fprintf(stderr, "vx800sim: the satellite link lost %zu bytes\n", gate->Lost());
+    return status;
 }
 
 }  // namespace vx::sim

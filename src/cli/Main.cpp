@@ -6,8 +6,10 @@
 
 #include "cli/AlertCommand.h"
 #include "cli/AnswerCommand.h"
+#include "cli/BurstCommand.h"
 #include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
+#include "cli/CallRunCommand.h"
 #include "cli/CoefCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/DespikeCommand.h"
@@ -17,13 +19,14 @@
 #include "cli/ExportTableCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/Lx560Command.h"
 #include "cli/OpenDataCommands.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/PlotCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/ProbeCommand.h"
-#include "cli/SeriesEditCommand.h"
 #include "cli/RegdbCommand.h"
+#include "cli/SeriesEditCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/SmsPduCommand.h"
 #include "cli/SonarFormatCommand.h"
@@ -57,6 +60,9 @@ constexpr const char* kUsage =
     "  import TEXTFILE --out BASE\n"
     "                a captured dump, burst file or station file as a file set\n"
     "                (vx800 import --help)\n"
+    "  burst --port DEVICE --out FILE --seconds N\n"
+    "                capture a pressure burst into FILE.burst, for vx800 import\n"
+    "                (vx800 burst --help)\n"
     "  despike FILE --from N --to M (--all | --channels LIST)\n"
     "                replace a range of measurements by a straight line (vx800 despike --help)\n"
     "  tables FILE [--series N] [--kind depth|temp|sect] [--upcast]\n"
@@ -88,6 +94,12 @@ constexpr const char* kUsage =
     "  regdb --db PATH list|add|edit|remove|export ...\n"
     "                the register of remote stations the automatic readouts call\n"
     "                (vx800 regdb --help)\n"
+    "  callrun --db PATH --out DIR (--immediate | --at HH:MM | --daily HH:MM)\n"
+    "                call the stations of the register and store their readouts\n"
+    "                (vx800 callrun --help)\n"
+    "  lx560 --port DEVICE --out DIR\n"
+    "                the channel files stored in an LX560 unit as text files\n"
+    "                (vx800 lx560 --help)\n"
     "  answer --port DEVICE --seconds N --out DIR\n"
     "                wait for calls from LX560 units on a modem; store and mail their\n"
     "                telegrams (vx800 answer --help)\n"
@@ -180,6 +192,7 @@ const Command kCommands[] = {
          return vx::cli::RunImport(args, verbose);
      },
      [] { return std::string(vx::cli::ImportHelp()); }},
+    {"burst", vx::cli::RunBurst, [] { return std::string(vx::cli::kBurstHelp); }},
     {"despike", vx::cli::RunDespike, [] { return std::string(vx::cli::DespikeHelp()); }},
     {"tables",
      [](const std::vector<std::string>& args, bool verbose) {
@@ -219,6 +232,8 @@ const Command kCommands[] = {
      nullptr},
     {"probe", vx::cli::RunProbe, nullptr},
     {"answer", vx::cli::RunAnswer, [] { return std::string(vx::cli::kAnswerHelp); }},
+    {"lx560", vx::cli::RunLx560, [] { return std::string(vx::cli::kLx560Help); }},
+    {"callrun", vx::cli::RunCallRun, [] { return std::string(vx::cli::kCallRunHelp); }},
     {"regdb",
      [](const std::vector<std::string>& args, bool) {
          return vx::cli::RunRegdb(args, stdout, stderr);

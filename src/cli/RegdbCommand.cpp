@@ -174,6 +174,16 @@ int Usage(std::FILE* err, const std::string& why) {
 
 }  // namespace
 
+std::string RegisterFolderOf(const std::string& db) {
+    // A folder, or the register file itself (a name ending in ".DBS").
+    const bool namesFile = db.size() > 4 && (db.compare(db.size() - 4, 4, ".DBS") == 0 ||
+                                             db.compare(db.size() - 4, 4, ".dbs") == 0);
+    if (IsFolder(db) || !namesFile)
+        return db;
+    const std::size_t slash = db.rfind('/');
+    return slash == std::string::npos ? "." : db.substr(0, slash == 0 ? 1 : slash);
+}
+
 int RunRegdb(const std::vector<std::string>& argsIn, std::FILE* out, std::FILE* err) {
     std::vector<std::string> args;
     std::string db;
@@ -191,15 +201,7 @@ int RunRegdb(const std::vector<std::string>& argsIn, std::FILE* out, std::FILE* 
         return Usage(err, "--db PATH is needed");
     if (args.empty())
         return Usage(err, "list, add, edit, remove or export?");
-    // A folder, or the register file itself (a name ending in ".DBS").
-    std::string folder = db;
-    const bool namesFile = db.size() > 4 && (db.compare(db.size() - 4, 4, ".DBS") == 0 ||
-                                             db.compare(db.size() - 4, 4, ".dbs") == 0);
-    if (!IsFolder(db) && namesFile) {
-        const std::size_t slash = db.rfind('/');
-        folder = slash == std::string::npos ? "." : db.substr(0, slash == 0 ? 1 : slash);
-    }
-    StationRegister reg(folder);
+    StationRegister reg(RegisterFolderOf(db));
     std::string message;
     if (!reg.Load(message)) {
         std::fprintf(err, "vx800 regdb: %s\n", message.c_str());

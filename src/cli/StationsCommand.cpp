@@ -14,6 +14,7 @@
 #include "alerts/SmsSender.h"
 #include "alerts/StationAlerts.h"
 #include "cli/ConsoleUi.h"
+#include "cli/RunClock.h"
 #include "data/FileNames.h"
 #include "data/SettingsStore.h"
 #include "link/PortMap.h"
@@ -75,30 +76,6 @@ volatile std::sig_atomic_t gStop = 0;
 
 void OnSignal(int) {
     gStop = 1;
-}
-
-class OffsetClock final : public Clock {
-  public:
-    explicit OffsetClock(double offset) : offset_(offset) {}
-    TDateTime Now() const override { return base_.Now() + offset_; }
-
-  private:
-    SystemClock base_;
-    double offset_;
-};
-
-std::optional<TDateTime> ParseWhen(const std::string& t) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    char sep = 0;
-    const int n =
-        std::sscanf(t.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);
-    if (n < 6 || (sep != 'T' && sep != ' '))
-        return std::nullopt;
-    const auto date = EncodeDate(y, mo, d);
-    const auto time = EncodeTime(h, mi, s);
-    if (!date || !time)
-        return std::nullopt;
-    return *date + *time;
 }
 
 int Usage(const std::string& complaint) {

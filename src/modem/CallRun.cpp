@@ -30,6 +30,11 @@ std::string_view CallStatusWord(int status) {
     }
 }
 
+TDateTime FirstStartAt(TDateTime now, int hour, int minute) {
+    const TDateTime today = std::floor(now) + (hour * 60.0 + minute) / 1440.0;
+    return today <= now ? today + 1.0 : today;
+}
+
 CallRun::CallRun(ModemControl& modem, InstrumentDialogue& dialogue, TQxObjComm& comm,
                  Waiter& waiter, const Clock& clock, StationRegister& reg,
                  std::string readoutFolder)
@@ -77,8 +82,9 @@ bool CallRun::CallOneStation(CallEntry& entry) {
             modem_.TakeOverCall();  // the connection stays up for the user
         return r == StationResult::Ok;
     }
+    std::string base;
     if (connected) {
-        const std::string base = ReadoutBaseName(folder_, station.Code, station.NextFileNo);
+        base = ReadoutBaseName(folder_, station.Code, station.NextFileNo);
         entry.Status = static_cast<int>(Read ? Read(base) : dialogue_.ReadStation(base));
     } else {
         entry.Status = 2;
@@ -93,6 +99,8 @@ bool CallRun::CallOneStation(CallEntry& entry) {
     if (ParseStationLink(station.Phone).Kind != LinkKind::Network)
         modem_.CloseConnection();
     RestorePort();
+    if (OnCalled)
+        OnCalled(entry, entry.Status == 1 ? base : std::string());
     return entry.Status != 2;
 }
 

@@ -26,6 +26,10 @@ enum class RunKind { Interactive = 0, Immediate = 1, Timed = 2, Daily = 3 };
 // 3 "Active", 4 "No inst", 5 "Empty".
 std::string_view CallStatusWord(int status);
 
+// The first start of a timed or daily run at `hour`:`minute`: today, or
+// tomorrow when that time has passed.
+TDateTime FirstStartAt(TDateTime now, int hour, int minute);
+
 struct CallEntry {
     std::string Code;
     int Status = 0;
@@ -56,6 +60,9 @@ class CallRun {
     std::function<void(std::string_view)> OnStatus;
     // The register could not be written (the message says where and why).
     std::function<void(const std::string&)> OnRegisterError;
+    // A call has ended: the entry with its status, and the base name the
+    // readout was stored under (empty when nothing was stored).
+    std::function<void(const CallEntry&, const std::string& base)> OnCalled;
 
     // Carries the run out: until its calls are done (interactive, immediate,
     // timed) or until Cancel (daily).

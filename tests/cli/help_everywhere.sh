@@ -51,8 +51,8 @@ check_tool() {
 
 check_tool "$vx800" info list export export-table calc download import despike tables plot print split \
     tide surfer settings probe stations cal svp lybin sonar-format gps netcdf odv sms-pdu alert \
-    coef series-edit rinko regdb answer
-check_tool "$sim" make-sample instrument station gsm
+    coef series-edit rinko regdb answer callrun lx560 burst
+check_tool "$sim" make-sample instrument station gsm modem gps
 
 [ "$failures" -eq 0 ] || exit 1
 echo "help everywhere: all good"

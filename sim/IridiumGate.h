@@ -1,0 +1,59 @@
+// The satellite leg of a call: what the far end sends reaches the modem
+// through a slow link with a small buffer. Two ways keep a memory dump from
+// overrunning it:
+//
+//  - handshake mode ("Handshake: *", "Number of lines: N" are announced
+//    when the host first sends): during a dump ("F" to the far end, up to
+//    its line beginning "END" or "End") the far end is held after every N lines until
+//    the host sends "*"; a line containing "----" starts the count afresh;
+//  - otherwise ("Handshake: none") the host's XOFF and XON reach the far end,
+//    and whatever arrives while the link's buffer is full is lost.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sim/LinePeer.h"
+#include "sim/SerialLine.h"
+
+namespace vx::sim {
+
+struct IridiumOptions {
+    int linesPerAck = 0;        // 0: no handshake, byte flow control
+    int linkBaud = 2400;        // the satellite link's rate
+    std::size_t buffer = 2048;  // bytes the link holds before it loses some
+};
+
+class IridiumGate final : public LinePeer {
+  public:
+    IridiumGate(LinePeer& farEnd, IridiumOptions options);
+
+    void Receive(std::string_view bytes, double now) override;
+    void Advance(double now) override;
+    std::string TakeOutput(double now) override;
+    double NextEventTime() const override;
+
+    // Bytes lost because the link's buffer was full.
+    std::size_t Lost() const { return lost_; }
+    // Acknowledgements ("*") taken from the host.
+    int Acks() const { return acks_; }
+    bool Held() const { return held_; }
+
+  private:
+    void Forward(double now);
+    void Hold(double now);
+
+    LinePeer& farEnd_;
+    IridiumOptions options_;
+    TxLine link_;
+    bool announced_ = false;
+    bool dumping_ = false;
+    bool held_ = false;
+    int count_ = 0;
+    std::string pending_;  // from the far end, held back by the handshake
+    std::string line_;     // the line being forwarded
+    std::size_t lost_ = 0;
+    int acks_ = 0;
+};
+
+}  // namespace vx::sim
