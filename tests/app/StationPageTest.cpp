@@ -52,7 +52,8 @@ TEST(StationPage, ASimulatedStationIsReadOnScheduleAndShown) {
     ASSERT_TRUE(SaveStationFile(dir / "VX800TCPdb.DBS", table, error));
 
     VirtualClock clock(SystemClock().Now());
-    StationPage page(clock, dir / "VX800TCPdb.DBS", nullptr);
+    StationPage page(clock, dir / "VX800TCPdb.DBS", nullptr,
+                     {dir / "user.conf", dir / "machine.conf", false});
     QSignalSpy notices(&page, &StationPage::notice);
     EXPECT_EQ(Rows(page.List()).front(),
               (QStringList{"", "Fjord", "T55", "Yes", "Never", "NA", "NA"}));
@@ -104,7 +105,8 @@ TEST(StationPage, ABuoysFilesShowTenAtATime) {
         test::WriteBytes(dir / ("buoy/B_20250101_" + std::to_string(100000 + i) + ".txt"), "#\r\n");
     std::string error;
     ASSERT_TRUE(SaveStationFile(dir / "VX800TCPdb.DBS", table, error));
-    StationPage page(clock, dir / "VX800TCPdb.DBS", nullptr);
+    StationPage page(clock, dir / "VX800TCPdb.DBS", nullptr,
+                     {dir / "user.conf", dir / "machine.conf", false});
     QTreeWidget* list = page.List();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("+"));
@@ -185,8 +187,9 @@ TEST(StationPage, ALimitCrossedAtAReadSendsTheWarningBySmsAndMail) {
     page.Tick();
     FinishRead(page);
     EXPECT_EQ(Rows(page.List()).front().at(5), QStringLiteral("Abs Warn"));
-    EXPECT_NE(page.AlertError()->text().indexOf(QStringLiteral("Fjord: First warning. mail not sent")),
-              -1)
+    EXPECT_NE(
+        page.AlertError()->text().indexOf(QStringLiteral("Fjord: First warning. mail not sent")),
+        -1)
         << page.AlertError()->text().toStdString();
     EXPECT_FALSE(std::filesystem::exists(dir / "mail/1.eml"));
 
@@ -207,7 +210,8 @@ TEST(StationPage, ALimitCrossedAtAReadSendsTheWarningBySmsAndMail) {
     EXPECT_NE(mail.find("Subject: Fjord: First warning."), std::string::npos) << mail;
     EXPECT_NE(mail.find("Alarm: Max T (FTU) limit: 0.50. Meassured maximum: 1."), std::string::npos)
         << mail;
-    EXPECT_NE(mail.find("have been exceeding the limit for 10 minutes."), std::string::npos) << mail;
+    EXPECT_NE(mail.find("have been exceeding the limit for 10 minutes."), std::string::npos)
+        << mail;
     EXPECT_FALSE(std::filesystem::exists(dir / "mail/2.eml"));
     // One text of more than 160 characters: two concatenated parts to
     // +47 912 34 567 in international format (digits in swapped pairs).

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,8 +166,15 @@ TEST(StationEditor, TheControlsFollowTypeRelationAndFtp) {
     EXPECT_TRUE(Relation(dlg, "Stand alone")->isChecked());
     EXPECT_FALSE(Relation(dlg, "Slave")->isEnabled());
     EXPECT_TRUE(autoInterval->isEnabled());
+    const auto prefixLabel = [&] {
+        auto* form = dlg.findChild<QFormLayout*>();
+        return qobject_cast<QLabel*>(form->labelForField(Child<QLineEdit>(&dlg, "edtPrefix")))
+            ->text();
+    };
+    EXPECT_EQ(prefixLabel(), QStringLiteral("Filename prefix"));
     ftp->setChecked(true);
     EXPECT_TRUE(days->isEnabled());
+    EXPECT_EQ(prefixLabel(), QStringLiteral("Subfolder name"));
     days->setText(QStringLiteral("-3"));
     EXPECT_EQ(dlg.Entry().SyncDays, 0);
     days->setText(QStringLiteral("7"));

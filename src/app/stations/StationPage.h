@@ -36,9 +36,8 @@ class StationPage final : public QWidget {
     // `tablePath`: the station file; the reader loads it at once.
     // `alerts`: where the alert settings are kept; `ports` (may be null:
     // the machine's own numbering) finds the modem's device.
-    StationPage(const Clock& clock, std::string tablePath, Trace* trace,
-                AlertPlace alerts = DefaultAlertPlace(), const PortMap* ports = nullptr,
-                QWidget* parent = nullptr);
+    StationPage(const Clock& clock, std::string tablePath, Trace* trace, AlertPlace alerts,
+                const PortMap* ports = nullptr, QWidget* parent = nullptr);
     ~StationPage() override;
 
     TQxTCPread& Reader() { return *reader_; }
