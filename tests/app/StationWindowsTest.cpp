@@ -29,6 +29,7 @@
 #include "app/stations/StationEditDlg.h"
 #include "app/stations/StationPage.h"
 #include "link/Waiter.h"
+#include "support/SimProcess.h"
 #include "support/SmtpSink.h"
 #include "support/TempDir.h"
 
@@ -406,6 +407,29 @@ TEST(AlertSetup, TheTestAlertReachesTheMailServer) {
     f.Get<QPushButton>("btnTest")->click();
     EXPECT_TRUE(f.Get<QLabel>("lblTestResult")->text().startsWith(QStringLiteral("mail not sent")))
         << f.Get<QLabel>("lblTestResult")->text().toStdString();
+}
+
+TEST(AlertSetup, TheTestAlertReachesTheModem) {
+    test::TempDir dir;
+    test::SimProcess modem(VX800SIM_PATH, {"gsm", "--pty", "--log", dir / "sms.log"});
+    const auto pty = modem.Announced("pty");
+    ASSERT_TRUE(pty);
+    DialogFixture f;
+    f.ports.Bind(200, *pty);
+    AlertConfig c;
+    c.SmsPort = 200;
+    c.SmsNumbers = "4791234567";
+    c.SendSms = true;
+    f.dlg.Load(c);
+    ASSERT_TRUE(f.Get<QCheckBox>("cbSendSMS")->isChecked());
+    f.Get<QPushButton>("btnTest")->click();
+    EXPECT_EQ(f.Get<QLabel>("lblTestResult")->text(), QStringLiteral("Test alert sent by SMS."));
+    // "Testmelding\r\nFra VX800W alarmsender." is 36 characters (0x24) in one
+    // message to 4791234567, digits in swapped pairs.
+    const std::string log = test::ReadBytes(dir / "sms.log");
+    EXPECT_EQ(log.substr(0, 22), "0001000A91741932547600") << log;
+    EXPECT_EQ(log.substr(22, 4), "0024") << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
 }
 
 // --- the station page's buttons and popup ------------------------------------------
