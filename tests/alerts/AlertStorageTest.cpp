@@ -3,7 +3,8 @@
 // the first time), and how the messages name the channels.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 
@@ -66,14 +67,12 @@ TEST(AlertStorage, TheAdministratorTakesOverTheUsersSettingsMachineWide) {
 
 TEST(AlertStorage, AFileThatCannotBeWrittenIsReported) {
     const Folder dir;
-    fs::create_directories(dir / "ro");
-    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    // Its folder would have to be made inside a plain file (not even root can).
+    std::FILE* f = std::fopen((dir / "plain").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
     std::string error;
-    const bool written = SaveAlertConfig({dir / "ro/sub/user.conf", "", false}, {}, error);
-    fs::permissions(dir / "ro", fs::perms::owner_all);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes anywhere";
-    EXPECT_FALSE(written);
+    EXPECT_FALSE(SaveAlertConfig({dir / "plain/sub/user.conf", "", false}, {}, error));
     EXPECT_FALSE(error.empty());
 }
 
