@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "data/ChannelCatalogue.h"
+
 namespace vx {
 namespace {
 
@@ -83,6 +85,16 @@ void WriteAlertConfig(SettingsStore& store, const AlertConfig& c) {
     store.WriteBool(sec, "DoSendMail", c.SendMail);
     store.WriteBool(sec, "DoSendSMS", c.SendSms);
     store.WriteBool(sec, "DoSendAll", r.SendAll);
+}
+
+AlertNames AlertNamesFor(int turbUnit) {
+    const ChannelCatalogue catalogue;
+    const auto name = [&](ChannelEntry e) {
+        const ChannelInfo& c = catalogue.Entry(e);
+        return AlertChannelName{c.ShortHeading, c.Unit, c.Decimals};
+    };
+    return {name(turbUnit == 1 ? ChannelEntry::TurbidityNtu : ChannelEntry::TurbidityFtu),
+            name(ChannelEntry::Fluorescence), name(ChannelEntry::Saturation)};
 }
 
 }  // namespace vx

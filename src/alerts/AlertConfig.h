@@ -29,4 +29,9 @@ struct AlertConfig {
 AlertConfig ReadAlertConfig(const SettingsStore& store);
 void WriteAlertConfig(SettingsStore& store, const AlertConfig& c);
 
+// How the messages name turbidity, fluorescence and oxygen saturation: the
+// channel catalogue's short heading, unit and decimals, turbidity in the
+// chosen unit (0 FTU, 1 NTU).
+AlertNames AlertNamesFor(int turbUnit);
+
 }  // namespace vx

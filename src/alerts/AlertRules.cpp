@@ -6,6 +6,12 @@
 namespace vx {
 namespace {
 
+// Minutes between two times, to a millionth of a minute: times kept as
+// days are not exact, and a read on the minute must compare as on it.
+double Since(double now, double then) {
+    return std::round((now - then) * 1e6) / 1e6;
+}
+
 constexpr const char* kCrLf = "\r\n";
 
 // A buoy's high and low start at -1e100 and +1e100: no sample in the band.
@@ -109,7 +115,7 @@ AlertResult RelativeCheck(const AlertSettings& s, const AlertNames& names,
         t.FirstOver = now;
         return r;
     }
-    if (now - t.FirstOver <= s.WarnMinutes)
+    if (Since(now, t.FirstOver) <= s.WarnMinutes)
         return r;
 
     std::string lines;
@@ -129,9 +135,9 @@ AlertResult RelativeCheck(const AlertSettings& s, const AlertNames& names,
         r.Send = Message(station, true, lines, ExceedingSummary(lines, now - t.FirstOver));
         return r;
     }
-    if (now - t.FirstOver > s.AlarmMinutes) {
+    if (Since(now, t.FirstOver) > s.AlarmMinutes) {
         r.State = AlertState::Alarm;
-        if (t.LastAlarm == 0 || now - t.LastAlarm >= s.AlarmMinutes - s.WarnMinutes)
+        if (t.LastAlarm == 0 || Since(now, t.LastAlarm) >= s.AlarmMinutes - s.WarnMinutes)
             r.Send = Message(station, false, lines, ExceedingSummary(lines, now - t.FirstOver));
     }
     return r;
@@ -162,7 +168,8 @@ AlertResult AbsoluteCheck(const AlertSettings& s, const AlertNames& names,
                      " limit: " + Fixed(s.Max[c], n.Decimals) +
                      ". Meassured maximum: " + ValueText(v.High[c], n) + ". " + kCrLf;
     }
-    const bool alarmDue = t.LastAlarm == 0 || now - t.LastAlarm >= s.AlarmMinutes - s.WarnMinutes;
+    const bool alarmDue =
+        t.LastAlarm == 0 || Since(now, t.LastAlarm) >= s.AlarmMinutes - s.WarnMinutes;
     if (buoy) {
         r.State = AlertState::Alarm;
         if (alarmDue && newData)
@@ -174,7 +181,7 @@ AlertResult AbsoluteCheck(const AlertSettings& s, const AlertNames& names,
         t.FirstOver = now;
         return r;
     }
-    if (now - t.FirstOver <= s.WarnMinutes)
+    if (Since(now, t.FirstOver) <= s.WarnMinutes)
         return r;
     r.State = AlertState::Warning;
     if (t.Warning == 0) {
@@ -182,7 +189,7 @@ AlertResult AbsoluteCheck(const AlertSettings& s, const AlertNames& names,
             r.Send = Message(station, true, lines, ExceedingSummary(lines, now - t.FirstOver));
         return r;
     }
-    if (now - t.FirstOver > s.AlarmMinutes) {
+    if (Since(now, t.FirstOver) > s.AlarmMinutes) {
         r.State = AlertState::Alarm;
         if (alarmDue && newData)
             r.Send = Message(station, false, lines, OutsideSummary(lines, t, now));

@@ -26,6 +26,9 @@ class StationAlerts final : public AlertRules {
     void ScanProfileFile(TCPlogStnArrRec& station, const std::string& path) override;
 
     const AlertConfig& Config() const { return config_; }
+    // New settings or names take effect at the next check.
+    void SetConfig(AlertConfig c) { config_ = std::move(c); }
+    void SetNames(AlertNames n) { names_ = std::move(n); }
 
   private:
     int Finish(const AlertResult& r, bool buoy, TCPlogStnArrRec& station, AlertTimes& t,

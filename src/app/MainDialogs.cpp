@@ -15,6 +15,7 @@
 #include "app/dialogs/SelectDlg.h"
 #include "app/dialogs/SetMinDepthMaskDlg.h"
 #include "app/dialogs/TurbUnitDlg.h"
+#include "app/stations/StationPage.h"
 #include "data/FileSet.h"
 #include "seawater/SelectionOps.h"
 
@@ -79,6 +80,7 @@ void MainWindow::CmdOxUnit() {
 void MainWindow::CmdTurbUnit() {
     if (RunTurbUnitDialog(this, app_.S, app_.Catalogue, app_.Values) && app_.S.Store.Loaded)
         ComputeSelectionStats(app_.S);
+    stations_->SetTurbUnit(app_.S.Settings.TurbUnit);
     RefreshViews();
 }
 

@@ -243,11 +243,19 @@ void MainWindow::CreatePages() {
             mgraph_->EndLive();
     });
     pages_->addWidget(instrument_);
+    // The alert settings live in the settings file the program uses, or,
+    // for root, in the machine-wide one.
+    const AlertPlace alerts{app_.Settings->Path(),
+                            app_.Options.MachineSettingsPath.empty()
+                                ? MachineSettingsPath()
+                                : app_.Options.MachineSettingsPath,
+                            DefaultAlertPlace().Admin};
     stations_ =
         new StationPage(app_.Clock,
                         app_.Options.StationTablePath.empty() ? DefaultStationFilePath()
                                                               : app_.Options.StationTablePath,
-                        &app_.TraceSink, pages_);
+                        &app_.TraceSink, alerts, &app_.Ports.Ports(), pages_);
+    stations_->SetTurbUnit(app_.S.Settings.TurbUnit);
     connect(stations_, &StationPage::openProfile, this,
             [this](const QString& path) { OpenStationProfile(path); });
     pages_->addWidget(stations_);

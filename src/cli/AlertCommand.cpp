@@ -14,15 +14,29 @@ namespace vx::cli {
 const char* const kAlertHelp =
     "usage: vx800 alert test [--sms DEVICE --numbers N[,N...] [--pin PIN] [--baud B]]\n"
     "                        [--smtp HOST[:PORT] --from ADDRESS --to ADDRESS[,...]]\n"
-    "Sends the test alert (subject \"Testmelding\", text \"Fra VX800W alarmsender.\"):\n"
+    "       vx800 alert check [--db FILE] [--settings FILE] [--at T] [--hours H] [--send]\n"
+    "                         [STATION...]\n"
+    "test: sends the test alert (subject \"Testmelding\", text \"Fra VX800W alarmsender.\"):\n"
     "  --sms DEVICE  as a short message through the GSM modem on the serial device DEVICE\n"
     "                (8 data bits, no parity, B baud, default 9600): the PIN when the SIM\n"
     "                asks for it, up to 20 s for the network, PDU mode, one AT+CMGS for\n"
     "                each number longer than 3 characters\n"
     "  --smtp HOST   as mail through the SMTP server HOST (port 25 unless given)\n"
+    "check: runs the alert rules over what the station reads stored, as if each sample\n"
+    "  of a moored station (its *CTS.txt files) and each profile file of a buoy\n"
+    "  (PREFIX_yyyymmdd_hhnnss.txt) in the H hours (default 24) up to T had been read\n"
+    "  when it was taken; prints every alert the rules would have sent, marking those\n"
+    "  due at the station's last read \"(due now)\", and each station's state\n"
+    "  --db FILE        the station table (default: the desktop program's)\n"
+    "  --settings FILE  the alert settings (default: the desktop program's: the user's\n"
+    "                   settings file, the machine-wide one for root)\n"
+    "  --at T           \"yyyy-mm-ddThh:nn[:ss]\", local time (default: now)\n"
+    "  --send           sends the alerts due now by SMS and mail as the settings say\n"
+    "  STATION          only these stations (a slave's reference is read all the same)\n"
     "  -v (before alert)  every command and reply on standard error\n"
-    "Exit status: 0 every way asked for confirmed the message, 1 one did not (the reason\n"
-    "on standard error), 2 usage error.\n";
+    "Exit status: 0 every way asked for confirmed the message (check: the check ran),\n"
+    "1 one did not or a file could not be read (the reason on standard error), 2 usage\n"
+    "error.\n";
 
 namespace {
 
@@ -34,6 +48,8 @@ int Bad(const std::string& why) {
 }  // namespace
 
 int RunAlert(const std::vector<std::string>& args, bool verbose) {
+    if (!args.empty() && args[0] == "check")
+        return RunAlertCheck({args.begin() + 1, args.end()}, verbose);
     if (args.empty() || args[0] != "test")
         return Bad(args.empty() ? "which alert command?" : "unknown command " + args[0]);
     std::string device, pin, numbers, smtp, from, to;

@@ -8,5 +8,7 @@ namespace vx::cli {
 
 extern const char* const kAlertHelp;
 int RunAlert(const std::vector<std::string>& args, bool verbose);
+// "alert check" with the arguments after "check".
+int RunAlertCheck(const std::vector<std::string>& args, bool verbose);
 
 }  // namespace vx::cli

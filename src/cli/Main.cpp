@@ -107,6 +107,8 @@ constexpr const char* kUsage =
     "                the profiles as NetCDF after the CF conventions (vx800 netcdf --help)\n"
     "  alert test --sms DEVICE --numbers N,...\n"
     "                the test alert through a GSM modem (vx800 alert --help)\n"
+    "  alert check [STATION...]\n"
+    "                the alert rules over the stored station data (vx800 alert --help)\n"
     "  sms-pdu --to NUMBER --text TEXT\n"
     "                the PDUs an alert gives a GSM modem (vx800 sms-pdu --help)\n"
     "  odv FILE --out OUT.txt [--series N]\n"

@@ -20,8 +20,8 @@ TDateTime FromTm(const std::tm& tm) {
 std::optional<TDateTime> ParseTimeArgument(const std::string& text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char tail = 0;
-    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s,
-                              &tail);
+    const int n =
+        std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail);
     if (n != 3 && n != 6)
         return std::nullopt;
     return EncodeDateTime({y, mo, d, h, mi, s, 0});

@@ -10,16 +10,15 @@
 #include <set>
 #include <thread>
 
-#include "alerts/AlertMail.h"
-#include "alerts/SmsSender.h"
+#include "alerts/AlertDispatch.h"
+#include "alerts/AlertStorage.h"
 #include "alerts/StationAlerts.h"
 #include "cli/ConsoleUi.h"
 #include "cli/RunClock.h"
 #include "data/FileNames.h"
 #include "data/SettingsStore.h"
+#include "link/PortBindings.h"
 #include "link/PortMap.h"
-#include "link/PosixSerial.h"
-#include "mail/CurlSmtpClient.h"
 #include "stations/CurlFtpClient.h"
 #include "stations/NoticeSend.h"
 #include "stations/StationEdit.h"
@@ -168,66 +167,41 @@ void Print(const TTCPlogStnArr& table) {
     }
 }
 
-// The alert settings of the user's settings file (the desktop program's).
-AlertConfig UserAlertConfig() {
+// The port numbers the user bound to devices in the desktop program.
+PortMap UserPortMap() {
+    PortMap ports;
     const std::string path = DefaultUserSettingsPath();
-    if (!FileExists(path))
-        return {};
-    const FileSettingsStore store(path);
-    return ReadAlertConfig(store);
+    if (FileExists(path))
+        for (const auto& [number, device] : ReadPortBindings(FileSettingsStore(path)))
+            ports.Bind(number, device);
+    return ports;
 }
 
-// Sends a due alert by the ways switched on; failures are told on standard
-// error and leave the alert due for the next read.
-bool SendAlert(const AlertConfig& c, const AlertMessage& m) {
-    // With no sender switched on the rules still move on (warning, alarms).
-    if (!(c.SendSms && c.SmsPort > 0) && !c.SendMail)
-        return true;
-    bool sent = false;
-    if (c.SendSms && c.SmsPort > 0) {
-        const std::optional<std::string> device = PortMap().PathOf(c.SmsPort);
-        OpenResult port = device ? SerialTransport::Open(*device) : OpenResult{};
-        if (!port.Link) {
-            std::fprintf(
-                stderr, "vx800 stations: alert \"%s\" not sent: the modem's port Com%d %s\n",
-                m.Subject.c_str(), c.SmsPort, device ? port.Message.c_str() : "has no device");
-            return false;
-        }
-        LineSettings line;
-        line.Baud = static_cast<std::uint32_t>(c.SmsBaud);
-        port.Link->ApplyLine(line);
-        RealWaiter w;
-        const SmsOutcome r = SendSms(*port.Link, w, {c.SmsPin, c.SmsNumbers}, m.Subject, m.Body);
-        port.Link->Close();
-        if (!r.Sent) {
-            std::fprintf(stderr, "vx800 stations: alert \"%s\" not sent: %s\n", m.Subject.c_str(),
-                         r.Why.c_str());
-            return false;
-        }
-        sent = true;
-    }
-    if (c.SendMail) {
-        RealWaiter w;
-        SystemClock clock;
-        CurlSmtpClient client(w, clock, nullptr);
-        const MailResult r = SendAlertMail(client, c, m.Subject, m.Body);
-        if (!r.Ok) {
-            std::fprintf(stderr, "vx800 stations: alert \"%s\" not mailed: %s\n", m.Subject.c_str(),
-                         r.Error.c_str());
-            return false;
-        }
-        sent = true;
-    }
-    return sent;
+// The turbidity unit the user chose in the desktop program.
+int UserTurbUnit() {
+    const std::string path = DefaultUserSettingsPath();
+    return FileExists(path) ? StoredTurbUnit(FileSettingsStore(path)) : 0;
 }
 
 struct Reader {
     explicit Reader(const Clock& clock, Trace* trace)
-        : config(UserAlertConfig()),
-          rules(config, DefaultAlertNames(),
-                [this](const AlertMessage& m) { return SendAlert(config, m); }),
+        : config(LoadAlertConfig(DefaultAlertPlace())),
+          ports(UserPortMap()),
+          dispatcher(ports, waiter, clock, trace),
+          rules(config, AlertNamesFor(UserTurbUnit()),
+                [this](const AlertMessage& m) {
+                    // Failures are told on standard error; the alert stays due.
+                    if (dispatcher.Send(config, m))
+                        return true;
+                    std::fprintf(stderr, "vx800 stations: alert \"%s\": %s\n", m.Subject.c_str(),
+                                 dispatcher.LastError().c_str());
+                    return false;
+                }),
           reader(clock, fetcher, MakeCurlFtpClient, rules, trace) {}
     AlertConfig config;
+    PortMap ports;
+    RealWaiter waiter;
+    AlertDispatcher dispatcher;
     TThreadHTTPget fetcher;
     StationAlerts rules;
     TQxTCPread reader;

@@ -1,20 +1,25 @@
 // The station page on the offscreen platform: the hold-off, a read of a
-// simulated station over HTTP shown in the list and the lamp, and the file
-// rows of a buoy station.
+// simulated station over HTTP shown in the list and the lamp, the file
+// rows of a buoy station, and alerts of a read sent to the simulated GSM
+// modem and a real mail server.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
+#include "app/stations/AlertSetupDlg.h"
 #include "app/stations/StationPage.h"
 #include "link/Waiter.h"
 #include "support/SimProcess.h"
+#include "support/SmtpSink.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -47,7 +52,8 @@ TEST(StationPage, ASimulatedStationIsReadOnScheduleAndShown) {
     ASSERT_TRUE(SaveStationFile(dir / "VX800TCPdb.DBS", table, error));
 
     VirtualClock clock(SystemClock().Now());
-    StationPage page(clock, dir / "VX800TCPdb.DBS", nullptr);
+    StationPage page(clock, dir / "VX800TCPdb.DBS", nullptr,
+                     {dir / "user.conf", dir / "machine.conf", false});
     QSignalSpy notices(&page, &StationPage::notice);
     EXPECT_EQ(Rows(page.List()).front(),
               (QStringList{"", "Fjord", "T55", "Yes", "Never", "NA", "NA"}));
@@ -99,7 +105,8 @@ TEST(StationPage, ABuoysFilesShowTenAtATime) {
         test::WriteBytes(dir / ("buoy/B_20250101_" + std::to_string(100000 + i) + ".txt"), "#\r\n");
     std::string error;
     ASSERT_TRUE(SaveStationFile(dir / "VX800TCPdb.DBS", table, error));
-    StationPage page(clock, dir / "VX800TCPdb.DBS", nullptr);
+    StationPage page(clock, dir / "VX800TCPdb.DBS", nullptr,
+                     {dir / "user.conf", dir / "machine.conf", false});
     QTreeWidget* list = page.List();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("+"));
@@ -119,6 +126,103 @@ TEST(StationPage, ABuoysFilesShowTenAtATime) {
     emit list->itemDoubleClicked(list->topLevelItem(3), 1);
     ASSERT_EQ(open.count(), 1);
     EXPECT_EQ(open.front().at(0).toString().toStdString(), dir / "buoy/B_20250101_100000.txt");
+    page.Stop();
+}
+
+// Ticks the page until the read under way has ended (the fetch thread and
+// the modem work in real time).
+void FinishRead(StationPage& page) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (page.Reader().Reading() >= 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        page.Tick();
+    }
+    ASSERT_LT(page.Reader().Reading(), 0);
+}
+
+TEST(StationPage, ALimitCrossedAtAReadSendsTheWarningBySmsAndMail) {
+    test::SimProcess station(VX800SIM_PATH, {"station", "--t55", "--http", "0"});
+    const auto host = station.Announced("http");
+    ASSERT_TRUE(host);
+    test::TempDir dir;
+    test::SimProcess modem(VX800SIM_PATH, {"gsm", "--pty", "--log", dir / "sms.log"});
+    const auto pty = modem.Announced("pty");
+    ASSERT_TRUE(pty);
+    std::filesystem::create_directories(dir / "mail");
+    test::SmtpSink sink(dir / "mail");
+    ASSERT_GT(sink.Port(), 0);
+
+    TTCPlogStnArr table(1);
+    table[0].S.Name = "Fjord";
+    table[0].S.Prefix = "F";
+    table[0].S.Host = *host;
+    table[0].S.Folder = dir / "fjord/";
+    table[0].S.Active = true;
+    table[0].S.Interval = kAutoInterval;
+    std::string error;
+    ASSERT_TRUE(SaveStationFile(dir / "VX800TCPdb.DBS", table, error));
+    // The simulated turbidity stays between 1 and 2: above a maximum of 0.5.
+    // The mail server's port is wrong at first.
+    test::WriteBytes(dir / "user.conf",
+                     "[AlertParameters]\nActiveDiffT:int=0\nActiveMaxT:int=1\n"
+                     "MaxT:bin=3fe0000000000000\nWarmMinutes:int=2\nDoSendSMS:int=1\n"
+                     "DoSendMail:int=1\nSMSport:int=200\nSMSnumber:str=+47 912 34 567\n"
+                     "MailServer:str=127.0.0.1\nMailServerPort:int=1\n"
+                     "MailFrom:str=alerts@vessel.example\nMailTo:str=duty@shore.example\n");
+    PortMap ports;
+    ports.Bind(200, *pty);
+    VirtualClock clock(SystemClock().Now());
+    StationPage page(clock, dir / "VX800TCPdb.DBS", nullptr,
+                     {dir / "user.conf", dir / "machine.conf", false}, &ports);
+    for (int i = 0; i < 6; ++i) {
+        clock.Advance(1000);
+        page.Tick();
+    }
+    FinishRead(page);
+    EXPECT_EQ(Rows(page.List()).front().at(5), QStringLiteral("Abs Above"));
+
+    // Five minutes on: the warning is due; the SMS goes, the mail does not.
+    clock.Advance(5 * 60 * 1000);
+    page.Button(QStringLiteral("btnReadAll"))->click();
+    page.Tick();
+    FinishRead(page);
+    EXPECT_EQ(Rows(page.List()).front().at(5), QStringLiteral("Abs Warn"));
+    EXPECT_NE(
+        page.AlertError()->text().indexOf(QStringLiteral("Fjord: First warning. mail not sent")),
+        -1)
+        << page.AlertError()->text().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(dir / "mail/1.eml"));
+
+    // The port put right in the alert settings: the next read mails the
+    // warning that is still due, and does not send the SMS again.
+    page.Button(QStringLiteral("btnAlerts"))->click();
+    ASSERT_NE(page.AlertSetup(), nullptr);
+    page.AlertSetup()
+        ->findChild<QLineEdit*>(QStringLiteral("edtMailPort"))
+        ->setText(QString::number(sink.Port()));
+    page.AlertSetup()->accept();
+    clock.Advance(5 * 60 * 1000);
+    page.Button(QStringLiteral("btnReadAll"))->click();
+    page.Tick();
+    FinishRead(page);
+    EXPECT_TRUE(page.AlertError()->text().isEmpty()) << page.AlertError()->text().toStdString();
+    const std::string mail = test::ReadBytes(dir / "mail/1.eml");
+    EXPECT_NE(mail.find("Subject: Fjord: First warning."), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Alarm: Max T (FTU) limit: 0.50. Meassured maximum: 1."), std::string::npos)
+        << mail;
+    EXPECT_NE(mail.find("have been exceeding the limit for 10 minutes."), std::string::npos)
+        << mail;
+    EXPECT_FALSE(std::filesystem::exists(dir / "mail/2.eml"));
+    // One text of more than 160 characters: two concatenated parts to
+    // +47 912 34 567 in international format (digits in swapped pairs).
+    std::istringstream sms(test::ReadBytes(dir / "sms.log"));
+    std::vector<std::string> pdus;
+    for (std::string line; std::getline(sms, line);)
+        if (!line.empty())
+            pdus.push_back(line);
+    ASSERT_EQ(pdus.size(), 2u);
+    for (const std::string& pdu : pdus)
+        EXPECT_EQ(pdu.substr(0, 20), "0041000A917419325476") << pdu;
     page.Stop();
 }
 

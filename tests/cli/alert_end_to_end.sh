@@ -10,8 +10,9 @@ vx800=$(realpath "$1") sim=$(realpath "$2") sink=$(realpath "$3")
 work=$(mktemp -d)
 simpid= sinkpid=
 cleanup() {
-    [ -n "$simpid" ] && kill "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null
-    [ -n "$sinkpid" ] && kill "$sinkpid" 2>/dev/null && wait "$sinkpid" 2>/dev/null
+    # A helper ended by the signal has a non-zero status; that is no failure.
+    if [ -n "$simpid" ]; then kill "$simpid" 2>/dev/null || true; wait "$simpid" 2>/dev/null || true; fi
+    if [ -n "$sinkpid" ]; then kill "$sinkpid" 2>/dev/null || true; wait "$sinkpid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -53,6 +53,11 @@ check_tool "$vx800" info list export export-table calc download import despike t
     tide surfer settings probe stations cal svp lybin sonar-format gps netcdf odv sms-pdu alert \
     coef series-edit rinko regdb answer callrun lx560 burst
 check_tool "$sim" make-sample instrument station gsm modem gps
+# Subcommands whose help the loop above does not reach.
+for sub in "alert test" "alert check" "stations run"; do
+    # shellcheck disable=SC2086
+    probe "$vx800" $sub --help
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "help everywhere: all good"

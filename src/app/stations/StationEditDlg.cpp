@@ -30,6 +30,7 @@ TDlgEditStn::TDlgEditStn(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TDlgEditStn"));
     setWindowTitle(QStringLiteral("Edit station"));
     auto* form = new QFormLayout;
+    form_ = form;
     const auto edit = [&](const char* name, const char* label, int max) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -93,7 +94,10 @@ TDlgEditStn::TDlgEditStn(QWidget* parent) : QDialog(parent) {
     connect(cbInt_, &QCheckBox::toggled, this, [this](bool on) { edtInt_->setEnabled(!on); });
     connect(cbFTP_, &QCheckBox::toggled, this, [this](bool on) {
         edtDays_->setEnabled(on);
-        edtPrefix_->setPlaceholderText(on ? QStringLiteral("Subfolder name") : QString());
+        // With FTP the prefix names the mirror's sub-folder.
+        if (auto* label = qobject_cast<QLabel*>(form_->labelForField(edtPrefix_)))
+            label->setText(on ? QStringLiteral("Subfolder name")
+                              : QStringLiteral("Filename prefix"));
     });
     connect(loadBtn_, &QPushButton::clicked, this, [this] {
         const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder name"),

@@ -7,6 +7,7 @@
 #include "stations/StationTable.h"
 
 class QCheckBox;
+class QFormLayout;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -37,6 +38,7 @@ class TDlgEditStn final : public QDialog {
     QCheckBox *cbInt_, *cbFTP_, *cbActive_;
     QRadioButton* relation_[3];
     QPushButton* loadBtn_;
+    QFormLayout* form_;
 };
 
 }  // namespace vx

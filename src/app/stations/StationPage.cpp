@@ -1,9 +1,12 @@
 #include "app/stations/StationPage.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -11,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/stations/AlertSetupDlg.h"
+#include "app/stations/LiveGraphDlg.h"
 #include "app/stations/StationEditDlg.h"
 #include "stations/CurlFtpClient.h"
 #include "stations/StationEdit.h"
@@ -67,12 +72,21 @@ QColor StationLampColour(StationLamp lamp, const QColor& statusBar) {
     return statusBar;
 }
 
-StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace, QWidget* parent)
-    : QWidget(parent), clock_(clock) {
+StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace, AlertPlace alerts,
+                         const PortMap* ports, QWidget* parent)
+    : QWidget(parent),
+      clock_(clock),
+      trace_(trace),
+      alertPlace_(std::move(alerts)),
+      ports_(ports ? *ports : ownPorts_),
+      dispatcher_(ports_, waiter_, clock, trace) {
     setObjectName(QStringLiteral("tsTCP"));
     InitCurlOnce();
     fetcher_ = std::make_unique<TThreadHTTPget>();
-    reader_ = std::make_unique<TQxTCPread>(clock, *fetcher_, MakeCurlFtpClient, rules_, trace);
+    rules_ =
+        std::make_unique<StationAlerts>(LoadAlertConfig(alertPlace_), AlertNamesFor(0),
+                                        [this](const AlertMessage& m) { return SendAlert(m); });
+    reader_ = std::make_unique<TQxTCPread>(clock, *fetcher_, MakeCurlFtpClient, *rules_, trace);
 
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("lbTcpRead"));
@@ -102,7 +116,7 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
         reader_->ReadAll();
         Refresh();
     }));
-    button("btnAlerts", "Alerts", [this] { emit alertsRequested(); });
+    button("btnAlerts", "Alerts", [this] { OpenAlertSetup(); });
     buttonRow->addStretch(1);
     // Until the scheduler is enabled the table stays as it is.
     for (QPushButton* b : buttons_)
@@ -112,6 +126,20 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(buttonRow);
     layout->addWidget(list_, 1);
+    alertError_ = new QLabel(this);
+    alertError_->setObjectName(QStringLiteral("lblAlertError"));
+    alertError_->setStyleSheet(QStringLiteral("color: #b00000"));
+    alertError_->setWordWrap(true);
+    layout->addWidget(alertError_);
+
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("pmTcpRead"));
+    viewGraph_ =
+        popup_->addAction(QStringLiteral("View graph"), this, [this] { ViewGraphOrFile(); });
+    viewGraph_->setObjectName(QStringLiteral("mnuViewGraph"));
+    connect(list_, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { Popup()->popup(list_->viewport()->mapToGlobal(at)); });
 
     lamp_ = new LampDot(
         [this] { return StationLampColour(reader_->Lamp(), palette().color(QPalette::Window)); },
@@ -120,6 +148,7 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("lblActiveStn"));
     editor_ = new TDlgEditStn(this);
+    graph_ = new TdlgLiveGraph(clock_, reader_->Table(), this);
 
     reader_->OnListChanged = [this] { Refresh(); };
     reader_->OnFileWritten = [this] { emit notice(kNoticeTableWritten); };
@@ -128,6 +157,8 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
             reloadPending_ = false;
             reader_->Load(reader_->FilePath());
         }
+        if (graph_->isVisible())
+            graph_->RefreshAll();
         emit readFinished();
     };
     reader_->OnNotice = [this](int code) { emit notice(code); };
@@ -270,7 +301,92 @@ void StationPage::DoubleClicked(QTreeWidgetItem* item) {
     Refresh();
 }
 
+void StationPage::SetTurbUnit(int unit) {
+    turbUnit_ = unit;
+    rules_->SetNames(AlertNamesFor(unit));
+    graph_->SetTurbUnit(unit);
+}
+
+bool StationPage::SendAlert(const AlertMessage& m) {
+    if (dispatcher_.Send(rules_->Config(), m)) {
+        alertError_->clear();
+        if (trace_)
+            trace_->Line("Alert sent: " + m.Subject);
+        return true;
+    }
+    // Shown until an alert goes out; the rules keep this one due.
+    alertError_->setText(QString::fromStdString(FormatDateTime(clock_.Now(), "hh:nn") + "  " +
+                                                m.Subject + " " + dispatcher_.LastError()));
+    return false;
+}
+
+void StationPage::OpenAlertSetup() {
+    if (!alertSetup_) {
+        std::vector<int> numbers;
+        if (const auto list = ports_.List())
+            for (const PortEntry& p : *list)
+                numbers.push_back(p.Number);
+        alertSetup_ = new TdlgAlertSetup(numbers, AlertNamesFor(turbUnit_), dispatcher_, this);
+        connect(alertSetup_, &QDialog::accepted, this, [this] {
+            const AlertConfig c = alertSetup_->Settings();
+            std::string error;
+            if (!SaveAlertConfig(alertPlace_, c, error)) {
+                if (trace_)
+                    trace_->Line("Alert settings not written: " + error);
+                QMessageBox::warning(
+                    this, QStringLiteral("Alert settings"),
+                    QStringLiteral("The alert settings could not be written: ") + Q(error));
+            }
+            rules_->SetConfig(c);
+        });
+        connect(alertSetup_, &QDialog::finished, this, [this] {
+            alertSetup_->deleteLater();
+            alertSetup_ = nullptr;
+        });
+    }
+    alertSetup_->Load(LoadAlertConfig(alertPlace_));
+    alertSetup_->open();
+}
+
+QMenu* StationPage::Popup() {
+    const int index = SelectedStation();
+    const bool valid = index >= 0 && index < static_cast<int>(reader_->Table().size());
+    viewGraph_->setEnabled(valid);
+    QString text = QStringLiteral("View graph");
+    if (valid) {
+        const TCPlogStnRec& s = reader_->Table()[static_cast<std::size_t>(index)].S;
+        if (s.Type == StationType::QMS2)
+            text = QStringLiteral("Open file");
+        else if (s.Relation == StationRelation::Reference)
+            text = QStringLiteral("View graph (ref+slave)");
+    }
+    viewGraph_->setText(text);
+    return popup_;
+}
+
+void StationPage::ViewGraphOrFile() {
+    const int index = SelectedStation();
+    if (index < 0 || index >= static_cast<int>(reader_->Table().size()))
+        return;
+    const TCPlogStnRec& s = reader_->Table()[static_cast<std::size_t>(index)].S;
+    if (s.Type == StationType::T55) {
+        graph_->OpenFor(index);
+        return;
+    }
+    const QString folder = Q(s.UseFtp ? s.Folder + s.Prefix : s.Folder);
+    QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open QMS2-log file"), folder,
+        QStringLiteral("QMS2-log Files (") + Q(s.Prefix) + QStringLiteral("*.txt)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".txt");
+    if (QFileInfo::exists(path))
+        emit openProfile(path);
+}
+
 void StationPage::Add() {
+    graph_->hide();
     editor_->Load(reader_->Table(), -1);
     if (editor_->exec() != QDialog::Accepted)
         return;
@@ -280,6 +396,7 @@ void StationPage::Add() {
 void StationPage::Edit(int index) {
     if (index < 0 || index >= static_cast<int>(reader_->Table().size()))
         return;
+    graph_->hide();
     editor_->Load(reader_->Table(), index);
     if (editor_->exec() != QDialog::Accepted)
         return;
@@ -288,6 +405,7 @@ void StationPage::Edit(int index) {
 }
 
 void StationPage::Remove() {
+    graph_->hide();
     const int index = SelectedStation();
     if (index < 0 || index >= static_cast<int>(reader_->Table().size()))
         return;

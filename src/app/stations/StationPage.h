@@ -7,10 +7,15 @@
 #include <QWidget>
 #include <memory>
 
+#include "alerts/AlertDispatch.h"
+#include "alerts/AlertStorage.h"
+#include "alerts/StationAlerts.h"
 #include "data/Interfaces.h"
 #include "stations/StationReader.h"
 
 class QLabel;
+class QMenu;
+class QAction;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
@@ -19,6 +24,8 @@ class QTreeWidgetItem;
 namespace vx {
 
 class TDlgEditStn;
+class TdlgAlertSetup;
+class TdlgLiveGraph;
 
 // The lamp's colours; orange is the BGR value 2588927.
 QColor StationLampColour(StationLamp lamp, const QColor& statusBar);
@@ -27,7 +34,10 @@ class StationPage final : public QWidget {
     Q_OBJECT
   public:
     // `tablePath`: the station file; the reader loads it at once.
-    StationPage(const Clock& clock, std::string tablePath, Trace* trace, QWidget* parent = nullptr);
+    // `alerts`: where the alert settings are kept; `ports` (may be null:
+    // the machine's own numbering) finds the modem's device.
+    StationPage(const Clock& clock, std::string tablePath, Trace* trace, AlertPlace alerts,
+                const PortMap* ports = nullptr, QWidget* parent = nullptr);
     ~StationPage() override;
 
     TQxTCPread& Reader() { return *reader_; }
@@ -36,6 +46,16 @@ class StationPage final : public QWidget {
     QLabel* Label() const { return label_; }
     QPushButton* Button(const QString& objectName) const;
     TDlgEditStn* Editor() const { return editor_; }
+    TdlgLiveGraph* LiveGraph() const { return graph_; }
+    // The alert settings dialog while it is open (the "Alerts" button).
+    TdlgAlertSetup* AlertSetup() const { return alertSetup_; }
+    // The last alert that could not be sent, until one is sent.
+    QLabel* AlertError() const { return alertError_; }
+    StationAlerts& Alerts() { return *rules_; }
+    // How turbidity is named in the alerts and the live graph (0 FTU, 1 NTU).
+    void SetTurbUnit(int unit);
+    // The list's popup with its items set for the selected station.
+    QMenu* Popup();
 
     // Timer2's work, also for tests.
     void Tick();
@@ -53,8 +73,6 @@ class StationPage final : public QWidget {
     void openProfile(const QString& path);
     // A read ended (the live graph follows).
     void readFinished();
-    // "Alerts": the alert settings.
-    void alertsRequested();
 
   private:
     void Add();
@@ -64,16 +82,31 @@ class StationPage final : public QWidget {
     void Clicked(QTreeWidgetItem* item, int column);
     void DoubleClicked(QTreeWidgetItem* item);
     void UpdateLamp();
+    void OpenAlertSetup();
+    void ViewGraphOrFile();
+    bool SendAlert(const AlertMessage& m);
 
-    std::unique_ptr<TThreadHTTPget> fetcher_;
-    NoAlertRules rules_;
-    std::unique_ptr<TQxTCPread> reader_;
     const Clock& clock_;
+    Trace* trace_;
+    AlertPlace alertPlace_;
+    PortMap ownPorts_;
+    const PortMap& ports_;
+    RealWaiter waiter_;
+    AlertDispatcher dispatcher_;
+    int turbUnit_ = 0;
+    std::unique_ptr<TThreadHTTPget> fetcher_;
+    std::unique_ptr<StationAlerts> rules_;
+    std::unique_ptr<TQxTCPread> reader_;
     QTreeWidget* list_ = nullptr;
     QWidget* lamp_ = nullptr;
     QLabel* label_ = nullptr;
     QTimer* timer2_ = nullptr;
     TDlgEditStn* editor_ = nullptr;
+    TdlgLiveGraph* graph_ = nullptr;
+    TdlgAlertSetup* alertSetup_ = nullptr;
+    QLabel* alertError_ = nullptr;
+    QMenu* popup_ = nullptr;
+    QAction* viewGraph_ = nullptr;
     std::vector<QPushButton*> buttons_;
     // Another copy announced its scheduler at this time (0: none heard).
     double foreignSchedulerAt_ = 0;

@@ -1,0 +1,135 @@
+#include "alerts/AlertReplay.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "alerts/StationAlerts.h"
+#include "stations/T55Samples.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReadEvent {
+    TDateTime At = 0;
+    int Station = 0;
+    bool Reference = false;
+    T55Sample Sample;
+    std::string Profile;  // a buoy's profile file
+};
+
+// "yyyymmdd_hhnnss" after the prefix and "_".
+std::optional<TDateTime> ProfileTime(const std::string& name, const std::string& prefix) {
+    const std::string head = prefix + "_";
+    if (name.size() != head.size() + 15 + 4 || name.rfind(head, 0) != 0 || !name.ends_with(".txt"))
+        return std::nullopt;
+    const std::string t = name.substr(head.size(), 15);
+    int v[6] = {};
+    const int widths[6] = {4, 2, 2, 2, 2, 2};
+    const int starts[6] = {0, 4, 6, 9, 11, 13};
+    if (t[8] != '_')
+        return std::nullopt;
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < widths[i]; ++k) {
+            const char ch = t[static_cast<std::size_t>(starts[i] + k)];
+            if (ch < '0' || ch > '9')
+                return std::nullopt;
+            v[i] = v[i] * 10 + (ch - '0');
+        }
+    const auto date = EncodeDate(v[0], v[1], v[2]);
+    const auto time = EncodeTime(v[3], v[4], v[5]);
+    if (!date || !time)
+        return std::nullopt;
+    return *date + *time;
+}
+
+void AddEvents(const TTCPlogStnArr& table, int i, TDateTime from, TDateTime to,
+               std::vector<ReadEvent>& events) {
+    const TCPlogStnRec& s = table[static_cast<std::size_t>(i)].S;
+    const bool reference = s.Relation == StationRelation::Reference;
+    if (s.Type == StationType::T55) {
+        for (const T55Sample& sample : ReadT55Samples(s.Folder, s.Prefix, from, to))
+            events.push_back({sample.Time, i, reference, sample, {}});
+        return;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(s.Folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<TDateTime> t = ProfileTime(name, s.Prefix);
+        if (t && *t > from && *t <= to)
+            events.push_back({*t, i, false, {}, it->path().string()});
+    }
+}
+
+}  // namespace
+
+AlertReplay ReplayAlerts(TTCPlogStnArr table, const AlertConfig& c, const AlertNames& names,
+                         TDateTime from, TDateTime to, const std::vector<int>& only) {
+    AlertReplay out;
+    out.Stations.resize(table.size());
+    int reference = -1;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i].R = TCPlogStnDynRec{};
+        if (table[i].S.Relation == StationRelation::Reference && reference < 0)
+            reference = static_cast<int>(i);
+    }
+    std::vector<bool> wanted(table.size(), only.empty());
+    for (int i : only)
+        if (i >= 0 && i < static_cast<int>(table.size()))
+            wanted[static_cast<std::size_t>(i)] = true;
+    std::vector<ReadEvent> events;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (wanted[i] || static_cast<int>(i) == reference)
+            AddEvents(table, static_cast<int>(i), from, to, events);
+    // In time order; the reference is read before its slaves.
+    std::stable_sort(events.begin(), events.end(), [](const ReadEvent& a, const ReadEvent& b) {
+        return a.At != b.At ? a.At < b.At : a.Reference && !b.Reference;
+    });
+
+    const ReadEvent* current = nullptr;
+    StationAlerts rules(c, names, [&](const AlertMessage& m) {
+        out.Alerts.push_back({current->At, current->Station, m, false});
+        return true;
+    });
+    ReferenceValues ref;
+    for (const ReadEvent& e : events) {
+        current = &e;
+        TCPlogStnArrRec& st = table[static_cast<std::size_t>(e.Station)];
+        ReplayedStation& r = out.Stations[static_cast<std::size_t>(e.Station)];
+        ++r.Reads;
+        r.LastRead = e.At;
+        int state = 0;
+        if (st.S.Type == StationType::QMS2) {
+            rules.ScanProfileFile(st, e.Profile);
+            state = rules.AbsoluteCheck(st, true, e.At);
+            r.Checked = true;
+        } else {
+            st.R.THigh = st.R.TLow = e.Sample.Turbidity;
+            st.R.FHigh = st.R.FLow = e.Sample.Fluorescence;
+            st.R.O2High = st.R.O2Low = e.Sample.Oxygen;
+            if (st.S.Relation == StationRelation::Reference) {
+                ref = {e.Sample.Turbidity, e.Sample.Fluorescence, e.Sample.Oxygen};
+            } else if (st.S.Relation == StationRelation::Slave) {
+                r.Checked = reference >= 0;
+                if (r.Checked)
+                    state = rules.RelativeCheck(st, ref, e.At);
+            } else {
+                r.Checked = true;
+                state = rules.AbsoluteCheck(st, true, e.At);
+            }
+        }
+        r.State = static_cast<AlertState>(state);
+        r.Values.High = {st.R.THigh, st.R.FHigh, st.R.O2High};
+        r.Values.Low = {st.R.TLow, st.R.FLow, st.R.O2Low};
+    }
+    for (ReplayedAlert& a : out.Alerts)
+        a.Last = a.At == out.Stations[static_cast<std::size_t>(a.Station)].LastRead;
+    // The reference was read only for its slaves.
+    if (reference >= 0 && !wanted[static_cast<std::size_t>(reference)])
+        out.Stations[static_cast<std::size_t>(reference)] = ReplayedStation{};
+    return out;
+}
+
+}  // namespace vx
