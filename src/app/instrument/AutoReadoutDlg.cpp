@@ -304,6 +304,10 @@ void TdlgAutoReadout::SelectStation(int row) {
     if (filling_ || row == current_)
         return;
     CheckEdits();
+    // Saving refills the list: the chosen row is chosen again.
+    filling_ = true;
+    stationList_->setCurrentRow(row);
+    filling_ = false;
     ShowStation(row);
 }
 
