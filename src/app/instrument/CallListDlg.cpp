@@ -127,7 +127,8 @@ DownloadResult TdlgCallList::Readout(const std::string& fileName) {
 void TdlgCallList::DeleteReadout() {
     if (lastSavedBase_.empty())
         return;
-    for (const char* ext : {".VX8", ".OX2"})
+    // The measurement file and the companions a download writes beside it.
+    for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI"})
         std::remove((lastSavedBase_ + ext).c_str());
     lastSavedBase_.clear();
 }

@@ -27,8 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // One record of the register as the layout gives it, built byte by byte.
-std::string Record(const std::string& code, int fileNo, std::uint8_t weekdays,
-                   std::uint32_t days, const std::string& name, const std::string& phone) {
+std::string Record(const std::string& code, int fileNo, std::uint8_t weekdays, std::uint32_t days,
+                   const std::string& name, const std::string& phone) {
     std::string r(155, '\0');
     r[0] = 1;
     r[1] = static_cast<char>(code.size());
@@ -53,8 +53,8 @@ struct Bench {
     }
     TdlgAutoReadout& Dialog() {
         if (!dlg) {
-            dlg = std::make_unique<TdlgAutoReadout>(
-                ReadoutFolders{dir.Path(), dir / "out/"}, prompter, clock);
+            dlg = std::make_unique<TdlgAutoReadout>(ReadoutFolders{dir.Path(), dir / "out/"},
+                                                    prompter, clock);
             dlg->StartRun = [this](const ReadoutPlan& p, StationRegister&) { plans.push_back(p); };
         }
         return *dlg;
@@ -140,8 +140,8 @@ TEST(AutoReadoutDlg, EditedStationsAreWrittenInTheRecordLayout) {
 }
 
 TEST(AutoReadoutDlg, ChoosingAnotherStationAsksBeforeEditsAreLost) {
-    const std::string two = Record("A___", 1, 0, 0, "Alpha", "111") +
-                            Record("B___", 2, 0, 0, "Beta", "222");
+    const std::string two =
+        Record("A___", 1, 0, 0, "Alpha", "111") + Record("B___", 2, 0, 0, "Beta", "222");
     for (const bool save : {true, false}) {
         SCOPED_TRACE(save);
         Bench b(two);
@@ -152,7 +152,8 @@ TEST(AutoReadoutDlg, ChoosingAnotherStationAsksBeforeEditsAreLost) {
         ASSERT_EQ(b.prompter.said,
                   std::vector<std::string>{"yesno:Save changes to station configuration?"});
         EXPECT_EQ(d.PhoneEdit()->text(), "222");  // the chosen station shows
-        EXPECT_EQ(b.OnDisk().substr(0, 155), Record("A___", 1, 0, 0, "Alpha", save ? "999" : "111"));
+        EXPECT_EQ(b.OnDisk().substr(0, 155),
+                  Record("A___", 1, 0, 0, "Alpha", save ? "999" : "111"));
         d.StationList()->setCurrentRow(0);
         EXPECT_EQ(d.PhoneEdit()->text(), save ? "999" : "111");
         // Unchanged fields ask nothing.
@@ -176,8 +177,8 @@ TEST(AutoReadoutDlg, ExportWritesOneLinePerStation) {
     TdlgAutoReadout& d = b.Dialog();
     b.prompter.saveName = b.dir / "stations";  // no extension: ".txt" is added
     d.findChild<QPushButton*>("btnExport")->click();
-    const auto row = [](const std::string& code, const std::string& name,
-                        const std::string& phone, const std::string& number) {
+    const auto row = [](const std::string& code, const std::string& name, const std::string& phone,
+                        const std::string& number) {
         return code + " " + name + std::string(41 - name.size(), ' ') + phone +
                std::string(101 - phone.size(), ' ') + number + "\r\n";
     };
@@ -263,8 +264,8 @@ TEST(AutoReadoutDlg, ARunNeedsStationsAndAReadoutFolder) {
 TEST(AutoReadoutDlg, TheFilesPageChangesTheRegisterAndTheReadoutFolder) {
     Bench b(Record("A___", 1, 0, 0, "Alpha", "111"));
     fs::create_directory(b.dir / "other");
-    test::WriteBytes(b.dir / "other/VX800REGdb.DBS", Record("Z___", 4, 0, 0, "Zulu", "") +
-                                                          Record("Y___", 5, 0, 0, "Yankee", ""));
+    test::WriteBytes(b.dir / "other/VX800REGdb.DBS",
+                     Record("Z___", 4, 0, 0, "Zulu", "") + Record("Y___", 5, 0, 0, "Yankee", ""));
     TdlgAutoReadout& d = b.Dialog();
     std::vector<ReadoutFolders> stored;
     d.FoldersChanged = [&](const ReadoutFolders& f) { stored.push_back(f); };
