@@ -23,7 +23,7 @@ void MainWindow::CmdAutoReadout() {
         kSection, "Database", QCoreApplication::applicationDirPath().toStdString());
     folders.FilesPath =
         app_.Settings->ReadString(kSection, "FilesPath", app_.Values.Vx800Directory);
-    TdlgAutoReadout dlg(folders, app_.Prompter, app_.Clock, this);
+    TdlgAutoReadout dlg(folders, app_.S.Ui(), app_.Clock, this);
     dlg.FoldersChanged = [this](const ReadoutFolders& f) {
         app_.Settings->WriteString(kSection, "Database", f.Database);
         app_.Settings->WriteString(kSection, "FilesPath", f.FilesPath);
