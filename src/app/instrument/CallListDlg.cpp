@@ -1,6 +1,7 @@
 #include "app/instrument/CallListDlg.h"
 
 #include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,6 +41,8 @@ TdlgCallList::TdlgCallList(const InstrumentLinks& links, ModemControl& modem, St
     setModal(true);
     lblKind_ = new QLabel(RunKindCaption(plan.Kind), this);
     lblKind_->setObjectName(QStringLiteral("lblKind"));
+    lblStart_ = new QLabel(this);
+    lblStart_->setObjectName(QStringLiteral("lblStart"));
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("lstCalls"));
     list_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -50,7 +53,11 @@ TdlgCallList::TdlgCallList(const InstrumentLinks& links, ModemControl& modem, St
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
     connect(btnCancel_, &QPushButton::clicked, this, &TdlgCallList::CancelClick);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblKind_);
+    auto* head = new QHBoxLayout;
+    head->addWidget(lblKind_);
+    head->addStretch();
+    head->addWidget(lblStart_);
+    layout->addLayout(head);
     layout->addWidget(list_, 1);
     layout->addWidget(lblStatus_);
     layout->addWidget(btnCancel_, 0, Qt::AlignRight);
@@ -69,6 +76,7 @@ TdlgCallList::TdlgCallList(const InstrumentLinks& links, ModemControl& modem, St
     savedModemStatus_ = modem_.OnStatus;
     modem_.OnStatus = [this](std::string_view text) { ShowStatus(text); };
     saved_ = links_.InstComm.Properties();
+    RefreshStart();
     RefreshList();
 }
 
@@ -80,7 +88,15 @@ TdlgCallList::~TdlgCallList() {
 void TdlgCallList::ShowStatus(std::string_view text) {
     history_.emplace_back(text);
     lblStatus_->setText(QString::fromStdString(std::string(text)));
+    RefreshStart();
     RefreshList();
+}
+
+void TdlgCallList::RefreshStart() {
+    const bool timed = plan_.Kind == RunKind::Timed || plan_.Kind == RunKind::Daily;
+    lblStart_->setText(
+        timed ? QString::fromStdString(FormatDateTime(run_->StartTime, "yyyy.mm.dd hh:nn"))
+              : QString());
 }
 
 void TdlgCallList::RefreshList() {

@@ -60,6 +60,8 @@ class TdlgCallList : public QDialog {
     CallRun& Run() { return *run_; }
     QListWidget* List() const { return list_; }
     QLabel* KindLabel() const { return lblKind_; }
+    // Timed and daily runs: the (next) start, "yyyy.mm.dd hh:nn".
+    QLabel* StartLabel() const { return lblStart_; }
     QLabel* StatusLabel() const { return lblStatus_; }
     QPushButton* CancelButton() const { return btnCancel_; }
     // The status texts shown so far, oldest first (for the trace).
@@ -72,6 +74,7 @@ class TdlgCallList : public QDialog {
     void CancelClick();
     void ShowStatus(std::string_view text);
     void RefreshList();
+    void RefreshStart();
     DownloadResult Readout(const std::string& fileName);
     void DeleteReadout();
     void RestorePort();
@@ -91,6 +94,7 @@ class TdlgCallList : public QDialog {
     std::vector<std::string> history_;
 
     QLabel* lblKind_;
+    QLabel* lblStart_;
     QListWidget* list_;
     QLabel* lblStatus_;
     QPushButton* btnCancel_;

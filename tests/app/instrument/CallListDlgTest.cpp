@@ -134,6 +134,7 @@ TEST(CallListDlg, ATimedRunWaitsForItsTime) {
     plan.StartTime = VirtualClock::kDefaultStart + 0.5 / 24;
     TdlgCallList dlg(b.Links(), b.modem, b.reg, plan);
     EXPECT_EQ(dlg.KindLabel()->text(), "Timed readout");
+    EXPECT_EQ(dlg.StartLabel()->text(), "2025.01.01 12:30");
     Millis dialledAt = -1;
     const auto watch = b.w.AddTicker(1000, [&] {
         if (dialledAt < 0 && !b.modemSim->Dialled().empty())
@@ -144,6 +145,27 @@ TEST(CallListDlg, ATimedRunWaitsForItsTime) {
     EXPECT_GE(dialledAt, 30 * 60000);
     EXPECT_LT(dialledAt, 31 * 60000);
     EXPECT_EQ(FilesIn(b.dir / "out"), (std::vector<std::string>{"H1_____7.RF2", "H1_____7.VX8"}));
+}
+
+TEST(CallListDlg, ADailyRunReadsTheStationsOfTheDayAndMovesOn) {
+    CallBench b(true);
+    // Wednesday 1 January 2025: the station is read on Wednesdays (bit 3).
+    b.reg.Stations[0].Weekdays = 1u << 3;
+    ReadoutPlan plan = b.Plan(1, 15);
+    plan.Kind = RunKind::Daily;
+    plan.StartTime = VirtualClock::kDefaultStart + 0.5 / 24;
+    TdlgCallList dlg(b.Links(), b.modem, b.reg, plan);
+    EXPECT_EQ(dlg.KindLabel()->text(), "Daily readout");
+    // The run goes on day after day; the user closes it after the first.
+    const auto watch = b.w.AddTicker(1000, [&] {
+        if (b.StatusShown(dlg.StatusHistory(), "Next readout"))
+            dlg.CancelButton()->click();
+    });
+    dlg.RunCalls();
+    b.w.RemoveTicker(watch);
+    EXPECT_EQ(b.modemSim->Dialled().size(), 1u);
+    EXPECT_EQ(FilesIn(b.dir / "out"), (std::vector<std::string>{"H1_____7.RF2", "H1_____7.VX8"}));
+    EXPECT_EQ(dlg.StartLabel()->text(), "2025.01.02 12:30");
 }
 
 }  // namespace
