@@ -39,6 +39,7 @@ TdlgCallList::TdlgCallList(const InstrumentLinks& links, ModemControl& modem, St
     : QDialog(parent), links_(links), modem_(modem), reg_(reg), plan_(plan) {
     setWindowTitle(QStringLiteral("Call list"));
     setModal(true);
+    resize(380, 320);
     lblKind_ = new QLabel(RunKindCaption(plan.Kind), this);
     lblKind_->setObjectName(QStringLiteral("lblKind"));
     lblStart_ = new QLabel(this);
@@ -161,6 +162,17 @@ void TdlgCallList::RunCalls() {
     if (running_ || finished_)
         return;
     running_ = true;
+    // The calls go out on the instrument port; a port that cannot be opened
+    // fails every station, and says why.
+    if (!links_.InstComm.IsOpen() && !links_.InstComm.Open()) {
+        const std::string error =
+            "Could not open the instrument port " + links_.InstComm.PortName();
+        ShowStatus(error);
+        links_.S.Log().Line(error);
+        // Someone waits for an immediate or interactive run; a timed one may run unattended.
+        if (plan_.Kind == RunKind::Immediate || plan_.Kind == RunKind::Interactive)
+            links_.S.Ui().Error(error);
+    }
     InstrumentDialogue& dialogue = links_.Dialogue;
     savedRunDownload_ = dialogue.Hooks.RunDownload;
     savedDelete_ = dialogue.Hooks.DeleteDownloadedFiles;

@@ -80,6 +80,16 @@ void ModemPanel::RefreshCallButton() {
     btnPhone_->setText(QString::fromLatin1(modem_->CallUp() ? kEndText : kCallText));
 }
 
+bool ModemPanel::PortOpen() {
+    TQxObjComm& comm = links_.InstComm;
+    if (comm.IsOpen() || comm.Open())
+        return true;
+    const std::string error = "Could not open the instrument port " + comm.PortName();
+    ShowStatus(QString::fromStdString(error), true);
+    links_.S.Ui().Error(error);
+    return false;
+}
+
 void ModemPanel::CallClick() {
     if (modem_->CallUp()) {
         StopDialWatch();
@@ -89,6 +99,8 @@ void ModemPanel::CallClick() {
         return;
     }
     const std::optional<std::string> number = AskNumber ? AskNumber() : std::nullopt;
+    if (number && !PortOpen())
+        return;
     if (!number) {
         modem_->CancelCall();
         return;
@@ -152,7 +164,7 @@ void ModemPanel::ReceiveClick() {
         links_.Wait.RemoveTicker(errorWatch_);
         errorWatch_ = 0;
         CheckReceiverError();
-    } else {
+    } else if (PortOpen()) {
         receiver_->Start();
         errorWatch_ = links_.Wait.AddTicker(kWatchPeriod, [this] { CheckReceiverError(); });
     }

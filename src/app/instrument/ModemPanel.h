@@ -54,6 +54,8 @@ class ModemPanel : public QObject {
     void ShowStatus(const QString& text, bool failure = false);
 
   private:
+    // Opens the instrument port when it is closed; false (and said) when it cannot.
+    bool PortOpen();
     void WatchDial();
     void StopDialWatch();
     void FailCall(const QString& why);
