@@ -39,6 +39,7 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     terminal_ = new TerminalView(links.Dialogue, fastPC, this);
     downloadDlg_ = new TDownloadDlg(links, this);
     connect(downloadDlg_, &TDownloadDlg::saved, this, &InstrumentPage::saved);
+    modem_->DownloadRunning = [this] { return downloadDlg_->Running(); };
 
     btnSetup_ = new QPushButton(QStringLiteral("&Setup"), this);
     btnSetup_->setObjectName(QStringLiteral("btnSetup"));

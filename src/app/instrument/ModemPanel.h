@@ -4,6 +4,10 @@
 // into the mode that answers LX560 units calling in: their telegrams are
 // stored per channel and mailed with the user's mail settings. What the
 // modem does shows in the status label; every failure is shown.
+//
+// Over a satellite modem the panel also runs the link's trackers on what the
+// terminal receives and what is typed: acknowledgements in handshake mode
+// and DC1/DC3 flow control while a dump runs.
 #pragma once
 
 #include <QObject>
@@ -15,6 +19,7 @@
 
 #include "app/instrument/InstrumentLinks.h"
 #include "mail/MailClient.h"
+#include "modem/IridiumLink.h"
 #include "modem/ModemControl.h"
 #include "modem/TelegramReceiver.h"
 
@@ -36,6 +41,8 @@ class ModemPanel : public QObject {
 
     // The number to call; nothing for Cancel (default: the "Call" dialog).
     std::function<std::optional<std::string>()> AskNumber;
+    // A download dialog is running (it counts as a running dump).
+    std::function<bool()> DownloadRunning;
 
     void CallClick();
     void ReceiveClick();
@@ -44,6 +51,7 @@ class ModemPanel : public QObject {
 
     ModemControl& Modem() { return *modem_; }
     TelegramReceiver& Receiver() { return *receiver_; }
+    IridiumLink& Iridium() { return *iridium_; }
     QPushButton* CallButton() const { return btnPhone_; }
     QPushButton* ReceiveButton() const { return btnPhoneAnswer_; }
     QLabel* StatusLabel() const { return lblStatus_; }
@@ -65,6 +73,8 @@ class ModemPanel : public QObject {
     std::unique_ptr<MailClient> ownMail_;
     std::unique_ptr<ModemControl> modem_;
     std::unique_ptr<TelegramReceiver> receiver_;
+    std::unique_ptr<IridiumLink> iridium_;
+    DialogueHooks previous_;  // the hooks the trackers were put in front of
     QPushButton* btnPhone_;
     QPushButton* btnPhoneAnswer_;
     QLabel* lblStatus_;

@@ -147,6 +147,22 @@ TEST(CallListDlg, ATimedRunWaitsForItsTime) {
     EXPECT_EQ(FilesIn(b.dir / "out"), (std::vector<std::string>{"H1_____7.RF2", "H1_____7.VX8"}));
 }
 
+TEST(CallListDlg, AnInteractiveCallLeavesTheConnectionUpForTheUser) {
+    CallBench b(true);
+    ReadoutPlan plan = b.Plan(5, 15);
+    plan.Kind = RunKind::Interactive;
+    TdlgCallList dlg(b.Links(), b.modem, b.reg, plan);
+    dlg.RunCalls();
+    EXPECT_EQ(b.modemSim->Dialled(), std::vector<std::string>{"5551234"});
+    EXPECT_EQ(dlg.List()->item(0)->text(), "H1__ : OK") << b.dialogue.LastLines(20);
+    // Still connected, through the unit to the instrument, and nothing read.
+    EXPECT_TRUE(b.modemSim->Connected());
+    EXPECT_TRUE(b.modem.CallUp());
+    EXPECT_EQ(b.unit->ConnectedChannel(), 'A');
+    EXPECT_EQ(FilesIn(b.dir / "out"), std::vector<std::string>{});
+    EXPECT_EQ(test::ReadBytes(b.dir / "VX800REGdb.DBS").substr(6, 2), std::string("\x07\x00", 2));
+}
+
 TEST(CallListDlg, ADailyRunReadsTheStationsOfTheDayAndMovesOn) {
     CallBench b(true);
     // Wednesday 1 January 2025: the station is read on Wednesdays (bit 3).
