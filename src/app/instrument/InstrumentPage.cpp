@@ -153,10 +153,17 @@ bool InstrumentPage::StartLx560Download() {
     const std::string stamp = FormatDateTime(links_.S.Time().Now(), "yyyymmdd_hhnnss");
     Lx560Download download(links_.Dialogue, links_.InstComm, links_.Wait);
     btnDownload_->setEnabled(false);
-    modem_->ShowStatus(QString::fromLatin1(kLx560AskDownload));
+    // The lines taken so far show as progress.
+    const auto progress = [this, &download] {
+        modem_->ShowStatus(QStringLiteral("LX560 download: %1 lines")
+                               .arg(download.DateLines() + download.DataLines()));
+    };
+    progress();
+    const Waiter::TickerId ticker = links_.Wait.AddTicker(200, progress);
     std::string error;
     const bool complete = download.Run(*station, NamePartsOf(links_.Values),
                                        links_.Values.Lx560FilePath, stamp, kLx560IdleLimit, error);
+    links_.Wait.RemoveTicker(ticker);
     btnDownload_->setEnabled(true);
     if (complete && download.WriteError().empty()) {
         modem_->ShowStatus(QString::fromLatin1(kLx560Complete));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/dialogs/DialogDriver.h"
 #include "app/instrument/BurstDlg.h"
 #include "app/instrument/InstrumentPage.h"
+#include "app/instrument/ModemPanel.h"
 #include "link/BurstFile.h"
 
 namespace vx {
@@ -66,7 +68,25 @@ TEST(PageCaptures, DownloadAfterAStationBlockReadsTheLx560Files) {
               "Station no: 12\r\nStation name: Fjord\r\nCH2 RM Ser.No. 77\r\n"
               "Date 25-01-01 10:00\r\nCH2 N 1 V 0.3\r\n");
     EXPECT_NE(b.dialogue.LastLines(3).find("LX560 download complete."), std::string::npos);
+    EXPECT_EQ(page.Modem().StatusLabel()->text(), "LX560 download complete.");
     EXPECT_FALSE(page.DownloadDialog()->isVisible());
+}
+
+TEST(PageCaptures, AnLx560DownloadThatStopsHalfWayIsShown) {
+    UnitBench b("Date 25-01-01 10:00\r\nCH1 N 1 T 7.1\r\n");  // and then nothing
+    InstrumentPage page(b.Links(), false);
+    b.Show(kStationBlock);
+    b.prompter.answers = {true};
+    page.DownloadButton()->click();
+    ASSERT_EQ(b.prompter.said.size(), 2u);
+    EXPECT_EQ(b.prompter.said[1].rfind("error:", 0), 0u) << b.prompter.said[1];
+    EXPECT_NE(b.prompter.said[1].find("\"End\""), std::string::npos) << b.prompter.said[1];
+    EXPECT_EQ(page.Modem().StatusLabel()->styleSheet(), "color: red");
+    // What came is kept.
+    EXPECT_EQ(test::ReadBytes(b.dir / "lx560/12_Fjord_CH1_VX800_1234_20250101_120000.txt"),
+              "Station no: 12\r\nStation name: Fjord\r\nCH1 VX800 Ser.No. 1234\r\n"
+              "Date 25-01-01 10:00\r\nCH1 N 1 T 7.1\r\n");
+    EXPECT_TRUE(page.DownloadButton()->isEnabled());
 }
 
 TEST(PageCaptures, NoStationBlockOrNoMeansNoLx560Download) {
