@@ -195,6 +195,8 @@ void MainWindow::CreateMenus() {
         [this] { CmdOptionalChannel(); });
     Add(util, QStringLiteral("mnuEditStart"), QStringLiteral("Edit starting time"),
         [this] { CmdEditStartTime(); });
+    Add(util, QStringLiteral("mnuAutoReadout"), QStringLiteral("Automatic readouts"),
+        [this] { CmdAutoReadout(); });
     Add(util, QStringLiteral("mnuAdjust"), QStringLiteral("Adjust measurement values"),
         [this] { CmdAdjust(); });
     // Only builds marked as special builds repair files of old program versions.

@@ -154,6 +154,7 @@ class MainWindow final : public QMainWindow {
     void CmdOptionalChannel();
     void CmdEditStartTime();
     void CmdMinDepthMask();
+    void CmdAutoReadout();
     void CmdDepthType();
     void CmdOxUnit();
     void CmdTurbUnit();

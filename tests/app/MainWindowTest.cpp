@@ -21,11 +21,13 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <csignal>
 #include <fstream>
 #include <iterator>
 
 #include "app/BuildInfo.h"
+#include "app/instrument/AutoReadoutDlg.h"
 #include "app/instrument/DemoInstrument.h"
 #include "app/instrument/DownloadDlg.h"
 #include "app/instrument/InstrumentPage.h"
@@ -469,6 +471,44 @@ TEST(MainWindow, TheCalibrationToolsOpenWithoutAFile) {
     grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("1000")));
     raw->trigger();
     EXPECT_EQ(w.findChild<QTableWidget*>(QStringLiteral("sgTemp4"))->item(0, 0)->text(), "1000");
+}
+
+// Util > "Automatic readouts" opens the register in the folder the settings name.
+TEST(MainWindow, AutomaticReadoutsOpensTheRegisterOfTheSettings) {
+    Fixture f;
+    StationRegister reg(f.dir.Path());
+    StationRecord s;
+    s.Code = "H1__";
+    s.Name = "Fjord";
+    reg.Stations = {s};
+    std::string message;
+    ASSERT_TRUE(reg.Save(message)) << message;
+    f.Settings([&](SettingsStore& store) {
+        store.WriteString("AutoReadout", "Database", f.dir.Path());
+        store.WriteString("AutoReadout", "FilesPath", f.dir.Path() + "/");
+    });
+    MainWindow& w = f.Window();
+    QAction* item = w.Action(QStringLiteral("mnuAutoReadout"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Automatic readouts"));
+    // What the dialog shows when it opens.
+    struct Watcher : QObject {
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* d = qobject_cast<TdlgAutoReadout*>(o);
+            if (d && e->type() == QEvent::Show && seen.isEmpty()) {
+                for (int i = 0; i < d->CheckList()->topLevelItemCount(); ++i)
+                    seen << d->CheckList()->topLevelItem(i)->text(1);
+                seen << d->FilesPathLabel()->text();
+            }
+            return false;
+        }
+        QStringList seen;
+    } watcher;
+    qApp->installEventFilter(&watcher);
+    item->trigger();
+    EXPECT_EQ(f.modal.shown, QStringList{"Automatic readout"});
+    qApp->removeEventFilter(&watcher);
+    EXPECT_EQ(watcher.seen, (QStringList{"Fjord", QString::fromStdString(f.dir.Path() + "/")}));
 }
 
 // Util > Convert offers what the open file lacks, and only then.

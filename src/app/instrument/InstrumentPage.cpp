@@ -1,14 +1,20 @@
 #include "app/instrument/InstrumentPage.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "app/instrument/BurstDlg.h"
 #include "app/instrument/LampWidget.h"
+#include "app/instrument/ModemPanel.h"
 #include "app/instrument/TerminalView.h"
 #include "app/instrument/TextCapture.h"
+#include "data/FileNames.h"
+#include "modem/BurstCapture.h"
+#include "modem/Lx560Download.h"
 
 namespace vx {
 
@@ -17,14 +23,23 @@ namespace {
 constexpr const char* kSaveTextTitle = "Save text";
 constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt";
 constexpr int kLabelRefreshMs = 500;
+constexpr const char* kSaveBurstTitle = "Save burst data";
+// The unit has sent nothing for this long: its download has stopped.
+constexpr Millis kLx560IdleLimit = 40000;
 
 }  // namespace
 
-InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidget* parent)
-    : QWidget(parent), links_(links), capture_(std::make_unique<TextCapture>(links.Dialogue)) {
+InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidget* parent,
+                               MailClient* mail)
+    : QWidget(parent),
+      links_(links),
+      capture_(std::make_unique<TextCapture>(links.Dialogue)),
+      burst_(std::make_unique<BurstCapture>()),
+      modem_(std::make_unique<ModemPanel>(links, mail, this)) {
     terminal_ = new TerminalView(links.Dialogue, fastPC, this);
     downloadDlg_ = new TDownloadDlg(links, this);
     connect(downloadDlg_, &TDownloadDlg::saved, this, &InstrumentPage::saved);
+    modem_->DownloadRunning = [this] { return downloadDlg_->Running(); };
 
     btnSetup_ = new QPushButton(QStringLiteral("&Setup"), this);
     btnSetup_->setObjectName(QStringLiteral("btnSetup"));
@@ -36,8 +51,12 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     btnSaveText_ = new QPushButton(QStringLiteral("Save &text"), this);
     btnSaveText_->setObjectName(QStringLiteral("btnSaveText"));
     btnSaveText_->setCheckable(true);
+    btnBurst_ = new QPushButton(QStringLiteral("B&urst"), this);
+    btnBurst_->setObjectName(QStringLiteral("btnBurst"));
+    btnBurst_->setCheckable(true);
     // Buttons would take the keys meant for the instrument.
-    for (QPushButton* b : {btnSetup_, btnDownload_, btnLogReadout_, btnSaveText_})
+    for (QPushButton* b : {btnSetup_, btnDownload_, btnLogReadout_, btnSaveText_, btnBurst_,
+                           modem_->CallButton(), modem_->ReceiveButton()})
         b->setFocusPolicy(Qt::NoFocus);
     connect(btnSetup_, &QPushButton::clicked, this, &InstrumentPage::setupRequested);
     connect(btnDownload_, &QPushButton::clicked, this,
@@ -45,6 +64,7 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     connect(btnLogReadout_, &QPushButton::clicked, this,
             [this] { StartDownload(DownloadKind::Live); });
     connect(btnSaveText_, &QPushButton::clicked, this, &InstrumentPage::ToggleTextCapture);
+    connect(btnBurst_, &QPushButton::clicked, this, &InstrumentPage::ToggleBurstCapture);
     // "Check all connections and press F3 to start new readout."
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     f3->setObjectName(QStringLiteral("scDownload"));
@@ -63,6 +83,10 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     bar->addWidget(btnDownload_);
     bar->addWidget(btnLogReadout_);
     bar->addWidget(btnSaveText_);
+    bar->addWidget(modem_->CallButton());
+    bar->addWidget(modem_->ReceiveButton());
+    bar->addWidget(btnBurst_);
+    bar->addWidget(modem_->StatusLabel(), 1);
     bar->addStretch();
     bar->addWidget(lblInstComm_);
     bar->addWidget(lamp_);
@@ -81,11 +105,23 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     labelTimer_.start();
 }
 
-InstrumentPage::~InstrumentPage() = default;
+InstrumentPage::~InstrumentPage() {
+    if (burst_->Active()) {
+        std::string error;
+        if (links_.Dialogue.Download() == burst_.get())
+            links_.Dialogue.SetDownload(nullptr);
+        burst_->Stop(error);
+    }
+    modem_.reset();
+}
 
 int InstrumentPage::StartDownload(DownloadKind kind) {
-    if (downloadDlg_->Running())
+    if (downloadDlg_->Running() || burst_->Active())
         return QDialog::Rejected;
+    if (kind == DownloadKind::Memory && StartLx560Download()) {
+        terminal_->setFocus();
+        return QDialog::Accepted;
+    }
     const int result = downloadDlg_->Run(kind);
     terminal_->setFocus();
     return result;
@@ -105,6 +141,90 @@ void InstrumentPage::ToggleTextCapture() {
             links_.S.Ui().Error(error);
     }
     btnSaveText_->setChecked(capture_->On());
+}
+
+bool InstrumentPage::StartLx560Download() {
+    const std::optional<Lx560Station> station = FindStationBlock(links_.Dialogue.Terminal());
+    if (!station)
+        return false;
+    Prompter& ui = links_.S.Ui();
+    if (!ui.IsSilent() && !ui.AskYesNo(kLx560AskDownload))
+        return false;
+    const std::string stamp = FormatDateTime(links_.S.Time().Now(), "yyyymmdd_hhnnss");
+    Lx560Download download(links_.Dialogue, links_.InstComm, links_.Wait);
+    btnDownload_->setEnabled(false);
+    // The lines taken so far show as progress.
+    const auto progress = [this, &download] {
+        modem_->ShowStatus(QStringLiteral("LX560 download: %1 lines")
+                               .arg(download.DateLines() + download.DataLines()));
+    };
+    progress();
+    const Waiter::TickerId ticker = links_.Wait.AddTicker(200, progress);
+    std::string error;
+    const bool complete = download.Run(*station, NamePartsOf(links_.Values),
+                                       links_.Values.Lx560FilePath, stamp, kLx560IdleLimit, error);
+    links_.Wait.RemoveTicker(ticker);
+    btnDownload_->setEnabled(true);
+    if (complete && download.WriteError().empty()) {
+        modem_->ShowStatus(QString::fromLatin1(kLx560Complete));
+        return true;
+    }
+    if (error.empty())
+        error = download.WriteError().empty()
+                    ? std::string("LX560 download failed: the unit stopped before \"End\"")
+                    : "LX560 download failed: " + download.WriteError();
+    modem_->ShowStatus(QString::fromStdString(error), true);
+    ui.Error(error);
+    return true;
+}
+
+bool InstrumentPage::CapturingBurst() const {
+    return burst_->Active();
+}
+
+void InstrumentPage::ToggleBurstCapture() {
+    std::string error;
+    if (burst_->Active()) {
+        if (links_.Dialogue.Download() == burst_.get())
+            links_.Dialogue.SetDownload(nullptr);
+        if (!burst_->Stop(error)) {
+            modem_->ShowStatus(QString::fromStdString(error), true);
+            links_.S.Ui().Error(error);
+        } else {
+            modem_->ShowStatus(QString());
+        }
+        btnBurst_->setChecked(false);
+        return;
+    }
+    btnBurst_->setChecked(false);
+    if (downloadDlg_->Running() || links_.Dialogue.Download() != nullptr)
+        return;
+    TBurstDlg dlg(this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    Prompter& ui = links_.S.Ui();
+    const std::optional<std::string> chosen =
+        ui.AskSaveFileName(kSaveBurstTitle, kBurstFilter, links_.Values.Vx800Directory);
+    if (!chosen || chosen->empty())
+        return;
+    std::string file = *chosen;
+    if (QFileInfo(QString::fromStdString(file))
+            .suffix()
+            .compare(QStringLiteral("burst"), Qt::CaseInsensitive) != 0)
+        file += ".burst";
+    if (FileExists(file) &&
+        !ui.AskYesNo(file + "\rThis file already exists.\rDo you want to replace it?",
+                     BoxKind::Warning, true))
+        return;
+    if (!burst_->Start(file, dlg.Format(), dlg.Unit(), links_.S.Time().Now(), dlg.Instrument(),
+                       error)) {
+        modem_->ShowStatus(QString::fromStdString(error), true);
+        ui.Error(error);
+        return;
+    }
+    links_.Dialogue.SetDownload(burst_.get());
+    modem_->ShowStatus(QStringLiteral("Saving burst data"));
+    btnBurst_->setChecked(true);
 }
 
 void InstrumentPage::RefreshPortLabel() {

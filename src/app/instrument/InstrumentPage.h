@@ -1,6 +1,9 @@
 // The instrument page of the main window: the terminal, the buttons that
 // start a download ("&Download") or a live log ("&Log"), the terminal
-// capture ("Save &text"), and the instrument port's name and lamp.
+// capture ("Save &text"), the modem's "&Call" and "&Receive", the capture
+// of a pressure burst ("B&urst"), and the instrument port's name and lamp.
+// A download started while the terminal shows an LX560's station block
+// reads the unit's channel files instead (when the user agrees).
 #pragma once
 
 #include <QString>
@@ -19,13 +22,18 @@ class QVBoxLayout;
 
 namespace vx {
 
+class BurstCapture;
+class MailClient;
+class ModemPanel;
 class TerminalView;
 class TextCapture;
 
 class InstrumentPage : public QWidget {
     Q_OBJECT
   public:
-    InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidget* parent = nullptr);
+    // `mail` sends the received telegrams (null: libcurl's SMTP).
+    InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidget* parent = nullptr,
+                   MailClient* mail = nullptr);
     ~InstrumentPage() override;
 
     // What the buttons do, for the menu and the function keys as well.
@@ -35,6 +43,12 @@ class InstrumentPage : public QWidget {
     // "Save text": asks for a file and starts the capture, or stops it.
     void ToggleTextCapture();
     bool Capturing() const;
+    // "Burst": asks the format and a ".burst" file and captures into it, or stops.
+    void ToggleBurstCapture();
+    bool CapturingBurst() const;
+    // The LX560 download, when the terminal shows a station block and the
+    // user agrees; false when it did not start (a normal download goes on).
+    bool StartLx560Download();
 
     // After the port settings changed.
     void RefreshPortLabel();
@@ -53,6 +67,8 @@ class InstrumentPage : public QWidget {
     QPushButton* DownloadButton() const { return btnDownload_; }
     QPushButton* LogButton() const { return btnLogReadout_; }
     QPushButton* SaveTextButton() const { return btnSaveText_; }
+    QPushButton* BurstButton() const { return btnBurst_; }
+    ModemPanel& Modem() const { return *modem_; }
 
   signals:
     // A download wrote a file set (base name without extension).
@@ -63,6 +79,9 @@ class InstrumentPage : public QWidget {
   private:
     InstrumentLinks links_;
     std::unique_ptr<TextCapture> capture_;
+    std::unique_ptr<BurstCapture> burst_;
+    // After the capture: its hooks are chained on top of the capture's.
+    std::unique_ptr<ModemPanel> modem_;
     TerminalView* terminal_;
     TDownloadDlg* downloadDlg_;
     LampWidget* lamp_;
@@ -71,6 +90,7 @@ class InstrumentPage : public QWidget {
     QPushButton* btnDownload_;
     QPushButton* btnLogReadout_;
     QPushButton* btnSaveText_;
+    QPushButton* btnBurst_;
     QHBoxLayout* bar_ = nullptr;
     QVBoxLayout* side_ = nullptr;
     QTimer labelTimer_;
