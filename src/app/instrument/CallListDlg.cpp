@@ -6,9 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "link/Download.h"
+#include "modem/StationReadout.h"
 
 namespace vx {
 
@@ -122,34 +122,6 @@ void TdlgCallList::RefreshList() {
     }
 }
 
-DownloadResult TdlgCallList::Readout(const std::string& fileName) {
-    DownloadUi none;
-    Download d(links_.S, links_.Dialogue, links_.InstComm, links_.Wait, none);
-    DownloadRequest r;
-    r.Silent = true;
-    r.Save = !fileName.empty();
-    r.TargetBase = fileName.empty() ? std::string() : DownloadBaseName(fileName);
-    r.IdleTimeout = modem_.Type() == ModemType::Iridium ? kIridiumIdleLimit : kIdleLimit;
-    const DownloadOutcome o = d.Run(r);
-    lastSavedBase_ = o.Saved ? o.SavedBase : std::string();
-    if (!o.SaveError.empty())
-        links_.S.Ui().Error(o.SaveError);
-    if (o.Empty)
-        return DownloadResult::NoData;
-    if (o.Result == ModalResult::Ok && (o.Saved || !r.Save) && o.Records > 0)
-        return DownloadResult::Ok;
-    return links_.Dialogue.Aborted() ? DownloadResult::Aborted : DownloadResult::Failed;
-}
-
-void TdlgCallList::DeleteReadout() {
-    if (lastSavedBase_.empty())
-        return;
-    // The measurement file and the companions a download writes beside it.
-    for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI"})
-        std::remove((lastSavedBase_ + ext).c_str());
-    lastSavedBase_.clear();
-}
-
 void TdlgCallList::RestorePort() {
     if (links_.InstComm.Properties() == saved_)
         return;
@@ -173,14 +145,19 @@ void TdlgCallList::RunCalls() {
         if (plan_.Kind == RunKind::Immediate || plan_.Kind == RunKind::Interactive)
             links_.S.Ui().Error(error);
     }
-    InstrumentDialogue& dialogue = links_.Dialogue;
-    savedRunDownload_ = dialogue.Hooks.RunDownload;
-    savedDelete_ = dialogue.Hooks.DeleteDownloadedFiles;
-    dialogue.Hooks.RunDownload = [this](const std::string& file) { return Readout(file); };
-    dialogue.Hooks.DeleteDownloadedFiles = [this] { DeleteReadout(); };
-    run_->Run();
-    dialogue.Hooks.RunDownload = savedRunDownload_;
-    dialogue.Hooks.DeleteDownloadedFiles = savedDelete_;
+    {
+        // The readouts of the run, and the removal of a failed one's files,
+        // for as long as the run lasts; a file that could not be saved is told.
+        StationReadout readout{links_.S, links_.Dialogue, links_.InstComm, links_.Wait};
+        readout.Iridium = modem_.Type() == ModemType::Iridium;
+        links_.Dialogue.Hooks.RunDownload = [this, &readout](const std::string& file) {
+            const DownloadResult result = readout.Run(file);
+            if (!readout.LastOutcome().SaveError.empty())
+                links_.S.Ui().Error(readout.LastOutcome().SaveError);
+            return result;
+        };
+        run_->Run();
+    }
     running_ = false;
     finished_ = true;
     RefreshList();

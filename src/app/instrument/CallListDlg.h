@@ -42,9 +42,6 @@ QString RunKindCaption(RunKind kind);
 class TdlgCallList : public QDialog {
     Q_OBJECT
   public:
-    static constexpr Millis kIdleLimit = 40000;         // no character during a readout
-    static constexpr Millis kIridiumIdleLimit = 60000;  // the same over a satellite modem
-
     TdlgCallList(const InstrumentLinks& links, ModemControl& modem, StationRegister& reg,
                  const ReadoutPlan& plan, QWidget* parent = nullptr);
     ~TdlgCallList() override;
@@ -75,8 +72,6 @@ class TdlgCallList : public QDialog {
     void ShowStatus(std::string_view text);
     void RefreshList();
     void RefreshStart();
-    DownloadResult Readout(const std::string& fileName);
-    void DeleteReadout();
     void RestorePort();
 
     InstrumentLinks links_;
@@ -85,10 +80,7 @@ class TdlgCallList : public QDialog {
     ReadoutPlan plan_;
     std::unique_ptr<CallRun> run_;
     CommProperties saved_;
-    std::function<DownloadResult(const std::string&)> savedRunDownload_;
-    std::function<void()> savedDelete_;
     std::function<void(std::string_view)> savedModemStatus_;
-    std::string lastSavedBase_;
     bool running_ = false;
     bool finished_ = false;
     std::vector<std::string> history_;
