@@ -36,9 +36,23 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     btnSaveText_ = new QPushButton(QStringLiteral("Save &text"), this);
     btnSaveText_->setObjectName(QStringLiteral("btnSaveText"));
     btnSaveText_->setCheckable(true);
+    btnPrint_ = new QPushButton(QStringLiteral("&Print"), this);
+    btnPrint_->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint_->setCheckable(true);
+    btnCall_ = new QPushButton(QStringLiteral("&Call"), this);
+    btnCall_->setObjectName(QStringLiteral("btnCall"));
+    btnReceive_ = new QPushButton(QStringLiteral("&Receive"), this);
+    btnReceive_->setObjectName(QStringLiteral("btnReceive"));
+    // Enabled by whoever answers them.
+    btnCall_->setEnabled(false);
+    btnReceive_->setEnabled(false);
     // Buttons would take the keys meant for the instrument.
-    for (QPushButton* b : {btnSetup_, btnDownload_, btnLogReadout_, btnSaveText_})
+    for (QPushButton* b :
+         {btnSetup_, btnDownload_, btnLogReadout_, btnPrint_, btnSaveText_, btnCall_, btnReceive_})
         b->setFocusPolicy(Qt::NoFocus);
+    connect(btnPrint_, &QPushButton::clicked, this, &InstrumentPage::printEchoToggled);
+    connect(btnCall_, &QPushButton::clicked, this, &InstrumentPage::callRequested);
+    connect(btnReceive_, &QPushButton::clicked, this, &InstrumentPage::receiveRequested);
     connect(btnSetup_, &QPushButton::clicked, this, &InstrumentPage::setupRequested);
     connect(btnDownload_, &QPushButton::clicked, this,
             [this] { StartDownload(DownloadKind::Memory); });
@@ -62,7 +76,10 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     bar->addWidget(btnSetup_);
     bar->addWidget(btnDownload_);
     bar->addWidget(btnLogReadout_);
+    bar->addWidget(btnPrint_);
     bar->addWidget(btnSaveText_);
+    bar->addWidget(btnCall_);
+    bar->addWidget(btnReceive_);
     bar->addStretch();
     bar->addWidget(lblInstComm_);
     bar->addWidget(lamp_);
@@ -105,6 +122,10 @@ void InstrumentPage::ToggleTextCapture() {
             links_.S.Ui().Error(error);
     }
     btnSaveText_->setChecked(capture_->On());
+}
+
+void InstrumentPage::SetPrintEchoShown(bool on) {
+    btnPrint_->setChecked(on);
 }
 
 void InstrumentPage::RefreshPortLabel() {

@@ -1,6 +1,8 @@
 // The instrument page of the main window: the terminal, the buttons that
-// start a download ("&Download") or a live log ("&Log"), the terminal
-// capture ("Save &text"), and the instrument port's name and lamp.
+// start a download ("&Download") or a live log ("&Log"), the printer echo
+// ("&Print"), the terminal capture ("Save &text"), the modem's call list
+// ("&Call") and incoming calls ("&Receive"), and the instrument port's name
+// and lamp.
 #pragma once
 
 #include <QString>
@@ -53,12 +55,22 @@ class InstrumentPage : public QWidget {
     QPushButton* DownloadButton() const { return btnDownload_; }
     QPushButton* LogButton() const { return btnLogReadout_; }
     QPushButton* SaveTextButton() const { return btnSaveText_; }
+    QPushButton* PrintButton() const { return btnPrint_; }
+    QPushButton* CallButton() const { return btnCall_; }
+    QPushButton* ReceiveButton() const { return btnReceive_; }
+    // The "&Print" button shows whether the echo is on.
+    void SetPrintEchoShown(bool on);
 
   signals:
     // A download wrote a file set (base name without extension).
     void saved(const QString& base);
     // "&Setup" was pressed: the communication parameters.
     void setupRequested();
+    // "&Print" was pressed: the printer echo on or off.
+    void printEchoToggled(bool on);
+    // "&Call" and "&Receive" were pressed.
+    void callRequested();
+    void receiveRequested();
 
   private:
     InstrumentLinks links_;
@@ -71,6 +83,9 @@ class InstrumentPage : public QWidget {
     QPushButton* btnDownload_;
     QPushButton* btnLogReadout_;
     QPushButton* btnSaveText_;
+    QPushButton* btnPrint_;
+    QPushButton* btnCall_;
+    QPushButton* btnReceive_;
     QHBoxLayout* bar_ = nullptr;
     QVBoxLayout* side_ = nullptr;
     QTimer labelTimer_;

@@ -1,5 +1,6 @@
 #include "app/stations/StationPage.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -83,6 +84,14 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
                             QStringLiteral("Next read")});
     list_->setColumnHidden(0, true);
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Enabled once the live graph answers it.
+    viewGraph_ = new QAction(QStringLiteral("View graph"), list_);
+    viewGraph_->setObjectName(QStringLiteral("mnuViewGraph"));
+    viewGraph_->setEnabled(false);
+    connect(viewGraph_, &QAction::triggered, this,
+            [this] { emit viewGraphRequested(SelectedStation()); });
+    list_->addAction(viewGraph_);
+    list_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(list_, &QTreeWidget::itemClicked, this, &StationPage::Clicked);
     connect(list_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { DoubleClicked(item); });

@@ -10,6 +10,7 @@
 #include "data/Interfaces.h"
 #include "stations/StationReader.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -35,6 +36,8 @@ class StationPage final : public QWidget {
     QWidget* Lamp() const { return lamp_; }
     QLabel* Label() const { return label_; }
     QPushButton* Button(const QString& objectName) const;
+    // The list's popup item "View graph" (the live graph of the station).
+    QAction* ViewGraphAction() const { return viewGraph_; }
     TDlgEditStn* Editor() const { return editor_; }
 
     // Timer2's work, also for tests.
@@ -55,6 +58,8 @@ class StationPage final : public QWidget {
     void readFinished();
     // "Alerts": the alert settings.
     void alertsRequested();
+    // "View graph" of the popup, for the station of that index.
+    void viewGraphRequested(int station);
 
   private:
     void Add();
@@ -75,6 +80,7 @@ class StationPage final : public QWidget {
     QTimer* timer2_ = nullptr;
     TDlgEditStn* editor_ = nullptr;
     std::vector<QPushButton*> buttons_;
+    QAction* viewGraph_ = nullptr;
     // Another copy announced its scheduler at this time (0: none heard).
     double foreignSchedulerAt_ = 0;
     qint64 foreignSender_ = 0;
