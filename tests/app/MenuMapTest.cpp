@@ -195,7 +195,8 @@ const std::vector<Item>& Map() {
         {Where::InstrumentButton, "btnDownload", "&Download"},
         {Where::InstrumentButton, "btnLogReadout", "&Log"},
         {Where::InstrumentButton, "btnPrint", "&Print"},
-        {Where::InstrumentButton, "btnSonar", "S&onar"},
+        // Shown once an auxiliary port is set (none in a new profile).
+        {Where::InstrumentButton, "btnSonar", "S&onar", "----"},
         // Enabled when the call list and the modem's incoming calls answer them.
         {Where::InstrumentButton, "btnCall", "&Call", "0000"},
         {Where::InstrumentButton, "btnReceive", "&Receive", "0000"},
@@ -315,7 +316,9 @@ Found Find(MainWindow& w, const Item& item) {
                                 ? static_cast<QWidget*>(w.Instrument())
                                 : static_cast<QWidget*>(w.Stations());
             auto* b = page->findChild<QPushButton*>(name);
-            return b ? Found{b->text(), b->isEnabled(), b->shortcut(), true} : Found{};
+            return b ? Found{b->text(), b->isEnabled() && !b->isHidden(), b->shortcut(), true,
+                             !b->isHidden()}
+                     : Found{};
         }
         case Where::StationPopup: {
             QAction* a = w.Stations()->ViewGraphAction();
