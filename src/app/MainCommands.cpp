@@ -28,8 +28,7 @@ std::string S(const QString& s) {
 bool MainWindow::OpenFile(const QString& name, bool askSelection) {
     const std::string candidate = BaseOfFileName(S(name));
     if (!FileExists(SetFilePath(candidate, ".VX8"))) {
-        const std::string given = candidate == S(name) ? candidate + ".VX8" : S(name);
-        app_.S.Ui().Warning(given + "\rThis file cannot be found." +
+        app_.S.Ui().Warning(candidate + ".VX8" + "\rThis file cannot be found." +
                                 "\rMake sure that you have specified the correct path and filename",
                             true);
         return false;

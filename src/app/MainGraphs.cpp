@@ -2,6 +2,7 @@
 // page beside the table, scaling and colours, and the multigraph window.
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -70,6 +71,22 @@ void MainWindow::CreateGraphPopup() {
         popup->insertAction(graphs_->CopyAction(), a);
     }
     popup->insertSeparator(graphs_->CopyAction());
+    // The popups of the pages repeat the view commands above their own.
+    auto* tables = menuBar()->findChild<QMenu*>(QStringLiteral("mnuTables"));
+    auto* graph = menuBar()->findChild<QMenu*>(QStringLiteral("mnuGraph"));
+    const QList<QAction*> view{Action(QStringLiteral("mnuList")), tables->menuAction(),
+                               Action(QStringLiteral("mnuInstrument"))};
+    QAction* firstKind = popup->actions().value(0);
+    popup->insertActions(firstKind, view);
+    popup->insertSeparator(firstKind);
+    for (QWidget* page : {static_cast<QWidget*>(list_), static_cast<QWidget*>(table_)}) {
+        QAction* own = page->actions().value(0);
+        page->insertActions(own, view);
+        page->insertAction(own, graph->menuAction());
+        auto* line = new QAction(page);
+        line->setSeparator(true);
+        page->insertAction(own, line);
+    }
 }
 
 void MainWindow::UpdateGraphMenus() {

@@ -30,16 +30,16 @@ void MainWindow::CreateMenus() {
     Add(
         exportMenu_, QStringLiteral("mnuExportList"), QStringLiteral("&List"),
         [this] { CmdExportList(); }, QKeySequence(Qt::CTRL | Qt::Key_E));
-    Add(exportMenu_, QStringLiteral("mnuSonarFile"), QStringLiteral("S&onar file"),
-        [this] { CmdExportProfile(); });
-    Add(exportMenu_, QStringLiteral("mnuLybin"), QStringLiteral("L&ybin file (Bathy data.xml)"),
-        [this] { CmdExportLybin(); });
     Add(exportMenu_, QStringLiteral("mnuExportStdDepth"), QStringLiteral("Standard &depths"),
         [this] { CmdExportTable(1); });
     Add(exportMenu_, QStringLiteral("mnuExportStdDepthSect"),
         QStringLiteral("Standard Depth &Sectioned"), [this] { CmdExportTable(3); });
     Add(exportMenu_, QStringLiteral("mnuExportStdTemp"), QStringLiteral("Standard &temperatures"),
         [this] { CmdExportTable(2); });
+    Add(exportMenu_, QStringLiteral("mnuSonarFile"), QStringLiteral("S&onar file"),
+        [this] { CmdExportProfile(); });
+    Add(exportMenu_, QStringLiteral("mnuLybin"), QStringLiteral("L&ybin file (Bathy data.xml)"),
+        [this] { CmdExportLybin(); });
     Add(exportMenu_, QStringLiteral("mnuExportTide"), QStringLiteral("Tide data"),
         [this] { CmdExportTide(); });
     Add(file, QStringLiteral("mnuImportAscii"), QStringLiteral("&Import ASCII..."),
@@ -180,12 +180,12 @@ void MainWindow::CreateMenus() {
         QStringLiteral("Change standard depth sectio&ns..."), [this] { CmdSections(); });
     Add(util, QStringLiteral("mnuChangestandardtemperatures"),
         QStringLiteral("Change standard &temperatures..."), [this] { CmdStdTemps(); });
-    Add(util, QStringLiteral("mnuSurfer"), QStringLiteral("&Iso-line data for SURFER..."), [this] {
-        CmdSurfer();
-    })->setStatusTip(QStringLiteral("Export iso-line data for SURFER"));
     Add(util, QStringLiteral("mnuRecalculateCal"),
         QStringLiteral("&Recalculate calibration coefficients..."),
         [this] { CmdRecalculateCal(); });
+    Add(util, QStringLiteral("mnuSurfer"), QStringLiteral("&Iso-line data for SURFER..."), [this] {
+        CmdSurfer();
+    })->setStatusTip(QStringLiteral("Export iso-line data for SURFER"));
     Add(util, QStringLiteral("mnuCalRAW"), QStringLiteral("&Calibration from RAW data..."),
         [this] { CmdCalibrationFromRaw(); });
     Add(util, QStringLiteral("Rinkooxygencalibration1"), QStringLiteral("Rinko oxygen calibration"),

@@ -5,14 +5,21 @@
 
 #include "app/MainWindow.h"
 #include "app/dialogs/MarginDlg.h"
+#include "app/instrument/InstrumentPage.h"
 #include "charts/GraphPage.h"
+#include "multigraph/MultigraphTexts.h"
 #include "multigraph/TMChartQX.h"
 #include "multigraph/TdlgMchart.h"
+#include "print/EchoPrint.h"
 #include "print/PrinterPage.h"
 #include "print/Printouts.h"
 
 namespace vx {
 namespace {
+
+constexpr const char* kBusyCaption = "Printer busy.";
+constexpr const char* kBusyText = "Wait for print job to complete.";
+constexpr const char* kErrorCaption = "Print error.";
 
 PageMargins MarginsOf(const AppSettings& v) {
     return MarginsFromCentimetres(v.MarginLeft, v.MarginRight, v.MarginTop, v.MarginBottom);
@@ -52,18 +59,18 @@ int MainWindow::PrintShownPage(QPagedPaintDevice& device, bool selection) {
 void MainWindow::CmdPrint() {
     Prompter& ui = app_.S.Ui();
     if (printing_) {
-        ui.Warning("Wait for print job to complete.");
+        ui.Message(BoxKind::Warning, kBusyCaption, kBusyText);
         return;
     }
     if (!app_.S.Store.Loaded || app_.S.Store.Count() == 0) {
-        ui.Error("No data selected.");
+        ui.Message(BoxKind::Error, kErrorCaption, "No data selected.");
         return;
     }
     const Page page = CurrentPage();
     if (page != Page::List && page != Page::Tables && page != Page::Graphs)
         return;
     if (page != Page::List && app_.S.Sel.SelFirst >= app_.S.Sel.SelLast) {
-        ui.Error("Only 1 measurement selected.");
+        ui.Message(BoxKind::Error, kErrorCaption, "Only 1 measurement selected.");
         return;
     }
     QPrinter& printer = Printer();
@@ -106,7 +113,15 @@ int MainWindow::PrintMultigraphPage(QPagedPaintDevice& device) {
             chart.SetCurveColour(c, Qt::black);
         }
     chart.SetAxisTitlesShown(true);
-    const int pages = PrintWidgetPage(device, app_.S, viewState_, chart, MarginsOf(app_.Values));
+    // During a download the header tells of the download instead of a file.
+    std::vector<std::string> legend;
+    if (mgraph_->Live()) {
+        const int interval = mgraph_->LiveInfo().IntervalSeconds;
+        legend = LiveHeaderLines(app_.S, instrument_->DownloadDialog()->Engine().InstrumentNo(),
+                                 mgraph_->LiveFirstIndex(), chart.Points().Count(), interval);
+    }
+    const int pages =
+        PrintWidgetPage(device, app_.S, viewState_, chart, MarginsOf(app_.Values), legend);
     chart.SetAxisTitlesShown(false);
     for (const auto& [c, colour] : whites)
         chart.SetCurveColour(c, colour);
@@ -116,7 +131,7 @@ int MainWindow::PrintMultigraphPage(QPagedPaintDevice& device) {
 
 void MainWindow::PrintMultigraph() {
     if (printing_) {
-        app_.S.Ui().Warning("Wait for print job to complete.");
+        app_.S.Ui().Message(BoxKind::Warning, kBusyCaption, kBusyText);
         return;
     }
     QPrinter& printer = Printer();
@@ -128,6 +143,57 @@ void MainWindow::PrintMultigraph() {
     printing_ = true;
     PrintMultigraphPage(printer);
     printing_ = false;
+}
+
+bool MainWindow::StartPrintEcho(QPagedPaintDevice& device) {
+    StopPrintEcho();
+    SetDocumentTitle(device, QString::fromLatin1(kTerminalDocument));
+    auto echo = std::make_unique<EchoPrinter>(device, MarginsOf(app_.Values));
+    if (!echo->Begin())
+        return false;
+    echo_ = std::move(echo);
+    printing_ = true;
+    app_.Dialogue.Hooks.Printer = [this](std::string_view text) {
+        if (echo_)
+            echo_->Write(text);
+    };
+    app_.Dialogue.PrinterEcho = true;
+    instrument_->SetPrintEchoShown(true);
+    return true;
+}
+
+int MainWindow::StopPrintEcho() {
+    app_.Dialogue.PrinterEcho = false;
+    app_.Dialogue.Hooks.Printer = nullptr;
+    int pages = 0;
+    if (echo_) {
+        pages = echo_->End();
+        echo_.reset();
+        printing_ = false;
+    }
+    if (instrument_)
+        instrument_->SetPrintEchoShown(false);
+    return pages;
+}
+
+void MainWindow::CmdPrintEcho(bool on) {
+    if (!on) {
+        StopPrintEcho();
+        return;
+    }
+    instrument_->SetPrintEchoShown(false);
+    if (printing_) {
+        app_.S.Ui().Message(BoxKind::Warning, kBusyCaption, kBusyText);
+        return;
+    }
+    QPrinter& printer = Printer();
+    PreparePage(printer, false);
+    QPrintDialog dlg(&printer, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    PreparePage(printer, printer.pageLayout().orientation() == QPageLayout::Landscape);
+    if (!StartPrintEcho(printer))
+        app_.S.Ui().Message(BoxKind::Error, kErrorCaption, "The printer could not be started.");
 }
 
 }  // namespace vx

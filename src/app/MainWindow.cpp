@@ -33,6 +33,7 @@
 #include "link/Download.h"
 #include "link/LinkApply.h"
 #include "multigraph/TdlgMchart.h"
+#include "print/EchoPrint.h"
 #include "seawater/DerivedChannels.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
@@ -135,6 +136,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
 }
 
 MainWindow::~MainWindow() {
+    // A running echo job is printed.
+    StopPrintEcho();
     WriteEndOfRun();
     // The session outlives the window and its "Wait" window.
     static NullProgress none;
@@ -223,6 +226,7 @@ void MainWindow::CreatePages() {
     instrument_ = new InstrumentPage(LinksOf(app_), app_.Switches.FastPC, pages_);
     connect(instrument_, &InstrumentPage::saved, this, &MainWindow::DownloadSaved);
     connect(instrument_, &InstrumentPage::setupRequested, this, &MainWindow::CmdCommParams);
+    connect(instrument_, &InstrumentPage::printEchoToggled, this, &MainWindow::CmdPrintEcho);
     // A download takes the store; when it saved nothing the file that was
     // shown comes back.
     connect(instrument_->DownloadDialog(), &QDialog::finished, this, [this] {
@@ -439,6 +443,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     app_.Dialogue.Abort();
     app_.Waiter.RequestQuit();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    StopPrintEcho();
     WriteEndOfRun();
     QApplication::restoreOverrideCursor();
     e->accept();

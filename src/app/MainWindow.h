@@ -27,6 +27,7 @@ class QToolBar;
 
 namespace vx {
 
+class EchoPrinter;
 class LegendPanel;
 class ListView;
 class InstrumentPage;
@@ -107,6 +108,13 @@ class MainWindow final : public QMainWindow {
     int PrintMultigraphPage(QPagedPaintDevice& device);
     // The printer "Print..." and "Page setup.." use.
     QPrinter& Printer();
+    // The instrument page's "&Print": what the terminal shows goes to the
+    // device as well until the echo is stopped (the job ends then). False
+    // when the device cannot be printed on.
+    bool StartPrintEcho(QPagedPaintDevice& device);
+    // The pages the echo printed.
+    int StopPrintEcho();
+    bool PrintEchoOn() const { return echo_ != nullptr; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -196,6 +204,8 @@ class MainWindow final : public QMainWindow {
     void CmdPrint();
     void CmdPageSetup();
     void PrintMultigraph();
+    // "&Print" of the instrument page pressed: the print dialog, then the echo.
+    void CmdPrintEcho(bool on);
 
     AppContext& app_;
     std::unique_ptr<InstanceNotice> notice_;
@@ -231,6 +241,7 @@ class MainWindow final : public QMainWindow {
     QPointer<TdlgGettingStarted> gettingStarted_;
     DemoPort demoPort_;
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<EchoPrinter> echo_;
     bool printing_ = false;
     bool activated_ = false;
     bool commandLineDone_ = false;

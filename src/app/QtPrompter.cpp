@@ -71,6 +71,12 @@ void QtPrompter::Information(std::string_view text) {
     QMessageBox::information(parent_, Caption(), BoxText(text));
 }
 
+void QtPrompter::Message(BoxKind kind, std::string_view caption, std::string_view text) {
+    QMessageBox box(kind == BoxKind::Confirmation ? QMessageBox::Information : IconOf(kind),
+                    Q(caption), BoxText(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
 bool QtPrompter::AskYesNo(std::string_view text, BoxKind kind, bool beep) {
     if (beep)
         QApplication::beep();

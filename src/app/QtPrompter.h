@@ -22,6 +22,7 @@ class QtPrompter final : public Prompter {
     void Warning(std::string_view text, bool beep) override;
     void Error(std::string_view text) override;
     void Information(std::string_view text) override;
+    void Message(BoxKind kind, std::string_view caption, std::string_view text) override;
     bool AskYesNo(std::string_view text, BoxKind kind, bool beep) override;
     bool AskOkCancel(std::string_view text, BoxKind kind) override;
     std::optional<std::string> AskSaveFileName(std::string_view title, std::string_view filter,

@@ -25,6 +25,23 @@ class Prompter {
     virtual void Warning(std::string_view text, bool beep = false) = 0;
     virtual void Error(std::string_view text) = 0;
     virtual void Information(std::string_view text) = 0;
+    // A box with a caption of its own ("Print error.") instead of the
+    // program's name. Prompters without captions show it as the box of its kind.
+    virtual void Message(BoxKind kind, std::string_view caption, std::string_view text) {
+        (void)caption;
+        switch (kind) {
+            case BoxKind::Warning:
+                Warning(text);
+                return;
+            case BoxKind::Error:
+                Error(text);
+                return;
+            case BoxKind::Information:
+            case BoxKind::Confirmation:
+                break;
+        }
+        Information(text);
+    }
     // `beep`: the exclamation sound comes first.
     virtual bool AskYesNo(std::string_view text, BoxKind kind = BoxKind::Confirmation,
                           bool beep = false) = 0;

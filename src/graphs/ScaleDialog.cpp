@@ -146,7 +146,7 @@ bool TScaleDialog::Ok() {
     scaling_.Values = typed;
     if (encloses || showingDefaults_)
         return false;
-    s_.Ui().Warning(kOutsideGraphWarning);
+    s_.Ui().Message(BoxKind::Warning, "Warning", kOutsideGraphWarning);
     return true;
 }
 

@@ -294,6 +294,7 @@ void TdlgMchart::BeginLive(const LiveStart& start) {
     live_ = true;
     liveStart_ = start;
     lastLiveIndex_ = -1;
+    liveFirstIndex_ = -1;
     liveContext_ = LiveContext(s_, start.ChannelFlags);
     table_ = MakeCurveTable(liveContext_.Flags, cat_);
     chart_->BeginUpdate();
@@ -328,6 +329,8 @@ void TdlgMchart::AddLivePoint(int index, std::int32_t channelFlags) {
     else
         chart_->AddPoint(values);
     lastLiveIndex_ = index;
+    if (liveFirstIndex_ < 0)
+        liveFirstIndex_ = index;
     panel_->ShowValues(values, table_, Separator());
     UpdateBaseItems();
 }

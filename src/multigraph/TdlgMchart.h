@@ -67,6 +67,10 @@ class TdlgMchart : public QDialog {
     void AddLivePoint(int index, std::int32_t channelFlags);
     void EndLive();
     bool Live() const { return live_; }
+    // The live download's start, the store index of its first point (-1
+    // before one came) and its points so far.
+    const LiveStart& LiveInfo() const { return liveStart_; }
+    int LiveFirstIndex() const { return liveFirstIndex_; }
 
     // --- popup menu -------------------------------------------------------------
     // The chart with its axis titles as an image and as SVG; the caller owns it.
@@ -121,6 +125,7 @@ class TdlgMchart : public QDialog {
     LiveStart liveStart_;
     ValueContext liveContext_;
     int lastLiveIndex_ = -1;
+    int liveFirstIndex_ = -1;
 
     TMChartQX* chart_ = nullptr;
     CurvePanel* panel_ = nullptr;

@@ -80,12 +80,13 @@ int PrintGraphs(QPagedPaintDevice& device, const Session& s, const ViewState& vi
 }
 
 int PrintWidgetPage(QPagedPaintDevice& device, const Session& s, const ViewState& view,
-                    QWidget& chart, const PageMargins& margins) {
+                    QWidget& chart, const PageMargins& margins,
+                    const std::vector<std::string>& legend) {
     const bool landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
     const PrintRect area = PrintableRect(margins, MeasuresOf(device), landscape);
     QtTextMeasure measure(device);
     const PageHeaderLayout header =
-        LayoutPageHeader(LegendLines(s, view), area, landscape, measure);
+        LayoutPageHeader(legend.empty() ? LegendLines(s, view) : legend, area, landscape, measure);
     const QRect body(area.Left, header.BodyTop(area), area.Width(),
                      std::max(area.Bottom - header.BodyTop(area), 1));
     const double ratio =

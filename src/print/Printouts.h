@@ -4,6 +4,9 @@
 // number of pages printed, 0 when the painter could not start.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "data/ChannelCatalogue.h"
 #include "data/Session.h"
 #include "print/PageGeometry.h"
@@ -34,8 +37,10 @@ int PrintTable(QPagedPaintDevice& device, Session& s, const ChannelCatalogue& ca
 int PrintGraphs(QPagedPaintDevice& device, const Session& s, const ViewState& view, GraphPage& page,
                 const PageMargins& margins, bool single);
 
-// The multigraph's chart filling the body of one page.
+// The multigraph's chart filling the body of one page, below a header of
+// the legend lines given (the legend of the file when there are none).
 int PrintWidgetPage(QPagedPaintDevice& device, const Session& s, const ViewState& view,
-                    QWidget& chart, const PageMargins& margins);
+                    QWidget& chart, const PageMargins& margins,
+                    const std::vector<std::string>& legend = {});
 
 }  // namespace vx

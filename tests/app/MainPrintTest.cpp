@@ -11,10 +11,14 @@
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 
 #include "app/MainWindow.h"
 #include "app/dialogs/MarginDlg.h"
+#include "app/instrument/DownloadDlg.h"
+#include "app/instrument/InstrumentPage.h"
 #include "multigraph/TdlgMchart.h"
 #include "print/PrinterPage.h"
 #include "sim/SampleSet.h"
@@ -103,12 +107,14 @@ TEST(MainPrint, RefusalsBeforeTheDialog) {
     Fixture f;
     f.window->Action(QStringLiteral("tbPrint"))->trigger();
     EXPECT_EQ(f.prompter.said, std::vector<std::string>{"error:No data selected."});
+    EXPECT_EQ(f.prompter.captions, std::vector<std::string>{"Print error."});
 
     f.OpenSample();
     f.app->S.Sel.SelLast = f.app->S.Sel.SelFirst;
     f.window->ShowTable(1);
     f.window->Action(QStringLiteral("mnuPrint"))->trigger();
     EXPECT_EQ(f.prompter.said, std::vector<std::string>{"error:Only 1 measurement selected."});
+    EXPECT_EQ(f.prompter.captions, (std::vector<std::string>{"Print error.", "Print error."}));
 }
 
 TEST(MainPrint, TheShownPageOnAPdfWriter) {
@@ -155,6 +161,84 @@ TEST(MainPrint, TheMultigraphPrintsOnePortraitPage) {
     PdfTarget pdf(false);
     EXPECT_EQ(f.window->PrintMultigraphPage(*pdf.writer), 1);
     EXPECT_EQ(PdfPages(pdf.Finish()), 1);
+}
+
+// The text of a PDF file, as pdftotext reads it.
+QString PdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct PdfFile {
+    QString path;
+    std::unique_ptr<QPdfWriter> writer;
+    explicit PdfFile(const std::string& name) : path(QString::fromStdString(name)) {
+        writer = std::make_unique<QPdfWriter>(path);
+        writer->setPageSize(QPageSize(QPageSize::A4));
+        PreparePage(*writer, false);
+    }
+    QString Text() {
+        writer.reset();
+        return PdfText(path);
+    }
+};
+
+TEST(MainPrint, TheMultigraphPrintedDuringADownloadSaysSo) {
+    Fixture f;
+    f.OpenSample();
+    f.window->Action(QStringLiteral("mnuMultigraph"))->trigger();
+    TdlgMchart* m = f.window->Multigraph();
+    ASSERT_NE(m, nullptr);
+    {
+        PdfFile pdf(f.dir.Path() + "/file.pdf");
+        EXPECT_EQ(f.window->PrintMultigraphPage(*pdf.writer), 1);
+        const QString text = pdf.Text();
+        EXPECT_TRUE(text.contains(QStringLiteral("File name: CAST.VX8"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Log download in progress.")));
+    }
+    TDownloadDlg* download = f.window->Instrument()->DownloadDialog();
+    for (int i = 0; i < 4; ++i)
+        emit download->liveRecord(i);
+    ASSERT_TRUE(m->Live());
+    PdfFile pdf(f.dir.Path() + "/live.pdf");
+    EXPECT_EQ(f.window->PrintMultigraphPage(*pdf.writer), 1);
+    const QString text = pdf.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Log download in progress."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Serial No: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Data displayed from: ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("File name: CAST.VX8")));
+    emit download->finished(QDialog::Accepted);
+}
+
+TEST(MainPrint, TheTerminalEchoGoesToThePrinterWhileItIsOn) {
+    Fixture f;
+    f.window->ShowPage(MainWindow::Page::Instrument);
+    QPushButton* button = f.window->Instrument()->PrintButton();
+    EXPECT_EQ(button->text(), QStringLiteral("&Print"));
+    EXPECT_FALSE(f.app->Dialogue.PrinterEcho);
+    PdfFile pdf(f.dir.Path() + "/echo.pdf");
+    ASSERT_TRUE(f.window->StartPrintEcho(*pdf.writer));
+    EXPECT_TRUE(f.app->Dialogue.PrinterEcho) << "the receive pump hands the text on";
+    EXPECT_TRUE(button->isChecked());
+    ASSERT_TRUE(f.app->Dialogue.Hooks.Printer);
+    f.app->Dialogue.Hooks.Printer("Menu:\r\n          D - Download\r\n          ");
+
+    // Nothing else prints while the echo job runs.
+    f.OpenSample();
+    f.window->Action(QStringLiteral("mnuPrint"))->trigger();
+    EXPECT_EQ(f.prompter.said, std::vector<std::string>{"warning:Wait for print job to complete."});
+    EXPECT_EQ(f.prompter.captions, std::vector<std::string>{"Printer busy."});
+
+    // The button turns it off, and the job is complete.
+    button->click();
+    EXPECT_FALSE(f.window->PrintEchoOn());
+    EXPECT_FALSE(f.app->Dialogue.PrinterEcho);
+    EXPECT_FALSE(button->isChecked());
+    const QString text = pdf.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Menu:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("D - Download")));
 }
 
 TEST(MarginDlg, FieldsLabelsAndSpinButtons) {

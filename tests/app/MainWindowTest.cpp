@@ -163,6 +163,13 @@ TEST(MainWindow, OpeningAMissingFileWarnsAndKeepsTheOpenOne) {
     EXPECT_EQ(f.app->S.Store.FileBase, base);
     EXPECT_TRUE(f.app->S.Store.Loaded);
     EXPECT_EQ(f.app->S.Store.Count(), 60);
+
+    // Another extension is dropped: the warning names the measurement file looked for.
+    f.prompter.said.clear();
+    EXPECT_FALSE(w.OpenFile(QString::fromStdString(missing + ".txt")));
+    ASSERT_EQ(f.prompter.said.size(), 1u);
+    EXPECT_EQ(f.prompter.said[0].rfind("warning:" + missing + ".VX8\r", 0), 0u);
+    EXPECT_EQ(f.app->S.Store.FileBase, base);
 }
 
 TEST(MainWindow, SetRangeWithoutAFileDoesNothing) {

@@ -112,6 +112,7 @@ TEST_F(ScaleDialogTest, BoundsInsideTheDataWarnOnceAndAreKept) {
     };
     for (const Case& c : cases) {
         ui.said.clear();
+        ui.captions.clear();
         scaling = {};
         RefreshScaling(scaling, f.s);
         TScaleDialog d(f.s, f.cat, scaling);
@@ -123,6 +124,9 @@ TEST_F(ScaleDialogTest, BoundsInsideTheDataWarnOnceAndAreKept) {
         d.SetTexts(Q::Temperature, c.tempMin, c.tempMax);
         EXPECT_EQ(d.Ok(), c.warnings > 0) << c.legend;
         EXPECT_EQ(Warnings(), c.warnings) << c.legend;
+        EXPECT_EQ(ui.captions,
+                  std::vector<std::string>(static_cast<std::size_t>(c.warnings), "Warning"))
+            << c.legend;
         const MinMax sal = scaling.Values[Q::Salinity];
         EXPECT_EQ(sal.Min, *c.salMin ? std::stod(c.salMin) : 33.0) << c.legend;
         EXPECT_EQ(sal.Max, *c.salMax ? std::stod(c.salMax) : 34.5) << c.legend;

@@ -38,6 +38,35 @@ TEST(MultigraphTexts, CaptionAndGraphBaseItems) {
     EXPECT_NE(DisplayedRangeText(f.s).find("(No: 21)"), std::string::npos);
 }
 
+TEST(MultigraphTexts, TheHeaderPrintedDuringADownload) {
+    test::SmallCast f;
+    // The cast starts at 10:00:00 on 1 June 2024.
+    struct Case {
+        int first, points, interval;
+        const char* intervalLine;
+        const char* rangeLine;
+    };
+    const Case cases[] = {
+        {0, 21, 2, "Interval: 2 seconds",
+         "Data displayed from: 10:00:00 - 01.Jun-24   To: 10:00:42 - 01.Jun-24"},
+        {0, 3, 90, "Interval: 1.5 minutes",
+         "Data displayed from: 10:00:00 - 01.Jun-24   To: 10:04:30 - 01.Jun-24"},
+        {0, 15, 3600, "Interval: 60 minutes",
+         "Data displayed from: 10:00:00 - 01.Jun-24   To: 01:00:00 - 02.Jun-24"},
+        {-1, 0, 2, "Interval: 2 seconds", "Data displayed from: "},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines =
+            LiveHeaderLines(f.s, 810, c.first, c.points, c.interval);
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[0], "Log download in progress.");
+        EXPECT_EQ(lines[1], "");
+        EXPECT_EQ(lines[2], "Serial No: 810");
+        EXPECT_EQ(lines[3], c.intervalLine);
+        EXPECT_EQ(lines[4], c.rangeLine);
+    }
+}
+
 TEST(MultigraphSettings, DefaultsAndRoundTrip) {
     MemorySettingsStore store;
     const MultigraphSettings defaults = ReadMultigraphSettings(store);

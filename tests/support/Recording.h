@@ -19,6 +19,11 @@ class RecordingPrompter final : public Prompter {
     }
     void Error(std::string_view t) override { said.push_back("error:" + std::string(t)); }
     void Information(std::string_view t) override { said.push_back("info:" + std::string(t)); }
+    // Said as the box of its kind; the caption is kept beside it.
+    void Message(BoxKind kind, std::string_view caption, std::string_view t) override {
+        captions.emplace_back(caption);
+        Prompter::Message(kind, caption, t);
+    }
     bool AskYesNo(std::string_view t, BoxKind kind, bool beep) override {
         kinds.push_back(kind);
         beeps += beep;
@@ -50,6 +55,8 @@ class RecordingPrompter final : public Prompter {
         return openName;
     }
     std::vector<std::string> said;
+    // The captions of the boxes that had one of their own, in turn.
+    std::vector<std::string> captions;
     // What the last file dialog was given.
     std::string lastFilter, lastInitialPath;
     std::vector<BoxKind> kinds;           // of the questions, in turn

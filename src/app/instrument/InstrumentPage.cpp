@@ -51,13 +51,17 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     btnSaveText_ = new QPushButton(QStringLiteral("Save &text"), this);
     btnSaveText_->setObjectName(QStringLiteral("btnSaveText"));
     btnSaveText_->setCheckable(true);
+    btnPrint_ = new QPushButton(QStringLiteral("&Print"), this);
+    btnPrint_->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint_->setCheckable(true);
     btnBurst_ = new QPushButton(QStringLiteral("B&urst"), this);
     btnBurst_->setObjectName(QStringLiteral("btnBurst"));
     btnBurst_->setCheckable(true);
     // Buttons would take the keys meant for the instrument.
-    for (QPushButton* b : {btnSetup_, btnDownload_, btnLogReadout_, btnSaveText_, btnBurst_,
-                           modem_->CallButton(), modem_->ReceiveButton()})
+    for (QPushButton* b : {btnSetup_, btnDownload_, btnLogReadout_, btnPrint_, btnSaveText_,
+                           btnBurst_, modem_->CallButton(), modem_->ReceiveButton()})
         b->setFocusPolicy(Qt::NoFocus);
+    connect(btnPrint_, &QPushButton::clicked, this, &InstrumentPage::printEchoToggled);
     connect(btnSetup_, &QPushButton::clicked, this, &InstrumentPage::setupRequested);
     connect(btnDownload_, &QPushButton::clicked, this,
             [this] { StartDownload(DownloadKind::Memory); });
@@ -82,6 +86,7 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     bar->addWidget(btnSetup_);
     bar->addWidget(btnDownload_);
     bar->addWidget(btnLogReadout_);
+    bar->addWidget(btnPrint_);
     bar->addWidget(btnSaveText_);
     bar->addWidget(modem_->CallButton());
     bar->addWidget(modem_->ReceiveButton());
@@ -225,6 +230,10 @@ void InstrumentPage::ToggleBurstCapture() {
     links_.Dialogue.SetDownload(burst_.get());
     modem_->ShowStatus(QStringLiteral("Saving burst data"));
     btnBurst_->setChecked(true);
+}
+
+void InstrumentPage::SetPrintEchoShown(bool on) {
+    btnPrint_->setChecked(on);
 }
 
 void InstrumentPage::RefreshPortLabel() {

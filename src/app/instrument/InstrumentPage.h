@@ -1,9 +1,10 @@
 // The instrument page of the main window: the terminal, the buttons that
-// start a download ("&Download") or a live log ("&Log"), the terminal
-// capture ("Save &text"), the modem's "&Call" and "&Receive", the capture
-// of a pressure burst ("B&urst"), and the instrument port's name and lamp.
-// A download started while the terminal shows an LX560's station block
-// reads the unit's channel files instead (when the user agrees).
+// start a download ("&Download") or a live log ("&Log"), the printer echo
+// ("&Print"), the terminal capture ("Save &text"), the modem's "&Call" and
+// "&Receive", the capture of a pressure burst ("B&urst"), and the instrument
+// port's name and lamp. A download started while the terminal shows an
+// LX560's station block reads the unit's channel files instead (when the
+// user agrees).
 #pragma once
 
 #include <QString>
@@ -69,12 +70,19 @@ class InstrumentPage : public QWidget {
     QPushButton* SaveTextButton() const { return btnSaveText_; }
     QPushButton* BurstButton() const { return btnBurst_; }
     ModemPanel& Modem() const { return *modem_; }
+    QPushButton* PrintButton() const { return btnPrint_; }
+    QPushButton* CallButton() const { return modem_->CallButton(); }
+    QPushButton* ReceiveButton() const { return modem_->ReceiveButton(); }
+    // The "&Print" button shows whether the echo is on.
+    void SetPrintEchoShown(bool on);
 
   signals:
     // A download wrote a file set (base name without extension).
     void saved(const QString& base);
     // "&Setup" was pressed: the communication parameters.
     void setupRequested();
+    // "&Print" was pressed: the printer echo on or off.
+    void printEchoToggled(bool on);
 
   private:
     InstrumentLinks links_;
@@ -91,6 +99,7 @@ class InstrumentPage : public QWidget {
     QPushButton* btnLogReadout_;
     QPushButton* btnSaveText_;
     QPushButton* btnBurst_;
+    QPushButton* btnPrint_;
     QHBoxLayout* bar_ = nullptr;
     QVBoxLayout* side_ = nullptr;
     QTimer labelTimer_;

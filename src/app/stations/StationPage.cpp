@@ -1,5 +1,6 @@
 #include "app/stations/StationPage.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>

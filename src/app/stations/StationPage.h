@@ -13,9 +13,9 @@
 #include "data/Interfaces.h"
 #include "stations/StationReader.h"
 
+class QAction;
 class QLabel;
 class QMenu;
-class QAction;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
@@ -45,6 +45,8 @@ class StationPage final : public QWidget {
     QWidget* Lamp() const { return lamp_; }
     QLabel* Label() const { return label_; }
     QPushButton* Button(const QString& objectName) const;
+    // The list's popup item "View graph" (the live graph of the station).
+    QAction* ViewGraphAction() const { return viewGraph_; }
     TDlgEditStn* Editor() const { return editor_; }
     TdlgLiveGraph* LiveGraph() const { return graph_; }
     // The alert settings dialog while it is open (the "Alerts" button).
