@@ -197,8 +197,8 @@ const std::vector<Item>& Map() {
         {Where::InstrumentButton, "btnPrint", "&Print"},
         // Shown once an auxiliary port is set (none in a new profile).
         {Where::InstrumentButton, "btnSonar", "S&onar", "----"},
-        {Where::InstrumentButton, "btnCall", "&Call"},
-        {Where::InstrumentButton, "btnReceive", "&Receive"},
+        {Where::InstrumentButton, "btnPhone", "&Call"},
+        {Where::InstrumentButton, "btnPhoneAnswer", "&Receive"},
         {Where::InstrumentButton, "btnSaveText", "Save &text"},
         {Where::InstrumentButton, "btnBurst", "B&urst"},
         // Station page: the table's buttons wait for the scheduler to be enabled.
@@ -207,8 +207,8 @@ const std::vector<Item>& Map() {
         {Where::StationButton, "btnEdit", "Edit", "0000"},
         {Where::StationButton, "btnReadAll", "Read all", "0000"},
         {Where::StationButton, "btnAlerts", "Alerts"},
-        // Enabled for a selected station.
-        {Where::StationPopup, "mnuViewGraph", "View graph", "0000"},
+        // Its caption and enabling follow the station it is opened on.
+        {Where::StationPopup, "mnuViewGraph", "View graph"},
     };
     return map;
 }

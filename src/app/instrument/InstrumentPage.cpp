@@ -232,6 +232,14 @@ void InstrumentPage::ToggleBurstCapture() {
     btnBurst_->setChecked(true);
 }
 
+QPushButton* InstrumentPage::CallButton() const {
+    return modem_->CallButton();
+}
+
+QPushButton* InstrumentPage::ReceiveButton() const {
+    return modem_->ReceiveButton();
+}
+
 void InstrumentPage::SetPrintEchoShown(bool on) {
     btnPrint_->setChecked(on);
 }

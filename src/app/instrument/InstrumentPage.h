@@ -71,8 +71,8 @@ class InstrumentPage : public QWidget {
     QPushButton* BurstButton() const { return btnBurst_; }
     ModemPanel& Modem() const { return *modem_; }
     QPushButton* PrintButton() const { return btnPrint_; }
-    QPushButton* CallButton() const { return modem_->CallButton(); }
-    QPushButton* ReceiveButton() const { return modem_->ReceiveButton(); }
+    QPushButton* CallButton() const;
+    QPushButton* ReceiveButton() const;
     // The "&Print" button shows whether the echo is on.
     void SetPrintEchoShown(bool on);
 
