@@ -200,7 +200,7 @@ const std::vector<Item>& Map() {
         {Where::InstrumentButton, "btnPhone", "&Call"},
         {Where::InstrumentButton, "btnPhoneAnswer", "&Receive"},
         {Where::InstrumentButton, "btnSaveText", "Save &text"},
-        {Where::InstrumentButton, "btnBurst", "B&urst"},
+        {Where::InstrumentButton, "btnBurst", "&Burst"},
         // Station page: the table's buttons wait for the scheduler to be enabled.
         {Where::StationButton, "btnAdd", "Add", "0000"},
         {Where::StationButton, "btnRemove", "Remove", "0000"},

@@ -54,7 +54,7 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     btnPrint_ = new QPushButton(QStringLiteral("&Print"), this);
     btnPrint_->setObjectName(QStringLiteral("btnPrint"));
     btnPrint_->setCheckable(true);
-    btnBurst_ = new QPushButton(QStringLiteral("B&urst"), this);
+    btnBurst_ = new QPushButton(QStringLiteral("&Burst"), this);
     btnBurst_->setObjectName(QStringLiteral("btnBurst"));
     btnBurst_->setCheckable(true);
     // Buttons would take the keys meant for the instrument.

@@ -1,7 +1,7 @@
 // The instrument page of the main window: the terminal, the buttons that
 // start a download ("&Download") or a live log ("&Log"), the printer echo
 // ("&Print"), the terminal capture ("Save &text"), the modem's "&Call" and
-// "&Receive", the capture of a pressure burst ("B&urst"), and the instrument
+// "&Receive", the capture of a pressure burst ("&Burst"), and the instrument
 // port's name and lamp. A download started while the terminal shows an
 // LX560's station block reads the unit's channel files instead (when the
 // user agrees).
