@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "stations/StationPages.h"
@@ -27,10 +28,8 @@ double ValueAt(const std::string& line, int column) {
     return column < 0 ? -999 : ColumnValue(line, column);
 }
 
-// Reads one file; true when it held a sample from before `from`.
-bool ReadFile(const std::string& path, TDateTime from, TDateTime to,
-              std::vector<std::pair<std::string, T55Sample>>& kept) {
-    std::ifstream in(path, std::ios::binary);
+// Reads the lines of one file; true when it held a sample from before `from`.
+bool ReadLines(std::istream& in, TDateTime from, TDateTime to, std::vector<T55Sample>& kept) {
     Columns col;
     bool older = false;
     std::string raw;
@@ -61,12 +60,37 @@ bool ReadFile(const std::string& path, TDateTime from, TDateTime to,
         s.Fluorescence = ValueAt(line, col.Fluorescence);
         s.Oxygen = ValueAt(line, col.Oxygen);
         s.Pressure = ValueAt(line, col.Pressure);
-        kept.emplace_back(line.substr(0, 19), s);
+        kept.push_back(s);
     }
     return older;
 }
 
+bool ReadFile(const std::string& path, TDateTime from, TDateTime to, std::vector<T55Sample>& kept) {
+    std::ifstream in(path, std::ios::binary);
+    return ReadLines(in, from, to, kept);
+}
+
+// Oldest first; a sample stored twice counts once. By the time itself, not
+// its text: the separators of a time stamp are not read, so two texts can
+// name one time.
+std::vector<T55Sample> InTimeOrder(std::vector<T55Sample>& kept) {
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const T55Sample& a, const T55Sample& b) { return a.Time < b.Time; });
+    std::vector<T55Sample> samples;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (i == 0 || kept[i].Time != kept[i - 1].Time)
+            samples.push_back(kept[i]);
+    return samples;
+}
+
 }  // namespace
+
+std::vector<T55Sample> T55SamplesOfText(std::string_view text, TDateTime from, TDateTime to) {
+    std::istringstream in{std::string(text)};
+    std::vector<T55Sample> kept;
+    ReadLines(in, from, to, kept);
+    return InTimeOrder(kept);
+}
 
 std::vector<std::string> T55DataFiles(const std::string& folder, const std::string& prefix) {
     std::vector<std::string> files;
@@ -85,18 +109,11 @@ std::vector<std::string> T55DataFiles(const std::string& folder, const std::stri
 std::vector<T55Sample> ReadT55Samples(const std::string& folder, const std::string& prefix,
                                       TDateTime from, TDateTime to) {
     const std::vector<std::string> files = T55DataFiles(folder, prefix);
-    std::vector<std::pair<std::string, T55Sample>> kept;
+    std::vector<T55Sample> kept;
     for (auto it = files.rbegin(); it != files.rend(); ++it)
         if (ReadFile(*it, from, to, kept))
             break;
-    // The time text sorts as the time does; a sample stored twice counts once.
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<T55Sample> samples;
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        if (i == 0 || kept[i].first != kept[i - 1].first)
-            samples.push_back(kept[i].second);
-    return samples;
+    return InTimeOrder(kept);
 }
 
 }  // namespace vx

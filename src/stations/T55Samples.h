@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/DateTime.h"
@@ -25,5 +26,8 @@ std::vector<std::string> T55DataFiles(const std::string& folder, const std::stri
 // sample from before `from`.
 std::vector<T55Sample> ReadT55Samples(const std::string& folder, const std::string& prefix,
                                       TDateTime from, TDateTime to);
+
+// The same for the text of one data file.
+std::vector<T55Sample> T55SamplesOfText(std::string_view text, TDateTime from, TDateTime to);
 
 }  // namespace vx

@@ -61,6 +61,21 @@ TEST(T55Samples, TheColumnsAreFoundByNameAcrossFilesAndWindow) {
     EXPECT_NEAR(s[5].Time, Time(8), 1e-9);
 }
 
+// Found by the fuzzer: the separators of a time stamp are not read, so
+// the samples are ordered and told apart by their time, not their text.
+TEST(T55Samples, SamplesAreOrderedAndMergedByTimeWhateverTheSeparators) {
+    const std::string text =
+        "#Date - Time - Press - Temp - Turb\r\n"
+        "2025-01=01 12:02:00 3.02 8.1 2.0\r\n"
+        "2025-01-01 12:01:00 3.01 8.1 1.0\r\n"
+        "2025-01-01 12:02:00 3.02 8.1 2.0\r\n";
+    const std::vector<T55Sample> s = T55SamplesOfText(text, Time(0), Time(5));
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_NEAR(s[0].Time, Time(1), 1e-9);
+    EXPECT_NEAR(s[1].Time, Time(2), 1e-9);
+    EXPECT_DOUBLE_EQ(s[1].Turbidity, 2.0);
+}
+
 double High(int) {
     return 12.5;
 }
