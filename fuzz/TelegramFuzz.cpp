@@ -1,16 +1,19 @@
 // What a remote unit sends in a call: any bytes, split into lines, go to the
 // telegram receiver (with the time limits run in between) and to the
-// satellite link's line trackers. Nothing may crash; the channel files stay
+// satellite link's line trackers, and a station block among them names
+// the files of an LX560 download. Nothing may crash; the channel files stay
 // in their folder and within the size limit of a telegram.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <string_view>
 
 #include "data/FileSystem.h"
 #include "link/PipeTransport.h"
 #include "modem/IridiumLink.h"
+#include "modem/Lx560Files.h"
 #include "modem/TelegramReceiver.h"
 
 namespace {
@@ -49,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rx.Start();
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::deque<std::string> terminal;  // the same lines shown on a terminal
     std::size_t from = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != '\n' && text[i] != '\r')
@@ -59,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             w.Sleep(130000);
             continue;
         }
+        terminal.push_back(l);
+        if (terminal.size() > 15)
+            terminal.pop_front();
         rx.Line(l);
         iridium.ReceivedLine(l);
         iridium.DownloadLine(l);
@@ -66,6 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     }
     rx.Stop();
+    // A station block shown on the terminal names the download's files: one
+    // name each, never a way out of the folder.
+    if (const auto station = vx::FindStationBlock(terminal))
+        for (int channel = 1; channel <= 2; ++channel) {
+            const std::string name =
+                vx::Lx560FileName(vx::Lx560NameParts{}, *station, channel, "20261213_120000");
+            if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+                std::abort();
+        }
     for (const std::string& path : rx.FilesWritten()) {
         if (path.rfind("lx/", 0) != 0 || path.find('/', 3) != std::string::npos ||
             path.find("..") != std::string::npos)
