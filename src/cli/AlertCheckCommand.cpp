@@ -10,6 +10,7 @@
 #include "alerts/AlertStorage.h"
 #include "cli/AlertCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/RunClock.h"
 #include "data/FileNames.h"
 #include "link/PortBindings.h"
 #include "stations/StationTable.h"
@@ -20,20 +21,6 @@ namespace {
 int Bad(const std::string& why) {
     std::fprintf(stderr, "vx800 alert check: %s\n%s", why.c_str(), kAlertHelp);
     return 2;
-}
-
-std::optional<TDateTime> ParseTime(const std::string& t) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    char sep = 0;
-    const int n =
-        std::sscanf(t.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);
-    if (n < 6 || (sep != 'T' && sep != ' '))
-        return std::nullopt;
-    const auto date = EncodeDate(y, mo, d);
-    const auto time = EncodeTime(h, mi, s);
-    if (!date || !time)
-        return std::nullopt;
-    return *date + *time;
 }
 
 const char* StateName(AlertState s) {
@@ -88,7 +75,7 @@ int RunAlertCheck(const std::vector<std::string>& args, bool verbose) {
         } else if (a == "--settings") {
             settings = v;
         } else if (a == "--at") {
-            at = ParseTime(v);
+            at = ParseWhen(v);
             if (!at)
                 return Bad("--at needs a time as yyyy-mm-ddThh:nn[:ss]");
         } else if (a == "--hours") {
