@@ -5,10 +5,13 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -94,6 +97,20 @@ bool EndsWithTxt(const std::string& path) {
                                        .compare(QStringLiteral(".txt"), Qt::CaseInsensitive) == 0;
 }
 
+// The example points of the sample-data button: a thermistor with
+// A = 1.338e-3, B = 2.9056e-4, C = 8.31e-8, and a conductivity cell with
+// a = 0.2233707, b = 5.784809375e-4, c = 1.35225e-10.
+constexpr std::array<std::array<const char*, 2>, 4> kSampleTemperature = {
+    {{"1000", "23.36518"}, {"2000", "5.94494"}, {"3000", "-3.38856"}, {"4000", "-9.66847"}}};
+constexpr std::array<std::array<const char*, 2>, 4> kSampleConductivity = {
+    {{"44800", "26.4107186840"},
+     {"46400", "27.3560202160"},
+     {"48000", "28.3020141000"},
+     {"49600", "29.2487003360"}}};
+
+// How near the right edge a double click turns the diagnostic fields on.
+constexpr int kDiagnosticEdge = 20;
+
 constexpr const char* kRefReadoutFile = "CalRefAutoSave";
 constexpr const char* kInstReadoutFile = "CalInstAutoSave";
 
@@ -121,10 +138,14 @@ TCalRawDlg::TCalRawDlg(InstrumentLinks links, QWidget* parent)
     menu_.Status = [this](std::string_view text) { status_->setText(Q(std::string(text))); };
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* graph = buttons->addButton(QStringLiteral("Graph"), QDialogButtonBox::ActionRole);
-    graph->setObjectName(QStringLiteral("btnGraph"));
-    graph->setAutoDefault(false);
-    connect(graph, &QPushButton::clicked, this, [this] { Graph(); });
+    btnGraph_ = buttons->addButton(QStringLiteral("Graph"), QDialogButtonBox::ActionRole);
+    btnGraph_->setObjectName(QStringLiteral("btnGraph"));
+    btnGraph_->setAutoDefault(false);
+    connect(btnGraph_, &QPushButton::clicked, this, [this] { Graph(); });
+    // The Compare page has no fit, and the Drift page graphs its fits with
+    // its own buttons.
+    connect(pages_, &QTabWidget::currentChanged, this,
+            [this](int page) { btnGraph_->setEnabled(page == 0 || page == 1); });
     auto* inst = new QFormLayout;
     inst->addRow(QStringLiteral("Instrument number"), edtInst_);
     auto* layout = new QVBoxLayout(this);
@@ -132,6 +153,7 @@ TCalRawDlg::TCalRawDlg(InstrumentLinks links, QWidget* parent)
     layout->addWidget(pages_);
     layout->addWidget(status_);
     layout->addWidget(buttons);
+    SetDiagnostic(false);
     CalcTemperature();
     CalcConductivity();
 }
@@ -195,6 +217,17 @@ QWidget* TCalRawDlg::TemperaturePage() {
     coefficients->addRow(QStringLiteral("C"), edtC_);
     coefficients->addRow(QStringLiteral("D"), edtD_);
     coefficients->addRow(btnCalcT_);
+    auto* stdBox = new QGroupBox(QStringLiteral("Resistor value from STD"), page);
+    auto* stdGrid = new QGridLayout(stdBox);
+    for (int i = 0; i < 3; ++i) {
+        const std::string k = std::to_string(i + 1);
+        edtReportR_[static_cast<std::size_t>(i)] = Edit(stdBox, ("edtR" + k).c_str());
+        edtReportT_[static_cast<std::size_t>(i)] = Edit(stdBox, ("edtT" + k).c_str());
+        stdGrid->addWidget(new QLabel(Q("R" + k), stdBox), i, 0);
+        stdGrid->addWidget(edtReportR_[static_cast<std::size_t>(i)], i, 1);
+        stdGrid->addWidget(new QLabel(Q("T" + k), stdBox), i, 2);
+        stdGrid->addWidget(edtReportT_[static_cast<std::size_t>(i)], i, 3);
+    }
     auto* test = new QHBoxLayout;
     test->addWidget(new QLabel(QStringLiteral("R"), page));
     test->addWidget(edtTestR_);
@@ -221,6 +254,7 @@ QWidget* TCalRawDlg::TemperaturePage() {
     top->addLayout(right);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(top);
+    layout->addWidget(stdBox);
     layout->addLayout(test);
     layout->addLayout(actions);
     return page;
@@ -295,7 +329,19 @@ QWidget* TCalRawDlg::ConductivityPage() {
     coefficients->addRow(QStringLiteral("B3"), edtH_);
     coefficients->addRow(QStringLiteral("C3"), edtI_);
     coefficients->addRow(QStringLiteral("D3"), edtJ_);
+    edt1r2_ = Edit(page, "edt1r2", true);
+    edtP_ = Edit(page, "edtP", true);
+    edtIfn_ = Edit(page, "edtIfn", true);
+    edtIexit_ = Edit(page, "edtIexit", true);
+    coefficients->addRow(QStringLiteral("1-r2:"), edt1r2_);
+    coefficients->addRow(QStringLiteral("P:"), edtP_);
+    coefficients->addRow(QStringLiteral("Ifn:"), edtIfn_);
+    coefficients->addRow(QStringLiteral("Iexit:"), edtIexit_);
     coefficients->addRow(btnCalcC_);
+    dbCond2_ = Button(page, "dbCond2", QStringLiteral("Sample data"));
+    dbCond2_->setToolTip(QStringLiteral("Fill example points into both tables"));
+    connect(dbCond2_, &QPushButton::clicked, this, [this] { FillSampleData(); });
+    coefficients->addRow(dbCond2_);
     auto* test = new QHBoxLayout;
     test->addWidget(new QLabel(QStringLiteral("N"), page));
     test->addWidget(edtTestN_);
@@ -395,6 +441,9 @@ void TCalRawDlg::CalcTemperature() {
     for (std::size_t i = 0; i < 4; ++i)
         fields[i]->setText(Q(cal::CoefficientField(temp_.Values[i])));
     tempForm_->setRowVisible(edtD_, o.FourCoefficients);
+    // A calculation through exactly three points names them for the report.
+    if (!o.FourCoefficients && temp_.ValidPoints == 3)
+        SetTemperatureReportPoints(temp_.ReportPoints);
     // A minimiser run that did not converge says so in the B field.
     const std::string hint = temp_.BHint();
     edtB_->setToolTip(Q(hint));
@@ -417,6 +466,70 @@ void TCalRawDlg::ShowConductivityFields() {
     const cal::CondFormula f = Formula();
     condForm_->setRowVisible(edtI_, f != cal::CondFormula::Linear);
     condForm_->setRowVisible(edtJ_, f == cal::CondFormula::Cubic);
+    // The minimiser reports its evaluations and exit code, the least
+    // squares their standard error.
+    const bool minimiser = f == cal::CondFormula::Reciprocal;
+    condForm_->setRowVisible(edt1r2_, diagnostic_);
+    condForm_->setRowVisible(edtP_, diagnostic_ && !minimiser);
+    condForm_->setRowVisible(edtIfn_, diagnostic_ && minimiser);
+    condForm_->setRowVisible(edtIexit_, diagnostic_ && minimiser);
+}
+
+void TCalRawDlg::ShowConductivityStatistics() {
+    const auto text = [](const std::optional<double>& x) {
+        return x ? Q(cal::ExponentText(*x, 4)) : QString();
+    };
+    edt1r2_->setText(text(cond_.OneMinusR2));
+    edtP_->setText(text(cond_.StandardError));
+    const bool minimiser = cond_.Method == cal::CondMethod::Minimiser;
+    edtIfn_->setText(minimiser ? QString::number(cond_.Evaluations) : QString());
+    edtIexit_->setText(minimiser ? QString::number(cond_.ExitCode) : QString());
+}
+
+void TCalRawDlg::SetDiagnostic(bool on) {
+    diagnostic_ = on;
+    dbCond2_->setVisible(on);
+    ShowConductivityFields();
+}
+
+void TCalRawDlg::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->position().x() >= width() - kDiagnosticEdge)
+        SetDiagnostic(true);
+    QDialog::mouseDoubleClickEvent(e);
+}
+
+void TCalRawDlg::FillSampleData() {
+    // Only the tables change: nothing goes to an instrument.
+    const auto fill = [](QTableWidget& grid, QSpinBox& rows, const auto& points) {
+        const QSignalBlocker quiet(grid), quietRows(rows);
+        grid.clearContents();
+        grid.setRowCount(static_cast<int>(points.size()));
+        rows.setValue(grid.rowCount());
+        for (std::size_t row = 0; row < points.size(); ++row)
+            for (std::size_t col = 0; col < 2; ++col)
+                grid.setItem(static_cast<int>(row), static_cast<int>(col),
+                             new QTableWidgetItem(QString::fromLatin1(points[row][col])));
+    };
+    fill(*sgTemp_, *rowsTemp_, kSampleTemperature);
+    fill(*sgCond_, *rowsCond_, kSampleConductivity);
+    CalcTemperature();
+    CalcConductivity();
+}
+
+cal::PointTable TCalRawDlg::TemperatureReportPoints() const {
+    cal::PointTable points;
+    for (std::size_t i = 0; i < 3; ++i)
+        points.push_back({NumberOfText(edtReportR_[i]->text()).value_or(cal::kNaN),
+                          NumberOfText(edtReportT_[i]->text()).value_or(cal::kNaN)});
+    return points;
+}
+
+void TCalRawDlg::SetTemperatureReportPoints(const cal::PointTable& points) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        const cal::CalPoint p = i < points.size() ? points[i] : cal::CalPoint{};
+        edtReportR_[i]->setText(Q(cal::FixedText(p.Raw, 2)));
+        edtReportT_[i]->setText(Q(cal::FixedText(p.Ref, 5)));
+    }
 }
 
 void TCalRawDlg::CalcConductivity() {
@@ -425,6 +538,7 @@ void TCalRawDlg::CalcConductivity() {
     QLineEdit* fields[] = {edtG_, edtH_, edtI_, edtJ_};
     for (std::size_t i = 0; i < 4; ++i)
         fields[i]->setText(Q(cal::CoefficientField(cond_.Values[i])));
+    ShowConductivityStatistics();
     const bool enough = cond_.ValidPoints >= cal::InfoOf(f).MinimumPoints;
     btnTestC_->setEnabled(enough);
     btnDayC_->setEnabled(enough && cond_.HasCoefficients());
@@ -628,6 +742,7 @@ void TCalRawDlg::OpenInstFile(cal::CalKind kind) {
 void TCalRawDlg::showEvent(QShowEvent* e) {
     links_.Dialogue.ClearAbort();
     tempHeadingPrinted_ = condHeadingPrinted_ = false;
+    SetDiagnostic(false);
     UpdateShowButtons();
     QDialog::showEvent(e);
 }
@@ -762,7 +877,7 @@ void TCalRawDlg::PrintTemperature() {
     TestTemperature();
     std::vector<std::string> lines;
     if (!tempHeadingPrinted_)
-        lines = cal::TemperatureReportHeading(Instrument(), temp_.ReportPoints,
+        lines = cal::TemperatureReportHeading(Instrument(), TemperatureReportPoints(),
                                               cb4coeff_->isChecked(), temp_.Values);
     lines.push_back(cal::TemperatureReportTest(edtTestR_->text().trimmed().toStdString(),
                                                edtTestT_->text().toStdString()));

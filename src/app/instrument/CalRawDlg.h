@@ -2,10 +2,12 @@
 // of an instrument computed from raw readings against reference values,
 // tried on test values, appended to the day log and written into the
 // instrument's coefficient list. Closing the dialog ends a write in
-// progress.
+// progress. A double click near the dialog's right edge shows the fit
+// statistics and the sample-data button until the dialog is closed.
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -20,6 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLabel;
+class QMouseEvent;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
@@ -61,6 +64,7 @@ class TCalRawDlg : public QDialog {
   protected:
     void showEvent(QShowEvent* e) override;
     void done(int result) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   private:
     QWidget* TemperaturePage();
@@ -75,6 +79,12 @@ class TCalRawDlg : public QDialog {
     void TestTemperature();
     void TestConductivity();
     void ShowConductivityFields();
+    void ShowConductivityStatistics();
+    // The three points the printed temperature report lists.
+    cal::PointTable TemperatureReportPoints() const;
+    void SetTemperatureReportPoints(const cal::PointTable& points);
+    void SetDiagnostic(bool on);
+    void FillSampleData();
     void WriteTemperature();
     void WriteConductivity();
     void Write(CoefWriteRequest request);
@@ -110,6 +120,8 @@ class TCalRawDlg : public QDialog {
     QLineEdit *edtA_, *edtB_, *edtC_, *edtD_;
     QFormLayout* tempForm_;
     QLineEdit *edtTestR_, *edtTestT_;
+    // "Resistor value from STD": R1..R3 and T1..T3 of the printed report.
+    std::array<QLineEdit*, 3> edtReportR_{}, edtReportT_{};
     QPushButton *btnCalcT_, *btnTestT_, *btnWriteT_, *btnDayT_;
     // Conductivity page
     QTableWidget* sgCond_;
@@ -118,10 +130,15 @@ class TCalRawDlg : public QDialog {
     QLineEdit *edtG_, *edtH_, *edtI_, *edtJ_;
     QFormLayout* condForm_;
     QLineEdit *edtTestN_, *edtTestC_;
+    // Fit statistics: "1-r2:", "P:", "Ifn:", "Iexit:".
+    QLineEdit *edt1r2_, *edtP_, *edtIfn_, *edtIexit_;
+    QPushButton* dbCond2_;  // sample points into both tables
+    bool diagnostic_ = false;
     QPushButton *btnCalcC_, *btnTestC_, *btnWriteC_, *btnDayC_;
     QPushButton *btnPrintT_, *btnPrintC_;
     QPushButton *btnReadRef_, *btnReadInst_, *btnStop1_, *sbShowRef_, *sbShowInst_;
     QLabel* lblRefInst_;
+    QPushButton* btnGraph_;  // only the temperature and conductivity fits
     TCalComparePage* compare_;
     TCalDriftPage* drift_;
     TCalGraphDlg* graph_;

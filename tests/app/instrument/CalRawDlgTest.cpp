@@ -1,5 +1,6 @@
 // Calibration from raw data through the dialog's widgets: the fits, the
-// test pads and the write into the simulated instrument's coefficient list.
+// test pads, the write into the simulated instrument's coefficient list,
+// the report points and the diagnostic fields.
 // The temperature points were made with A = 1.338e-3, B = 2.9056e-4,
 // C = 8.31e-8 outside this program; the conductivity points and their
 // coefficients are the worked example of the calibration procedure.
@@ -11,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include "InstrumentBench.h"
 #include "app/instrument/CalRawDlg.h"
@@ -213,6 +216,166 @@ TEST(CalRawDlg, AConductivityFileBringsItsFormula) {
     again.findChild<QPushButton*>("btnOpenC")->click();
     EXPECT_EQ(again.findChild<QComboBox*>("cbFormula")->currentIndex(), 1);
     EXPECT_EQ(again.findChild<QLineEdit*>("EditH4")->text(), h);
+}
+
+TEST(CalRawDlg, OnlyACalculationThroughThreePointsSetsTheReportPoints) {
+    const std::pair<const char*, const char*> fourth = {"4000", "-9.66847"};
+    struct Case {
+        const char* what;
+        bool four;
+        std::vector<std::pair<const char*, const char*>> points;
+        bool set;
+    };
+    const Case cases[] = {
+        {"three coefficients, three points", false, kTempPoints, true},
+        {"three coefficients, four points",
+         false,
+         {kTempPoints[0], kTempPoints[1], kTempPoints[2], fourth},
+         false},
+        {"four coefficients, three points", true, kTempPoints, false},
+        {"too few points", false, {kTempPoints[0], kTempPoints[1]}, false},
+    };
+    for (const Case& c : cases) {
+        CalRawBench b;
+        b.Child<QCheckBox>("cb4coeff")->setChecked(c.four);
+        b.Fill("sgTemp4", c.points);
+        // Typed by hand after the table was filled, then calculated again.
+        b.Child<QLineEdit>("edtR1")->setText("1500");
+        b.Child<QLineEdit>("edtT1")->setText("10");
+        b.Child<QPushButton>("CalcBtn3")->click();
+        if (c.set) {
+            // R with 2 decimals, T with 5, the table's order.
+            const char* expected[3][2] = {
+                {"1000.00", "23.36518"}, {"2000.00", "5.94494"}, {"3000.00", "-3.38856"}};
+            for (int i = 0; i < 3; ++i) {
+                const std::string k = std::to_string(i + 1);
+                EXPECT_EQ(b.Child<QLineEdit>(("edtR" + k).c_str())->text(), expected[i][0])
+                    << c.what;
+                EXPECT_EQ(b.Child<QLineEdit>(("edtT" + k).c_str())->text(), expected[i][1])
+                    << c.what;
+            }
+        } else {
+            EXPECT_EQ(b.Child<QLineEdit>("edtR1")->text(), "1500") << c.what;
+            EXPECT_EQ(b.Child<QLineEdit>("edtT1")->text(), "10") << c.what;
+        }
+    }
+}
+
+// The fit statistics, their labels and the sample-data button.
+struct Diagnostic {
+    static QLabel* Label(CalRawBench& b, const char* text) {
+        for (QLabel* l : b.dlg.findChildren<QLabel*>())
+            if (l->text() == QString::fromLatin1(text))
+                return l;
+        ADD_FAILURE() << text;
+        return nullptr;
+    }
+    // Shown as far as the dialog is concerned (the page may be another).
+    static bool Shown(QWidget* w) { return w && !w->isHidden(); }
+};
+
+TEST(CalRawDlg, ADoubleClickAtTheRightEdgeShowsTheDiagnosticFieldsUntilClosed) {
+    struct Case {
+        const char* what;
+        int fromRight;  // pixels from the right edge; < 0 measures from the left
+        bool shows;
+    };
+    const Case cases[] = {
+        {"at the edge", 1, true},
+        {"within 20 pixels", 15, true},
+        {"further in", 40, false},
+        {"at the left edge", -3, false},
+    };
+    for (const Case& c : cases) {
+        CalRawBench b;
+        b.Child<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        auto* stats = b.Child<QLineEdit>("edt1r2");
+        auto* sample = b.Child<QPushButton>("dbCond2");
+        ASSERT_FALSE(Diagnostic::Shown(stats)) << "hidden when the dialog opens";
+        ASSERT_FALSE(Diagnostic::Shown(sample));
+        ASSERT_FALSE(Diagnostic::Shown(Diagnostic::Label(b, "1-r2:")));
+        // The status line, below the pages: the dialog's own area at both edges.
+        const int y = b.Child<QLabel>("lblStatus")->geometry().center().y();
+        const int x = c.fromRight < 0 ? -c.fromRight : b.dlg.width() - c.fromRight;
+        QTest::mouseDClick(&b.dlg, Qt::LeftButton, {}, QPoint(x, y));
+        EXPECT_EQ(Diagnostic::Shown(stats), c.shows) << c.what;
+        EXPECT_EQ(Diagnostic::Shown(Diagnostic::Label(b, "1-r2:")), c.shows) << c.what;
+        EXPECT_EQ(Diagnostic::Shown(sample), c.shows) << c.what;
+        EXPECT_EQ(Diagnostic::Shown(b.Child<QLineEdit>("edtP")), c.shows) << c.what;
+        EXPECT_EQ(Diagnostic::Shown(Diagnostic::Label(b, "P:")), c.shows) << c.what;
+        b.dlg.reject();
+        b.dlg.show();
+        EXPECT_FALSE(Diagnostic::Shown(stats)) << c.what << ": opening again hides them";
+        EXPECT_FALSE(Diagnostic::Shown(sample)) << c.what;
+    }
+}
+
+TEST(CalRawDlg, TheStatisticsFieldsFollowTheFormula) {
+    CalRawBench b;
+    QTest::mouseDClick(
+        &b.dlg, Qt::LeftButton, {},
+        QPoint(b.dlg.width() - 2, b.Child<QLabel>("lblStatus")->geometry().center().y()));
+    auto* formula = b.Child<QComboBox>("cbFormula");
+    struct Case {
+        int formula;
+        bool standardError;  // "P:" for the polynomials, "Ifn:"/"Iexit:" for the minimiser
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, true}}) {
+        formula->setCurrentIndex(c.formula);
+        EXPECT_TRUE(Diagnostic::Shown(b.Child<QLineEdit>("edt1r2"))) << c.formula;
+        EXPECT_EQ(Diagnostic::Shown(b.Child<QLineEdit>("edtP")), c.standardError) << c.formula;
+        EXPECT_EQ(Diagnostic::Shown(Diagnostic::Label(b, "P:")), c.standardError) << c.formula;
+        EXPECT_EQ(Diagnostic::Shown(b.Child<QLineEdit>("edtIfn")), !c.standardError) << c.formula;
+        EXPECT_EQ(Diagnostic::Shown(Diagnostic::Label(b, "Iexit:")), !c.standardError) << c.formula;
+    }
+}
+
+TEST(CalRawDlg, TheSampleDataFillsBothTablesAndWritesNothing) {
+    CalRawBench b;
+    QTest::mouseDClick(
+        &b.dlg, Qt::LeftButton, {},
+        QPoint(b.dlg.width() - 2, b.Child<QLabel>("lblStatus")->geometry().center().y()));
+    b.Child<QPushButton>("dbCond2")->click();
+    auto* temp = b.Child<QTableWidget>("sgTemp4");
+    auto* cond = b.Child<QTableWidget>("sgCond4");
+    ASSERT_GE(temp->rowCount(), 3);
+    ASSERT_GE(cond->rowCount(), 3);
+    // Four points on the thermistor the fit starts from.
+    EXPECT_EQ(temp->rowCount(), 4);
+    EXPECT_NEAR(b.Field("edtA"), 1.338e-3, 1e-8);
+    EXPECT_NEAR(b.Field("edtB"), 2.9056e-4, 1e-9);
+
+    // The linear formula over the four example points; expected values from
+    // an independent straight-line regression of the same points.
+    ASSERT_EQ(cond->rowCount(), 4);
+    EXPECT_NEAR(b.Field("EditG4"), -0.077456244, 1e-8);
+    EXPECT_NEAR(b.Field("EditH4"), 5.912461775e-4, 1e-13);
+    EXPECT_NEAR(b.Field("edt1r2") / 1.6069355e-7, 1, 1e-3) << "1 - adjusted r2";
+    EXPECT_NEAR(b.Field("edtP") / 1.3683808e-7, 1, 1e-3) << "standard error";
+    EXPECT_EQ(b.Child<QLineEdit>("edtIfn")->text(), "");
+
+    // The example points lie on the quadratic of the worked example.
+    b.Child<QComboBox>("cbFormula")->setCurrentIndex(1);
+    EXPECT_NEAR(b.Field("EditG4"), 0.2233707, 1e-6);
+    EXPECT_NEAR(b.Field("EditH4"), 5.784809375e-4, 1e-11);
+    EXPECT_NEAR(b.Field("EditI4"), 1.35225e-10, 1e-15);
+    b.Child<QComboBox>("cbFormula")->setCurrentIndex(2);
+    EXPECT_GT(b.Child<QLineEdit>("edtIfn")->text().toInt(), 0) << "evaluations used";
+    EXPECT_FALSE(b.Child<QLineEdit>("edtIexit")->text().isEmpty());
+
+    EXPECT_TRUE(b.instrument->CoefficientLog().empty()) << "nothing went to the instrument";
+    EXPECT_TRUE(b.prompter.said.empty());
+}
+
+TEST(CalRawDlg, TheGraphButtonServesOnlyTheTemperatureAndConductivityPages) {
+    CalRawBench b;
+    auto* pages = b.Child<QTabWidget>("PageControl1");
+    auto* graph = b.Child<QPushButton>("btnGraph");
+    const std::pair<int, bool> cases[] = {{2, false}, {3, false}, {1, true}, {0, true}};
+    for (const auto& [page, enabled] : cases) {
+        pages->setCurrentIndex(page);
+        EXPECT_EQ(graph->isEnabled(), enabled) << pages->tabText(page).toStdString();
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -337,6 +338,45 @@ TEST(CalRawPages, ThePrintedReportHasItsHeadingOnceThenOnlyTheTests) {
     printer.setOutputFileName(none);
     b.Child<QPushButton>("btnPrintC")->click();
     EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST(CalRawPages, TheReportListsThePointsOfItsFieldsAsTyped) {
+    PagesBench b;
+    b.Child<QLineEdit>("edtInst")->setText("1234");
+    const char* table[4][2] = {
+        {"1000", "23.36518"}, {"2000", "5.94494"}, {"3000", "-3.38856"}, {"4000", "-9.66847"}};
+    b.Child<QSpinBox>("UpDown2")->setValue(4);
+    for (int i = 0; i < 4; ++i) {
+        b.Type("sgTemp4", i, 0, QString::fromLatin1(table[i][0]));
+        b.Type("sgTemp4", i, 1, QString::fromLatin1(table[i][1]));
+    }
+    // Typed after a fit over four points, which leaves them alone.
+    struct Field {
+        const char *r, *t;  // typed
+        const char* line;   // printed, blanks collapsed
+    };
+    const Field fields[] = {
+        {"1234.56", "12.3456", "R1 = 1234.6 T1= 12.35"},
+        {"987,66", "5,94494", "R2 = 987.7 T2= 5.94"},
+        {"", "", "R3 = T3="},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const std::string k = std::to_string(i + 1);
+        b.Child<QLineEdit>(("edtR" + k).c_str())->setText(QString::fromLatin1(fields[i].r));
+        b.Child<QLineEdit>(("edtT" + k).c_str())->setText(QString::fromLatin1(fields[i].t));
+    }
+    b.Child<QPushButton>("CalcBtn3")->click();
+    QPrinter& printer = b.dlg.Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = QString::fromStdString(b.Path("points.pdf"));
+    printer.setOutputFileName(pdf);
+    b.Child<QLineEdit>("edtTestR")->setText("2000");
+    b.Child<QPushButton>("btnPrintT")->click();
+    const QString text = PdfText(pdf);
+    for (const Field& f : fields)
+        EXPECT_TRUE(text.contains(QString::fromLatin1(f.line))) << f.line << "\n"
+                                                                << text.toStdString();
+    EXPECT_FALSE(text.contains("R1 = 1000.0")) << "not the table's points";
 }
 
 TEST(CalRawPages, HoldingCtrlWhileWritingWritesTheComputedValues) {
