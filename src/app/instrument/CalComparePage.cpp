@@ -6,19 +6,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/instrument/CalWidgets.h"
 #include "calibration/CompareTable.h"
 
 namespace vx {
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
 
 TCalComparePage::TCalComparePage(ReadFn read, std::function<void()> stop, QWidget* parent)
     : QWidget(parent), read_(std::move(read)) {
@@ -30,9 +21,9 @@ TCalComparePage::TCalComparePage(ReadFn read, std::function<void()> stop, QWidge
     grid_->verticalHeader()->hide();
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->horizontalHeader()->setStretchLastSection(true);
-    btnRef_ = Button(this, "btnCmpRef", QStringLiteral("Read ref inst C"));
-    btnCal_ = Button(this, "btnCmpCal", QStringLiteral("Read calibrated inst C"));
-    btnStop_ = Button(this, "btnStop2", QStringLiteral("Stop"));
+    btnRef_ = CalButton(this, "btnCmpRef", QStringLiteral("Read ref inst C"));
+    btnCal_ = CalButton(this, "btnCmpCal", QStringLiteral("Read calibrated inst C"));
+    btnStop_ = CalButton(this, "btnStop2", QStringLiteral("Stop"));
     btnStop_->setEnabled(false);
     connect(btnRef_, &QPushButton::clicked, this, [this] { Read(true); });
     connect(btnCal_, &QPushButton::clicked, this, [this] { Read(false); });

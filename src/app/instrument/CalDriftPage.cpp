@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/instrument/CalWidgets.h"
 #include "calibration/CalFiles.h"
 #include "calibration/DriftFile.h"
 #include "calibration/DriftGrid.h"
@@ -40,13 +41,6 @@ QLineEdit* Field(QWidget* parent, const QString& name) {
     e->setReadOnly(true);
     e->setMinimumWidth(150);  // a whole coefficient text
     return e;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 bool IsValueCell(int row, int column) {
@@ -128,17 +122,17 @@ TCalDriftPage::TCalDriftPage(Hooks hooks, QWidget* parent)
     readingChoice->addButton(rbLowReading_);
     rbHighReading_->setChecked(true);
 
-    auto* calc = Button(this, "CalcBtn7", QStringLiteral("Calc"));
-    auto* save = Button(this, "btnSaveDrift", QStringLiteral("Inst file"));
+    auto* calc = CalButton(this, "CalcBtn7", QStringLiteral("Calc"));
+    auto* save = CalButton(this, "btnSaveDrift", QStringLiteral("Inst file"));
     save->setToolTip(QStringLiteral("Save a drift file"));
-    auto* open = Button(this, "btnOpenDrift", QStringLiteral("Inst file"));
+    auto* open = CalButton(this, "btnOpenDrift", QStringLiteral("Inst file"));
     open->setToolTip(QStringLiteral("Open a drift file"));
-    btnWrite_ = Button(this, "btnWriteDrift", QStringLiteral("Write"));
+    btnWrite_ = CalButton(this, "btnWriteDrift", QStringLiteral("Write"));
     QPushButton* graphs[4] = {
-        Button(this, "btnGraphDrift1", QStringLiteral("Maxdrift lav")),
-        Button(this, "btnGraphFord1", QStringLiteral("Fordeling lav")),
-        Button(this, "btnGraphDrift2", QStringLiteral("Maxdrift h\u00f8y")),
-        Button(this, "btnGraphFord2", QStringLiteral("Fordeling h\u00f8y")),
+        CalButton(this, "btnGraphDrift1", QStringLiteral("Maxdrift lav")),
+        CalButton(this, "btnGraphFord1", QStringLiteral("Fordeling lav")),
+        CalButton(this, "btnGraphDrift2", QStringLiteral("Maxdrift h\u00f8y")),
+        CalButton(this, "btnGraphFord2", QStringLiteral("Fordeling h\u00f8y")),
     };
 
     connect(calc, &QPushButton::clicked, this, [this] { Calc(); });

@@ -28,6 +28,7 @@
 #include "app/instrument/CalDriftPage.h"
 #include "app/instrument/CalGraphDlg.h"
 #include "app/instrument/CalReportPrint.h"
+#include "app/instrument/CalWidgets.h"
 #include "calibration/CalFiles.h"
 #include "calibration/CalReports.h"
 #include "calibration/CoefficientWrite.h"
@@ -56,13 +57,6 @@ QLineEdit* Edit(QWidget* parent, const char* name, bool readOnly = false) {
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(readOnly);
     return e;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QTableWidget* PointsGrid(QWidget* parent, const char* name, const QString& raw,
@@ -177,15 +171,15 @@ QWidget* TCalRawDlg::TemperaturePage() {
     edtD_ = Edit(page, "edtD", true);
     edtTestR_ = Edit(page, "edtTestR");
     edtTestT_ = Edit(page, "edtTestT", true);
-    btnCalcT_ = Button(page, "CalcBtn3", QStringLiteral("Calc"));
-    btnTestT_ = Button(page, "CalcBtn4", QStringLiteral("Calc"));
-    btnWriteT_ = Button(page, "btnWriteT", QStringLiteral("Write"));
-    btnDayT_ = Button(page, "btnDayT", QStringLiteral("Day file"));
-    btnPrintT_ = Button(page, "btnPrintT", QStringLiteral("Calc+&Print"));
+    btnCalcT_ = CalButton(page, "CalcBtn3", QStringLiteral("Calc"));
+    btnTestT_ = CalButton(page, "CalcBtn4", QStringLiteral("Calc"));
+    btnWriteT_ = CalButton(page, "btnWriteT", QStringLiteral("Write"));
+    btnDayT_ = CalButton(page, "btnDayT", QStringLiteral("Day file"));
+    btnPrintT_ = CalButton(page, "btnPrintT", QStringLiteral("Calc+&Print"));
     connect(btnPrintT_, &QPushButton::clicked, this, [this] { PrintTemperature(); });
-    auto* saveT = Button(page, "btnSaveT", QStringLiteral("Inst file"));
+    auto* saveT = CalButton(page, "btnSaveT", QStringLiteral("Inst file"));
     saveT->setToolTip(QStringLiteral("Save an instrument calibration file"));
-    auto* openT = Button(page, "btnOpenT", QStringLiteral("Inst file"));
+    auto* openT = CalButton(page, "btnOpenT", QStringLiteral("Inst file"));
     openT->setToolTip(QStringLiteral("Open an instrument calibration file"));
     connect(saveT, &QPushButton::clicked, this,
             [this] { SaveInstFile(cal::CalKind::Temperature); });
@@ -277,19 +271,19 @@ QWidget* TCalRawDlg::ConductivityPage() {
     edtJ_ = Edit(page, "EditJ4", true);
     edtTestN_ = Edit(page, "edtTestN");
     edtTestC_ = Edit(page, "edtTestC", true);
-    btnCalcC_ = Button(page, "CalcBtn5", QStringLiteral("Calc"));
-    btnTestC_ = Button(page, "CalcBtn6", QStringLiteral("Calc"));
-    btnWriteC_ = Button(page, "btnWriteC", QStringLiteral("Write"));
-    btnDayC_ = Button(page, "btnDayC", QStringLiteral("Day file"));
-    btnPrintC_ = Button(page, "btnPrintC", QStringLiteral("Calc+&Print"));
+    btnCalcC_ = CalButton(page, "CalcBtn5", QStringLiteral("Calc"));
+    btnTestC_ = CalButton(page, "CalcBtn6", QStringLiteral("Calc"));
+    btnWriteC_ = CalButton(page, "btnWriteC", QStringLiteral("Write"));
+    btnDayC_ = CalButton(page, "btnDayC", QStringLiteral("Day file"));
+    btnPrintC_ = CalButton(page, "btnPrintC", QStringLiteral("Calc+&Print"));
     connect(btnPrintC_, &QPushButton::clicked, this, [this] { PrintConductivity(); });
-    btnReadRef_ = Button(page, "btnReadRef", QStringLiteral("Read ref inst C"));
-    btnReadInst_ = Button(page, "btnReadInst", QStringLiteral("Read cal inst N"));
-    btnStop1_ = Button(page, "btnStop1", QStringLiteral("Stop"));
+    btnReadRef_ = CalButton(page, "btnReadRef", QStringLiteral("Read ref inst C"));
+    btnReadInst_ = CalButton(page, "btnReadInst", QStringLiteral("Read cal inst N"));
+    btnStop1_ = CalButton(page, "btnStop1", QStringLiteral("Stop"));
     btnStop1_->setEnabled(false);
-    sbShowRef_ = Button(page, "sbShowRef", QStringLiteral("Show"));
+    sbShowRef_ = CalButton(page, "sbShowRef", QStringLiteral("Show"));
     sbShowRef_->setToolTip(QStringLiteral("Open the reference readout"));
-    sbShowInst_ = Button(page, "sbShowInst", QStringLiteral("Show"));
+    sbShowInst_ = CalButton(page, "sbShowInst", QStringLiteral("Show"));
     sbShowInst_->setToolTip(QStringLiteral("Open the instrument readout"));
     lblRefInst_ = new QLabel(page);
     lblRefInst_->setObjectName(QStringLiteral("lblRefInst"));
@@ -304,9 +298,9 @@ QWidget* TCalRawDlg::ConductivityPage() {
         if (ShowFile)
             ShowFile(links_.Values.Vx800Directory + "/" + kInstReadoutFile);
     });
-    auto* saveC = Button(page, "btnSaveC", QStringLiteral("Inst file"));
+    auto* saveC = CalButton(page, "btnSaveC", QStringLiteral("Inst file"));
     saveC->setToolTip(QStringLiteral("Save an instrument calibration file"));
-    auto* openC = Button(page, "btnOpenC", QStringLiteral("Inst file"));
+    auto* openC = CalButton(page, "btnOpenC", QStringLiteral("Inst file"));
     openC->setToolTip(QStringLiteral("Open an instrument calibration file"));
     connect(saveC, &QPushButton::clicked, this,
             [this] { SaveInstFile(cal::CalKind::Conductivity); });
@@ -338,7 +332,7 @@ QWidget* TCalRawDlg::ConductivityPage() {
     coefficients->addRow(QStringLiteral("Ifn:"), edtIfn_);
     coefficients->addRow(QStringLiteral("Iexit:"), edtIexit_);
     coefficients->addRow(btnCalcC_);
-    dbCond2_ = Button(page, "dbCond2", QStringLiteral("Sample data"));
+    dbCond2_ = CalButton(page, "dbCond2", QStringLiteral("Sample data"));
     dbCond2_->setToolTip(QStringLiteral("Fill example points into both tables"));
     connect(dbCond2_, &QPushButton::clicked, this, [this] { FillSampleData(); });
     coefficients->addRow(dbCond2_);
