@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/ConsoleUi.h"
+#include "cli/ToolSeries.h"
 #include "data/AppSettings.h"
 #include "data/SettingsStore.h"
 #include "link/PosixFactory.h"
@@ -43,18 +44,6 @@ int Usage(const std::string& why) {
     return 2;
 }
 
-std::optional<int> Number(const std::string& text, int low, int high) {
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    int v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v < low || v > high ? std::nullopt : std::optional<int>(v);
-}
-
 }  // namespace
 
 int RunAnswer(const std::vector<std::string>& args, bool verbose) {
@@ -76,17 +65,17 @@ int RunAnswer(const std::vector<std::string>& args, bool verbose) {
         } else if (a == "--out") {
             out = v;
         } else if (a == "--seconds") {
-            const auto n = Number(v, 1, 100000000);
+            const auto n = WholeNumberIn(v, 1, 100000000);
             if (!n)
                 return Usage("bad number of seconds " + v);
             seconds = *n;
         } else if (a == "--calls") {
-            const auto n = Number(v, 1, 1000000);
+            const auto n = WholeNumberIn(v, 1, 1000000);
             if (!n)
                 return Usage("bad number of calls " + v);
             calls = *n;
         } else if (a == "--baud") {
-            const auto n = Number(v, 50, 4000000);
+            const auto n = WholeNumberIn(v, 50, 4000000);
             if (!n)
                 return Usage("bad speed " + v);
             baud = *n;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/ConsoleUi.h"
+#include "cli/ToolSeries.h"
 #include "data/FileNames.h"
 #include "link/Dialogue.h"
 #include "link/PosixFactory.h"
@@ -45,18 +46,6 @@ void OnSignal(int) {
 int Usage(const std::string& why) {
     std::fprintf(stderr, "vx800 burst: %s\n%s", why.c_str(), kBurstHelp);
     return 2;
-}
-
-std::optional<int> Number(const std::string& text, int low, int high) {
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    int v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v < low || v > high ? std::nullopt : std::optional<int>(v);
 }
 
 bool HasExtension(const std::string& path) {
@@ -143,13 +132,13 @@ int RunBurst(const std::vector<std::string>& args, bool verbose) {
             o.Device = v;
         } else if (a == "--out" && !v.empty()) {
             o.File = HasExtension(v) ? v : v + ".burst";
-        } else if (a == "--seconds" && (n = Number(v, 1, 100000000))) {
+        } else if (a == "--seconds" && (n = WholeNumberIn(v, 1, 100000000))) {
             o.Seconds = *n;
-        } else if (a == "--idle" && (n = Number(v, 1, 100000000))) {
+        } else if (a == "--idle" && (n = WholeNumberIn(v, 1, 100000000))) {
             o.Idle = *n;
-        } else if (a == "--baud" && (n = Number(v, 50, 4000000))) {
+        } else if (a == "--baud" && (n = WholeNumberIn(v, 50, 4000000))) {
             o.Baud = *n;
-        } else if (a == "--instrument" && (n = Number(v, 0, 99999999))) {
+        } else if (a == "--instrument" && (n = WholeNumberIn(v, 0, 99999999))) {
             o.Instrument = *n;
         } else if (a == "--format" && (v == "vx800" || v == "digi")) {
             o.Format = v == "digi" ? BurstFormat::Digi : BurstFormat::Vx800;

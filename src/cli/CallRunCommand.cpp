@@ -8,6 +8,7 @@
 #include "cli/ConsoleUi.h"
 #include "cli/RegdbCommand.h"
 #include "cli/RunClock.h"
+#include "cli/ToolSeries.h"
 #include "data/AppSettings.h"
 #include "data/SettingsStore.h"
 #include "link/PosixFactory.h"
@@ -63,18 +64,6 @@ int Usage(const std::string& why) {
     return 2;
 }
 
-std::optional<int> Number(const std::string& text, int low, int high) {
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    int v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v < low || v > high ? std::nullopt : std::optional<int>(v);
-}
-
 std::vector<std::string> Codes(const std::string& list) {
     std::vector<std::string> out;
     std::string cur;
@@ -126,13 +115,13 @@ int RunCallRun(const std::vector<std::string>& args, bool verbose) {
             if (!ParseHourMinute(v, hour, minute))
                 return Usage("bad time " + v + " (HH:MM)");
             kind = a == "--at" ? RunKind::Timed : RunKind::Daily;
-        } else if (a == "--baud" && (n = Number(v, 50, 4000000))) {
+        } else if (a == "--baud" && (n = WholeNumberIn(v, 50, 4000000))) {
             baud = *n;
-        } else if (a == "--retries" && (n = Number(v, 1, 1000))) {
+        } else if (a == "--retries" && (n = WholeNumberIn(v, 1, 1000))) {
             retries = *n;
-        } else if (a == "--retry-minutes" && (n = Number(v, 0, 100000))) {
+        } else if (a == "--retry-minutes" && (n = WholeNumberIn(v, 0, 100000))) {
             retryMinutes = *n;
-        } else if (a == "--days" && (n = Number(v, 1, 100000))) {
+        } else if (a == "--days" && (n = WholeNumberIn(v, 1, 100000))) {
             days = *n;
         } else if (a == "--stations") {
             stations = v;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/ConsoleUi.h"
+#include "cli/ToolSeries.h"
 #include "data/AppSettings.h"
 #include "data/SettingsStore.h"
 #include "link/PosixFactory.h"
@@ -43,18 +44,6 @@ int Usage(const std::string& why) {
     return 2;
 }
 
-std::optional<int> Number(const std::string& text, int low, int high) {
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    int v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v < low || v > high ? std::nullopt : std::optional<int>(v);
-}
-
 }  // namespace
 
 int RunLx560(const std::vector<std::string>& args, bool verbose) {
@@ -77,9 +66,9 @@ int RunLx560(const std::vector<std::string>& args, bool verbose) {
             out = v;
         } else if (a == "--dial" && !v.empty()) {
             number = v;
-        } else if (a == "--baud" && (n = Number(v, 50, 4000000))) {
+        } else if (a == "--baud" && (n = WholeNumberIn(v, 50, 4000000))) {
             baud = *n;
-        } else if (a == "--idle" && (n = Number(v, 1, 86400))) {
+        } else if (a == "--idle" && (n = WholeNumberIn(v, 1, 86400))) {
             idle = *n;
         } else {
             return Usage("bad option " + a + " " + v);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "cli/ToolSeries.h"
 #include "data/FileNames.h"
 #include "modem/StationRegister.h"
 
@@ -72,24 +73,10 @@ std::optional<std::uint8_t> ParseWeekdays(const std::string& text) {
     return mask;
 }
 
-std::optional<int> WholeNumber(const std::string& text, int low, int high) {
-    if (text.empty() || text.size() > 6)
-        return std::nullopt;
-    int v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high)
-        return std::nullopt;
-    return v;
-}
-
 std::optional<std::uint32_t> ParseDays(const std::string& text) {
     std::uint32_t mask = 0;
     for (const std::string& d : Split(text)) {
-        const std::optional<int> n = WholeNumber(d, 1, 31);
+        const std::optional<int> n = WholeNumberIn(d, 1, 31);
         if (!n)
             return std::nullopt;
         mask |= 1u << (*n - 1);
@@ -139,7 +126,7 @@ bool ApplyFields(const std::vector<std::string>& args, std::size_t from, Station
             }
             s.Phone = v;
         } else if (opt == "--next") {
-            const std::optional<int> n = WholeNumber(v, 0, kMaxFileNumber);
+            const std::optional<int> n = WholeNumberIn(v, 0, kMaxFileNumber);
             if (!n) {
                 error = "bad file number " + v;
                 return false;

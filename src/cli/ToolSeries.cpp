@@ -16,6 +16,18 @@ bool ParseInteger(const std::string& text, int& out) {
     return r.ec == std::errc() && r.ptr == end;
 }
 
+std::optional<int> WholeNumberIn(const std::string& text, int low, int high) {
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    int v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v < low || v > high ? std::nullopt : std::optional<int>(v);
+}
+
 AppSettings ApplyUserSettings(Session& s) {
     const std::string path = DefaultUserSettingsPath();
     if (!FileExists(path))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/OpenFileArgument.h"
@@ -15,6 +16,9 @@ namespace vx::cli {
 
 // The whole text is a decimal integer.
 bool ParseInteger(const std::string& text, int& out);
+// Digits only (no sign), from `low` to `high`: an option's count, speed or
+// number.
+std::optional<int> WholeNumberIn(const std::string& text, int low, int high);
 
 // The settings of the user's file when there is one (never created or
 // changed), else the defaults, applied to the session.
