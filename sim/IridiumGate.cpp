@@ -33,6 +33,7 @@ void IridiumGate::Receive(std::string_view bytes, double now) {
             if (held_) {
                 held_ = false;
                 count_ = 0;
+                block_.clear();
                 through += kXon;
             }
             continue;
@@ -42,6 +43,7 @@ void IridiumGate::Receive(std::string_view bytes, double now) {
         if ((c == 'F' || c == 'f') && !dumping_) {
             dumping_ = true;
             count_ = 0;
+            block_.clear();
         }
         through += c;
     }
@@ -64,6 +66,8 @@ void IridiumGate::Forward(double now) {
             continue;
         }
         link_.Send(std::string_view(&c, 1), now);
+        if (dumping_ && options_.linesPerAck > 0)
+            block_ += c;
         if (c != '\r' && c != '\n') {
             if (line_.size() < kMaxLine)
                 line_ += c;
@@ -80,6 +84,7 @@ void IridiumGate::Forward(double now) {
             std::toupper(static_cast<unsigned char>(line[2])) == 'D') {
             dumping_ = false;
             count_ = 0;
+            block_.clear();
         } else if (line.find("----") != std::string::npos) {
             count_ = 0;
         } else if (++count_ >= options_.linesPerAck) {
@@ -90,6 +95,8 @@ void IridiumGate::Forward(double now) {
 }
 
 void IridiumGate::Advance(double now) {
+    if (resendAt_ <= now)
+        Resend(now);
     farEnd_.Advance(now);
     pending_ += farEnd_.TakeOutput(now);
     Forward(now);
@@ -101,8 +108,30 @@ std::string IridiumGate::TakeOutput(double now) {
     return link_.Take();
 }
 
+void IridiumGate::CallResumed(double now) {
+    Advance(now);
+    // What was on its way when the call dropped is gone.
+    link_.Flush();
+    line_.clear();
+    if (!dumping_ || options_.linesPerAck == 0 || block_.empty())
+        return;
+    // The far end takes a moment to find the new call before it sends again.
+    resendAt_ = now + kResendDelay;
+}
+
+void IridiumGate::Resend(double now) {
+    resendAt_ = kNever;
+    resentLines_ += static_cast<int>(std::count(block_.begin(), block_.end(), '\r'));
+    // The far end stays stopped (it had its XOFF) while the block goes again.
+    pending_.insert(0, block_);
+    block_.clear();
+    held_ = false;
+    count_ = 0;
+    Forward(now);
+}
+
 double IridiumGate::NextEventTime() const {
-    return std::min(link_.NextCompletion(), farEnd_.NextEventTime());
+    return std::min({link_.NextCompletion(), farEnd_.NextEventTime(), resendAt_});
 }
 
 }  // namespace vx::sim

@@ -118,6 +118,8 @@ void Download::Reset() {
     saveError_.clear();
     ticks_ = 0;
     waking_ = false;
+    reconnecting_ = false;
+    silentReconnects_ = 0;
     httpHeader_ = false;
     pendingDate_ = DateBytes{};
     pendingInterval_ = 5;
@@ -204,7 +206,7 @@ void Download::StartTimerTick() {
         timer_ = 0;
         return;
     }
-    if (waking_ || --ticks_ > 0)
+    if (waking_ || reconnecting_ || --ticks_ > 0)
         return;
     waking_ = true;
     ui_.Status(dlmsg::kStarting);
@@ -221,18 +223,23 @@ void Download::StartTimerTick() {
 DownloadOutcome Download::Run(const DownloadRequest& request) {
     Start(request);
     const Millis idle = request_.IdleTimeout;
-    waiter_.WaitUntil(
-        [&] {
-            if (!Ended() && idle > 0 && waiter_.Now() - lastCharAt_ >= idle && !waking_)
-                Cancel();
-            // The user's Stop on the dialogue ends a download run without a window.
-            if (!Ended() && dialogue_.Aborted())
-                Cancel();
-            return Ended();
-        },
-        std::numeric_limits<Millis>::max() / 2);
-    if (!Ended())
-        Cancel();  // the application is closing
+    while (!Ended()) {
+        bool silent = false;
+        waiter_.WaitUntil(
+            [&] {
+                silent = !Ended() && idle > 0 && waiter_.Now() - lastCharAt_ >= idle && !waking_;
+                // The user's Stop on the dialogue ends a download run without a window.
+                if (!Ended() && dialogue_.Aborted())
+                    Cancel();
+                return Ended() || silent;
+            },
+            std::numeric_limits<Millis>::max() / 2);
+        if (Ended())
+            break;
+        // Silent and not brought back, or the application is closing.
+        if (!silent || !Reconnect())
+            Cancel();
+    }
     const DownloadOutcome outcome = Outcome();
     Close();
     return outcome;
@@ -251,6 +258,23 @@ DownloadOutcome Download::Outcome() const {
     o.SaveError = saveError_;
     o.Records = haveAnyRecord_ ? s_.Store.Count() : 0;
     return o;
+}
+
+bool Download::Reconnect() {
+    if (!request_.Reconnect || ++silentReconnects_ > kMaxSilentReconnects)
+        return false;
+    // Off the line while the call routines talk to the modem; the line
+    // half received when the connection broke is lost (the far end sends
+    // it again).
+    dialogue_.SetDownload(nullptr);
+    line_.clear();
+    lineCut_ = false;
+    reconnecting_ = true;
+    const bool back = request_.Reconnect();
+    reconnecting_ = false;
+    dialogue_.SetDownload(this);
+    lastCharAt_ = waiter_.Now();
+    return back && !Ended() && !dialogue_.Aborted();
 }
 
 void Download::Finish(ModalResult result) {
@@ -305,6 +329,7 @@ void Download::Send(std::string_view text) {
 
 void Download::Chars(std::string_view text) {
     lastCharAt_ = waiter_.Now();
+    silentReconnects_ = 0;
     if (inChar_) {
         // A dialog shown from inside a line let the pump run again: keep the
         // characters for when that line is done.

@@ -122,6 +122,41 @@ std::unique_ptr<Session> Reopen(const std::string& base) {
 
 // --- against the simulator -----------------------------------------------------------
 
+TEST(DownloadSim, ASilentLineIsBroughtBackAtMostThreeTimesInARow) {
+    // Nothing answers on the line. A connection brought back that still
+    // brings nothing is tried again, but not for ever.
+    struct Case {
+        const char* legend;
+        bool broughtBack;  // what the reconnection reports
+        int reconnects;    // asked before the download gives up
+    } cases[] = {{"brought back, still silent", true, Download::kMaxSilentReconnects},
+                 {"not brought back", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        Bench b;
+        b.glue.reset();
+        DownloadRequest r = b.Interactive();
+        r.Silent = true;
+        r.Save = false;
+        int asked = 0;
+        bool offTheLine = true;
+        r.Reconnect = [&] {
+            ++asked;
+            // The modem's answers must reach the call routines meanwhile.
+            offTheLine = offTheLine && b.dlg.Download() == nullptr;
+            return c.broughtBack;
+        };
+        const Millis start = b.w.Now();
+        const DownloadOutcome o = b.download.Run(r);
+        EXPECT_EQ(o.Result, ModalResult::Cancel);
+        EXPECT_EQ(asked, c.reconnects);
+        EXPECT_TRUE(offTheLine);
+        // Each reconnection waited the whole silence again.
+        EXPECT_GE(b.w.Now() - start, static_cast<Millis>(c.reconnects) * r.IdleTimeout);
+        EXPECT_EQ(b.dlg.Download(), nullptr);
+    }
+}
+
 TEST(DownloadSim, ASetComesBackValueForValueWithItsSeriesLines) {
     const int32_t flags = 0x1 | 0x2 | 0x4 | 0x8 | 0x20 | 0x80;  // S C T D OX OT
     sim::InstrumentMemory memory = Casts(2, 40, flags);
