@@ -12,7 +12,7 @@ IridiumPump::IridiumPump(InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter&
                          const AppSettings& settings, std::function<bool()> connection)
     : dialogue_(dialogue), link_(comm, waiter, settings), previous_(dialogue.Hooks) {
     link_.Connection = std::move(connection);
-    link_.DownloadRunning = [this] { return dialogue_.Download() != nullptr; };
+    link_.DownloadRunning = [this] { return Downloading(); };
     DialogueHooks& h = dialogue_.Hooks;
     h.Text = [this](std::string_view text) {
         if (previous_.Text)
@@ -50,9 +50,13 @@ IridiumPump::~IridiumPump() {
     h.ModemFailure = previous_.ModemFailure;
 }
 
+bool IridiumPump::Downloading() const {
+    return DownloadRunning ? DownloadRunning() : dialogue_.Download() != nullptr;
+}
+
 void IridiumPump::Text(std::string_view text) {
     link_.ReceivedText(text);
-    if (!dialogue_.Download()) {
+    if (!Downloading()) {
         partial_.clear();
         return;
     }
@@ -70,7 +74,7 @@ void IridiumPump::Text(std::string_view text) {
 
 void IridiumPump::Line(const std::string& line) {
     link_.ReceivedLine(line);
-    if (!dialogue_.Download())
+    if (!Downloading())
         link_.TerminalLine(line);
 }
 
