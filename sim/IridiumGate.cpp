@@ -42,6 +42,10 @@ void IridiumGate::Receive(std::string_view bytes, double now) {
             continue;  // the handshake keeps the pace
         if ((c == 'F' || c == 'f') && !dumping_) {
             dumping_ = true;
+            // What the far end sent before it had the "F" is no line of the
+            // dump, nor is the line it was in the middle of.
+            beforeDump_ = pending_.size();
+            lineBeforeDump_ = !line_.empty();
             count_ = 0;
             block_.clear();
         }
@@ -66,6 +70,11 @@ void IridiumGate::Forward(double now) {
             continue;
         }
         link_.Send(std::string_view(&c, 1), now);
+        if (beforeDump_ > 0) {
+            --beforeDump_;
+            if (c != '\r' && c != '\n')
+                lineBeforeDump_ = true;
+        }
         if (dumping_ && options_.linesPerAck > 0)
             block_ += c;
         if (c != '\r' && c != '\n') {
@@ -77,7 +86,9 @@ void IridiumGate::Forward(double now) {
             continue;
         const std::string line = std::move(line_);
         line_.clear();
-        if (!dumping_ || options_.linesPerAck == 0)
+        const bool dumpLine = !lineBeforeDump_;
+        lineBeforeDump_ = false;
+        if (!dumping_ || options_.linesPerAck == 0 || !dumpLine)
             continue;
         if (line.size() >= 3 && std::toupper(static_cast<unsigned char>(line[0])) == 'E' &&
             std::toupper(static_cast<unsigned char>(line[1])) == 'N' &&

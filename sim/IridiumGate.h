@@ -63,7 +63,11 @@ class IridiumGate final : public LinePeer {
     int count_ = 0;
     std::string pending_;  // from the far end, held back by the handshake
     std::string line_;     // the line being forwarded
-    std::string block_;    // the dump's lines forwarded since the last "*"
+    // Bytes queued before the "F" that started the dump, still to go, and
+    // whether the line being forwarded began before it (neither counts).
+    std::size_t beforeDump_ = 0;
+    bool lineBeforeDump_ = false;
+    std::string block_;  // the dump's lines forwarded since the last "*"
     int resentLines_ = 0;
     double resendAt_ = kNever;
     std::size_t lost_ = 0;

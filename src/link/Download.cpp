@@ -516,7 +516,11 @@ void Download::Phase2(std::string& line) {
     } else if (f == 'C' || f == 'S' || f == 'T') {
         HeaderLine(line);
     } else if (f == 'D') {
-        if (!request_.Live && !station_)
+        // A satellite link resumed after a drop sends the lines since the
+        // last acknowledgement again: a date line already read starts no
+        // second series.
+        const bool resent = request_.IridiumHandshake && line == lastDateLine_;
+        if (!request_.Live && !station_ && !resent)
             DateLine(line, true);
     } else if (StartsUpper(line, "END ")) {
         EndOfData();
@@ -683,8 +687,18 @@ bool Download::NewRecord(int32_t number) {
         return false;
     }
     const int i = static_cast<int>(index);
+    // A line sent again by a resumed satellite link: it keeps the time stamp
+    // its record was given (a series start), and a series whose date line
+    // came since does not start at it.
+    const bool resent = request_.IridiumHandshake && haveAnyRecord_ && i <= recordIndex_ &&
+                        i < s_.Store.Count();
     MeasRecord r = (i == 0 && !haveAnyRecord_) ? firstSlot_ : MeasRecord{};
-    if (newSeries_) {
+    if (resent) {
+        const MeasRecord& before = s_.Store.RecordAt(i);
+        r.Date = before.Date;
+        r.Interval = before.Interval;
+    }
+    if (newSeries_ && !resent) {
         if (stampFirstRecord_) {
             // A live series starts with its first measurement, not when the
             // entry page was opened.

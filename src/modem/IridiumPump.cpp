@@ -56,18 +56,20 @@ bool IridiumPump::Downloading() const {
 
 void IridiumPump::Text(std::string_view text) {
     link_.ReceivedText(text);
-    if (!Downloading()) {
-        partial_.clear();
-        return;
-    }
-    // The download's lines: each one counts towards the next "*".
+    const bool downloading = Downloading();
+    // The download's lines: each one counts towards the next "*". A line
+    // that had begun before the download is the instrument's menu, not
+    // part of the dump.
     for (const char c : text) {
         if (c == '\r' || c == '\n') {
-            if (!partial_.empty())
+            if (!partial_.empty() && partialInDownload_ && downloading)
                 link_.DownloadLine(partial_);
             partial_.clear();
-        } else if (partial_.size() < kMaxPartial) {
-            partial_ += c;
+        } else {
+            if (partial_.empty())
+                partialInDownload_ = downloading;
+            if (partial_.size() < kMaxPartial)
+                partial_ += c;
         }
     }
 }

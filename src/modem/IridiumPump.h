@@ -42,8 +42,9 @@ class IridiumPump {
     InstrumentDialogue& dialogue_;
     IridiumLink link_;
     DialogueHooks previous_;
-    // A download line being received.
+    // The line being received, and whether it began during a download.
     std::string partial_;
+    bool partialInDownload_ = false;
 };
 
 }  // namespace vx

@@ -453,6 +453,45 @@ std::vector<std::string> Dump(const std::string& header, const std::vector<int>&
     return lines;
 }
 
+TEST(DownloadFed, LinesSentAgainByAResumedSatelliteLinkStartNoSecondSeries) {
+    // In handshake mode a resumed link sends again the lines since its last
+    // acknowledgement, which may reach back over the start of a series.
+    const std::string date1 = "DATE 24-02-20 TIME 12:00:00 INTV 10 S";
+    const std::string date2 = "DATE 24-02-20 TIME 12:10:00 INTV 10 S";
+    struct Case {
+        const char* legend;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"broke off after the new series' first line",
+         {date1, "TD 55", "N0001 T 10.0 P 1.0", "N0002 T 10.0 P 2.0", "N0003 T 10.0 P 3.0", date2,
+          "TD 55", "N0004 T 10.0 P 4.0", "N0003 T 10.0 P 3.0", date2, "TD 55", "N0004 T 10.0 P 4.0",
+          "N0005 T 10.0 P 5.0", "END OF DATA"}},
+        {"broke off between the date line and the first line",
+         {date1, "TD 55", "N0001 T 10.0 P 1.0", "N0002 T 10.0 P 2.0", "N0003 T 10.0 P 3.0", date2,
+          "TD 55", "N0003 T 10.0 P 3.0", date2, "TD 55", "N0004 T 10.0 P 4.0", "N0005 T 10.0 P 5.0",
+          "END OF DATA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        Fed f;
+        f.prompter.saveName = f.Base("SAT.VX8");
+        DownloadRequest r = f.Interactive();
+        r.IridiumHandshake = true;
+        const DownloadOutcome o = f.Feed(c.lines, r);
+        ASSERT_TRUE(o.Saved);
+        EXPECT_FALSE(o.Error);
+        const std::unique_ptr<Session> s = Reopen(f.Base("SAT"));
+        ASSERT_EQ(s->Store.Count(), 5);
+        ASSERT_EQ(s->Store.RefCount, 2);
+        EXPECT_EQ(s->Store.Ref(2).StartMeasNo, 4);
+        EXPECT_EQ(s->Store.Ref(2).RecordPos, 4);
+        EXPECT_EQ(s->Store.RecordAt(2).Date, (DateBytes{24, 2, 20, 12, 0, 20}));
+        EXPECT_EQ(s->Store.RecordAt(3).Date, (DateBytes{24, 2, 20, 12, 10, 0}));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(s->Store.RecordAt(i).Pressure, i + 1.0, 1e-3) << "record " << i;
+    }
+}
+
 TEST(DownloadFed, FedLinesSaveTheDerivedChannelsToo) {
     const sim::SampleSpec source = test::DownloadSource(0x0E);  // C, T, P
     Fed f;
