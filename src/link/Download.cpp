@@ -690,8 +690,8 @@ bool Download::NewRecord(int32_t number) {
     // A line sent again by a resumed satellite link: it keeps the time stamp
     // its record was given (a series start), and a series whose date line
     // came since does not start at it.
-    const bool resent = request_.IridiumHandshake && haveAnyRecord_ && i <= recordIndex_ &&
-                        i < s_.Store.Count();
+    const bool resent =
+        request_.IridiumHandshake && haveAnyRecord_ && i <= recordIndex_ && i < s_.Store.Count();
     MeasRecord r = (i == 0 && !haveAnyRecord_) ? firstSlot_ : MeasRecord{};
     if (resent) {
         const MeasRecord& before = s_.Store.RecordAt(i);
