@@ -33,6 +33,7 @@ void IridiumGate::Receive(std::string_view bytes, double now) {
             if (held_) {
                 held_ = false;
                 count_ = 0;
+                block_.clear();
                 through += kXon;
             }
             continue;
@@ -41,7 +42,12 @@ void IridiumGate::Receive(std::string_view bytes, double now) {
             continue;  // the handshake keeps the pace
         if ((c == 'F' || c == 'f') && !dumping_) {
             dumping_ = true;
+            // What the far end sent before it had the "F" is no line of the
+            // dump, nor is the line it was in the middle of.
+            beforeDump_ = pending_.size();
+            lineBeforeDump_ = !line_.empty();
             count_ = 0;
+            block_.clear();
         }
         through += c;
     }
@@ -64,6 +70,13 @@ void IridiumGate::Forward(double now) {
             continue;
         }
         link_.Send(std::string_view(&c, 1), now);
+        if (beforeDump_ > 0) {
+            --beforeDump_;
+            if (c != '\r' && c != '\n')
+                lineBeforeDump_ = true;
+        }
+        if (dumping_ && options_.linesPerAck > 0)
+            block_ += c;
         if (c != '\r' && c != '\n') {
             if (line_.size() < kMaxLine)
                 line_ += c;
@@ -73,13 +86,16 @@ void IridiumGate::Forward(double now) {
             continue;
         const std::string line = std::move(line_);
         line_.clear();
-        if (!dumping_ || options_.linesPerAck == 0)
+        const bool dumpLine = !lineBeforeDump_;
+        lineBeforeDump_ = false;
+        if (!dumping_ || options_.linesPerAck == 0 || !dumpLine)
             continue;
         if (line.size() >= 3 && std::toupper(static_cast<unsigned char>(line[0])) == 'E' &&
             std::toupper(static_cast<unsigned char>(line[1])) == 'N' &&
             std::toupper(static_cast<unsigned char>(line[2])) == 'D') {
             dumping_ = false;
             count_ = 0;
+            block_.clear();
         } else if (line.find("----") != std::string::npos) {
             count_ = 0;
         } else if (++count_ >= options_.linesPerAck) {
@@ -90,6 +106,8 @@ void IridiumGate::Forward(double now) {
 }
 
 void IridiumGate::Advance(double now) {
+    if (resendAt_ <= now)
+        Resend(now);
     farEnd_.Advance(now);
     pending_ += farEnd_.TakeOutput(now);
     Forward(now);
@@ -101,8 +119,30 @@ std::string IridiumGate::TakeOutput(double now) {
     return link_.Take();
 }
 
+void IridiumGate::CallResumed(double now) {
+    Advance(now);
+    // What was on its way when the call dropped is gone.
+    link_.Flush();
+    line_.clear();
+    if (!dumping_ || options_.linesPerAck == 0 || block_.empty())
+        return;
+    // The far end takes a moment to find the new call before it sends again.
+    resendAt_ = now + kResendDelay;
+}
+
+void IridiumGate::Resend(double now) {
+    resendAt_ = kNever;
+    resentLines_ += static_cast<int>(std::count(block_.begin(), block_.end(), '\r'));
+    // The far end stays stopped (it had its XOFF) while the block goes again.
+    pending_.insert(0, block_);
+    block_.clear();
+    held_ = false;
+    count_ = 0;
+    Forward(now);
+}
+
 double IridiumGate::NextEventTime() const {
-    return std::min(link_.NextCompletion(), farEnd_.NextEventTime());
+    return std::min({link_.NextCompletion(), farEnd_.NextEventTime(), resendAt_});
 }
 
 }  // namespace vx::sim

@@ -8,6 +8,10 @@
 //    the host sends "*"; a line containing "----" starts the count afresh;
 //  - otherwise ("Handshake: none") the host's XOFF and XON reach the far end,
 //    and whatever arrives while the link's buffer is full is lost.
+//
+// When a call in handshake mode drops and is dialled again, what was on the
+// way is lost and the far end, a second later, sends the lines since the
+// last "*" again.
 #pragma once
 
 #include <string>
@@ -26,22 +30,29 @@ struct IridiumOptions {
 
 class IridiumGate final : public LinePeer {
   public:
+    // Seconds from a resumed call to the far end sending again.
+    static constexpr double kResendDelay = 1.0;
+
     IridiumGate(LinePeer& farEnd, IridiumOptions options);
 
     void Receive(std::string_view bytes, double now) override;
     void Advance(double now) override;
     std::string TakeOutput(double now) override;
     double NextEventTime() const override;
+    void CallResumed(double now) override;
 
     // Bytes lost because the link's buffer was full.
     std::size_t Lost() const { return lost_; }
     // Acknowledgements ("*") taken from the host.
     int Acks() const { return acks_; }
     bool Held() const { return held_; }
+    // Lines sent again after a dropped call (counted as they are queued again).
+    int ResentLines() const { return resentLines_; }
 
   private:
     void Forward(double now);
     void Hold(double now);
+    void Resend(double now);
 
     LinePeer& farEnd_;
     IridiumOptions options_;
@@ -52,6 +63,13 @@ class IridiumGate final : public LinePeer {
     int count_ = 0;
     std::string pending_;  // from the far end, held back by the handshake
     std::string line_;     // the line being forwarded
+    // Bytes queued before the "F" that started the dump, still to go, and
+    // whether the line being forwarded began before it (neither counts).
+    std::size_t beforeDump_ = 0;
+    bool lineBeforeDump_ = false;
+    std::string block_;  // the dump's lines forwarded since the last "*"
+    int resentLines_ = 0;
+    double resendAt_ = kNever;
     std::size_t lost_ = 0;
     int acks_ = 0;
 };

@@ -23,6 +23,8 @@ class LinePeer {
     // When the peer next has something to do (a character completes, a timer
     // fires); kNever when it waits for input only. A driver may sleep until then.
     virtual double NextEventTime() const = 0;
+    // A call to the peer came up again after the line had dropped.
+    virtual void CallResumed(double /*now*/) {}
 };
 
 }  // namespace vx::sim

@@ -134,11 +134,18 @@ void ModemSim::Advance(double now) {
             --busyLeft_;
             state_ = State::Command;
             Reply("BUSY", now - options_.responseDelay);
+        } else if (failsLeft_ > 0) {
+            --failsLeft_;
+            state_ = State::Command;
+            Reply("NO CARRIER", now - options_.responseDelay);
         } else if (options_.farEnd) {
             state_ = State::Online;
             connected_ = true;
             lastDataAt_ = now;
+            linesToHost_ = 0;
             Reply("CONNECT 9600", now - options_.responseDelay);
+            if (dropped_)
+                options_.farEnd->CallResumed(now);
         } else {
             state_ = State::Command;
             Reply("NO CARRIER", now - options_.responseDelay);
@@ -163,8 +170,17 @@ void ModemSim::Advance(double now) {
     if (options_.farEnd && !telegramCall_) {
         options_.farEnd->Advance(now);
         const std::string out = options_.farEnd->TakeOutput(now);
-        if (connected_ && state_ == State::Online && !out.empty())
+        if (connected_ && state_ == State::Online && !out.empty()) {
             line_.Send(out, now);
+            linesToHost_ += static_cast<int>(std::count(out.begin(), out.end(), '\r'));
+            if (options_.dropAfterLines > 0 && !dropped_ &&
+                linesToHost_ >= options_.dropAfterLines) {
+                dropped_ = true;
+                failsLeft_ = options_.failedRedials;
+                HangUp();
+                Reply("NO CARRIER", now);
+            }
+        }
     }
     line_.Run(now);
 }

@@ -7,6 +7,8 @@
 // hangs up. A far end that is engaged answers the first dials with "BUSY".
 // With a telegram to call in with, it rings ("RING" every few
 // seconds) until "ATA", then sends the telegram and hangs up ("NO CARRIER").
+// A call may drop in the middle (the far end is told when it is dialled
+// again, so that a satellite link can resume what it was sending).
 #pragma once
 
 #include <string>
@@ -28,6 +30,11 @@ struct ModemOptions {
     double firstRing = 1.0;       // seconds after the start
     double ringEvery = 3.0;
     int busyDials = 0;  // the first this many dials answer "BUSY"
+    // The first call drops ("NO CARRIER") once this many lines of the far
+    // end have reached the host (0: never); the dials after the drop fail
+    // ("NO CARRIER") this many times before one connects again.
+    int dropAfterLines = 0;
+    int failedRedials = 0;
 };
 
 class ModemSim final : public LinePeer {
@@ -47,6 +54,8 @@ class ModemSim final : public LinePeer {
     bool Connected() const { return connected_; }
     // The numbers dialled, in order.
     const std::vector<std::string>& Dialled() const { return dialled_; }
+    // The call dropped as told by dropAfterLines.
+    bool Dropped() const { return dropped_; }
 
   private:
     void Command(const std::string& line, double now);
@@ -71,6 +80,9 @@ class ModemSim final : public LinePeer {
     double escapeAt_ = kNever;
     std::vector<std::string> dialled_;
     int busyLeft_ = 0;
+    int linesToHost_ = 0;  // far-end lines passed on in this call
+    bool dropped_ = false;
+    int failsLeft_ = 0;
 };
 
 }  // namespace vx::sim

@@ -51,8 +51,8 @@ constexpr const char* kGpsHelp =
 constexpr const char* kModemHelp =
     "usage: vx800sim modem [--pty] [--only-at SP] [--baud N] [--dial-to instrument|lx560]\n"
     "                      [--call-in TELEGRAM_FILE] [--busy N] [--iridium [--ack-lines N]]\n"
-    "                      [--station-name TEXT] [--instrument-type TEXT]\n"
-    "                      [--casts N] [--records N]\n"
+    "                      [--drop-after-lines N] [--station-name TEXT]\n"
+    "                      [--instrument-type TEXT] [--casts N] [--records N]\n"
     "Runs a Hayes-command modem on a pseudo-terminal until interrupted (Ctrl-C or\n"
     "SIGTERM); its device path is printed as \"vx800sim: pty /dev/pts/N\". In command\n"
     "mode it echoes what it is sent (ATE0 stops that, ATE1 brings it back) and answers\n"
@@ -82,6 +82,10 @@ constexpr const char* kModemHelp =
     "                   \"Handshake: *\" and \"Number of lines: N\"; during a memory dump\n"
     "                   (\"F\" up to a line beginning \"END\" or \"End\") the far end is held\n"
     "                   after every N lines until the caller sends \"*\"\n"
+    "  --drop-after-lines N  the first call drops (\"NO CARRIER\") once N lines of\n"
+    "                   the far end have reached the caller. With --ack-lines, when the\n"
+    "                   caller dials again the far end sends the lines since the last\n"
+    "                   \"*\" once more and goes on with its dump.\n"
     "  --station-name TEXT     the LX560's station name (default \"Station 1\")\n"
     "  --instrument-type TEXT  the instrument type the LX560 reports on channel 1\n"
     "                          (default VX800)\n"
@@ -232,6 +236,9 @@ int RunModemCommand(int argc, char** argv, const volatile std::sig_atomic_t& sto
         } else if (p == Parsed::NotMine && value && opt == "--busy" && ReadNumber(value, v) &&
                    v >= 0 && v <= 1000 && v == static_cast<int>(v)) {
             options.busyDials = static_cast<int>(v);
+        } else if (p == Parsed::NotMine && value && opt == "--drop-after-lines" &&
+                   ReadNumber(value, v) && v >= 1 && v <= 1e9 && v == static_cast<int>(v)) {
+            options.dropAfterLines = static_cast<int>(v);
         } else if (p == Parsed::NotMine && value && opt == "--ack-lines" && ReadNumber(value, v) &&
                    v >= 1 && v <= 1000 && v == static_cast<int>(v)) {
             satellite.linesPerAck = static_cast<int>(v);

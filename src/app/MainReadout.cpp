@@ -34,6 +34,7 @@ void MainWindow::CmdAutoReadout() {
         ShowPage(Page::Instrument);
         ModemPanel& modem = instrument_->Modem();
         TdlgCallList calls(LinksOf(app_), modem.Modem(), reg, plan, &dlg);
+        calls.IridiumHandshake = [&modem] { return modem.Iridium().HandshakeOverIridium(); };
         calls.exec();
         modem.RefreshCallButton();
         instrument_->RefreshPortLabel();

@@ -40,7 +40,9 @@ const char* const kCallRunHelp =
     "  --baud N          its speed (default 9600, 8 bits, no parity)\n"
     "  --iridium         a satellite modem: its init string, a longer silence limit,\n"
     "                    the line-count acknowledgements and the XON/XOFF flow control\n"
-    "                    of the satellite link\n"
+    "                    of the satellite link; in handshake mode a call that goes\n"
+    "                    silent for 60 s during a readout is hung up and dialled again\n"
+    "                    (up to 6 times) and the readout goes on where it was\n"
     "  --stations LIST   only these codes (\",\" between them); all stations otherwise\n"
     "  --retries N       passes over the failed stations (default 5; 1: no retry)\n"
     "  --retry-minutes N minutes between the passes (default 15)\n"
@@ -217,6 +219,7 @@ int RunCallRun(const std::vector<std::string>& args, bool verbose) {
     }
 
     CallRun run{modem, dialogue, comm, waiter, clock, reg, out};
+    readout.Redial = [&run] { return run.Redial(); };
     run.Kind = *kind;
     run.Retries = retries;
     run.RetryMinutes = retryMinutes;

@@ -118,6 +118,8 @@ void Download::Reset() {
     saveError_.clear();
     ticks_ = 0;
     waking_ = false;
+    reconnecting_ = false;
+    silentReconnects_ = 0;
     httpHeader_ = false;
     pendingDate_ = DateBytes{};
     pendingInterval_ = 5;
@@ -204,7 +206,7 @@ void Download::StartTimerTick() {
         timer_ = 0;
         return;
     }
-    if (waking_ || --ticks_ > 0)
+    if (waking_ || reconnecting_ || --ticks_ > 0)
         return;
     waking_ = true;
     ui_.Status(dlmsg::kStarting);
@@ -221,18 +223,23 @@ void Download::StartTimerTick() {
 DownloadOutcome Download::Run(const DownloadRequest& request) {
     Start(request);
     const Millis idle = request_.IdleTimeout;
-    waiter_.WaitUntil(
-        [&] {
-            if (!Ended() && idle > 0 && waiter_.Now() - lastCharAt_ >= idle && !waking_)
-                Cancel();
-            // The user's Stop on the dialogue ends a download run without a window.
-            if (!Ended() && dialogue_.Aborted())
-                Cancel();
-            return Ended();
-        },
-        std::numeric_limits<Millis>::max() / 2);
-    if (!Ended())
-        Cancel();  // the application is closing
+    while (!Ended()) {
+        bool silent = false;
+        waiter_.WaitUntil(
+            [&] {
+                silent = !Ended() && idle > 0 && waiter_.Now() - lastCharAt_ >= idle && !waking_;
+                // The user's Stop on the dialogue ends a download run without a window.
+                if (!Ended() && dialogue_.Aborted())
+                    Cancel();
+                return Ended() || silent;
+            },
+            std::numeric_limits<Millis>::max() / 2);
+        if (Ended())
+            break;
+        // Silent and not brought back, or the application is closing.
+        if (!silent || !Reconnect())
+            Cancel();
+    }
     const DownloadOutcome outcome = Outcome();
     Close();
     return outcome;
@@ -251,6 +258,23 @@ DownloadOutcome Download::Outcome() const {
     o.SaveError = saveError_;
     o.Records = haveAnyRecord_ ? s_.Store.Count() : 0;
     return o;
+}
+
+bool Download::Reconnect() {
+    if (!request_.Reconnect || ++silentReconnects_ > kMaxSilentReconnects)
+        return false;
+    // Off the line while the call routines talk to the modem; the line
+    // half received when the connection broke is lost (the far end sends
+    // it again).
+    dialogue_.SetDownload(nullptr);
+    line_.clear();
+    lineCut_ = false;
+    reconnecting_ = true;
+    const bool back = request_.Reconnect();
+    reconnecting_ = false;
+    dialogue_.SetDownload(this);
+    lastCharAt_ = waiter_.Now();
+    return back && !Ended() && !dialogue_.Aborted();
 }
 
 void Download::Finish(ModalResult result) {
@@ -305,6 +329,7 @@ void Download::Send(std::string_view text) {
 
 void Download::Chars(std::string_view text) {
     lastCharAt_ = waiter_.Now();
+    silentReconnects_ = 0;
     if (inChar_) {
         // A dialog shown from inside a line let the pump run again: keep the
         // characters for when that line is done.
@@ -491,7 +516,11 @@ void Download::Phase2(std::string& line) {
     } else if (f == 'C' || f == 'S' || f == 'T') {
         HeaderLine(line);
     } else if (f == 'D') {
-        if (!request_.Live && !station_)
+        // A satellite link resumed after a drop sends the lines since the
+        // last acknowledgement again: a date line already read starts no
+        // second series.
+        const bool resent = request_.IridiumHandshake && line == lastDateLine_;
+        if (!request_.Live && !station_ && !resent)
             DateLine(line, true);
     } else if (StartsUpper(line, "END ")) {
         EndOfData();
@@ -658,8 +687,18 @@ bool Download::NewRecord(int32_t number) {
         return false;
     }
     const int i = static_cast<int>(index);
+    // A line sent again by a resumed satellite link: it keeps the time stamp
+    // its record was given (a series start), and a series whose date line
+    // came since does not start at it.
+    const bool resent =
+        request_.IridiumHandshake && haveAnyRecord_ && i <= recordIndex_ && i < s_.Store.Count();
     MeasRecord r = (i == 0 && !haveAnyRecord_) ? firstSlot_ : MeasRecord{};
-    if (newSeries_) {
+    if (resent) {
+        const MeasRecord& before = s_.Store.RecordAt(i);
+        r.Date = before.Date;
+        r.Interval = before.Interval;
+    }
+    if (newSeries_ && !resent) {
         if (stampFirstRecord_) {
             // A live series starts with its first measurement, not when the
             // entry page was opened.

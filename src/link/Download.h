@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,11 @@ struct DownloadRequest {
     bool IridiumHandshake = false;
     // Run ends with Cancel when nothing was received for this long (0: never).
     Millis IdleTimeout = 0;
+    // Run asks this first when the line has gone silent for IdleTimeout: true
+    // when the connection was brought back (the wait starts afresh and the
+    // download goes on where it was), false to cancel. The modem's answers
+    // reach the terminal while it runs.
+    std::function<bool()> Reconnect;
 };
 
 // How it ended, as the callers read it.
@@ -97,6 +103,9 @@ class Download final : public CharacterSink {
     static constexpr std::size_t kMaxPrefetchLines = 200000;
     // A measurement number may run ahead of the last one by this much.
     static constexpr int32_t kMaxStep = 10;
+    // A connection brought back this many times in a row without a character
+    // coming after it is given up: the far end has nothing more to say.
+    static constexpr int kMaxSilentReconnects = 3;
 
     Download(Session& session, InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter,
              DownloadUi& ui);
@@ -167,6 +176,9 @@ class Download final : public CharacterSink {
     void Reset();
     void StartTimerTick();
     void Finish(ModalResult result);
+    // The line went silent: the request's Reconnect, with the download
+    // taken off the line meanwhile. False: cancel.
+    bool Reconnect();
     void OnChar(char c);
     void LineDone(char ender);
     void OnLine(std::string& line);
@@ -224,6 +236,8 @@ class Download final : public CharacterSink {
     Waiter::TickerId timer_ = 0;
     int ticks_ = 0;
     bool waking_ = false;
+    bool reconnecting_ = false;
+    int silentReconnects_ = 0;
 
     // HTTP: the reply's header lines are skipped up to the first empty line.
     bool httpHeader_ = false;

@@ -85,7 +85,9 @@ bool CallRun::CallOneStation(CallEntry& entry) {
     std::string base;
     if (connected) {
         base = ReadoutBaseName(folder_, station.Code, station.NextFileNo);
+        reading_ = station;
         entry.Status = static_cast<int>(Read ? Read(base) : dialogue_.ReadStation(base));
+        reading_.reset();
     } else {
         entry.Status = 2;
     }
@@ -102,6 +104,17 @@ bool CallRun::CallOneStation(CallEntry& entry) {
     if (OnCalled)
         OnCalled(entry, entry.Status == 1 ? base : std::string());
     return entry.Status != 2;
+}
+
+bool CallRun::Redial() {
+    if (!reading_)
+        return false;
+    if (modem_.ConnectionUp())
+        modem_.HangUp();
+    for (int i = 0; i < kRedials && !Cancelled(); ++i)
+        if (modem_.Dial(*reading_))
+            return true;
+    return false;
 }
 
 void CallRun::Passes(const std::function<bool(const CallEntry&, int pass)>& due) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ class CallRun {
   public:
     static constexpr int kDefaultRetryMinutes = 15;
     static constexpr int kDefaultRetries = 5;
+    // A dropped connection is dialled again at most this many times.
+    static constexpr int kRedials = 6;
 
     CallRun(ModemControl& modem, InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter,
             const Clock& clock, StationRegister& reg, std::string readoutFolder);
@@ -71,6 +74,10 @@ class CallRun {
     bool Cancelled() const { return cancelled_ || waiter_.QuitRequested(); }
 
     bool CallOneStation(CallEntry& entry);
+    // During a readout: hangs up when a connection is still there, then
+    // dials the station being read again, up to kRedials times until
+    // connected. False when not connected (or no readout is under way).
+    bool Redial();
     void CallAllStations();
     void CallDaily();
 
@@ -92,6 +99,7 @@ class CallRun {
     StationRegister& reg_;
     std::string folder_;
     CommProperties saved_;
+    std::optional<StationRecord> reading_;  // the station being read out
     bool cancelled_ = false;
     int calls_ = 0;
     int passes_ = 0;

@@ -57,6 +57,10 @@ void IridiumLink::Status(std::string_view text) {
 
 void IridiumLink::ReceivedLine(std::string_view line) {
     const std::string l = Lower(line);
+    // A new connection (a dropped call dialled again): the far end starts its
+    // block of lines afresh.
+    if (StartsWith(l, "connect"))
+        lineCounter_ = 0;
     if (downloadFlag_) {
         if (StartsWith(l, "end of data") || StartsWith(l, "dump stored data to screen"))
             downloadFlag_ = false;

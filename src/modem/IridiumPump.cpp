@@ -12,7 +12,7 @@ IridiumPump::IridiumPump(InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter&
                          const AppSettings& settings, std::function<bool()> connection)
     : dialogue_(dialogue), link_(comm, waiter, settings), previous_(dialogue.Hooks) {
     link_.Connection = std::move(connection);
-    link_.DownloadRunning = [this] { return dialogue_.Download() != nullptr; };
+    link_.DownloadRunning = [this] { return Downloading(); };
     DialogueHooks& h = dialogue_.Hooks;
     h.Text = [this](std::string_view text) {
         if (previous_.Text)
@@ -50,27 +50,33 @@ IridiumPump::~IridiumPump() {
     h.ModemFailure = previous_.ModemFailure;
 }
 
+bool IridiumPump::Downloading() const {
+    return DownloadRunning ? DownloadRunning() : dialogue_.Download() != nullptr;
+}
+
 void IridiumPump::Text(std::string_view text) {
     link_.ReceivedText(text);
-    if (!dialogue_.Download()) {
-        partial_.clear();
-        return;
-    }
-    // The download's lines: each one counts towards the next "*".
+    const bool downloading = Downloading();
+    // The download's lines: each one counts towards the next "*". A line
+    // that had begun before the download is the instrument's menu, not
+    // part of the dump.
     for (const char c : text) {
         if (c == '\r' || c == '\n') {
-            if (!partial_.empty())
+            if (!partial_.empty() && partialInDownload_ && downloading)
                 link_.DownloadLine(partial_);
             partial_.clear();
-        } else if (partial_.size() < kMaxPartial) {
-            partial_ += c;
+        } else {
+            if (partial_.empty())
+                partialInDownload_ = downloading;
+            if (partial_.size() < kMaxPartial)
+                partial_ += c;
         }
     }
 }
 
 void IridiumPump::Line(const std::string& line) {
     link_.ReceivedLine(line);
-    if (!dialogue_.Download())
+    if (!Downloading())
         link_.TerminalLine(line);
 }
 

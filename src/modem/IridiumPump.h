@@ -29,15 +29,22 @@ class IridiumPump {
 
     IridiumLink& Link() { return link_; }
 
+    // A download is running: its lines count towards the next "*" and it
+    // counts as a running dump (default: a download takes the dialogue's
+    // characters).
+    std::function<bool()> DownloadRunning;
+
   private:
     void Text(std::string_view text);
     void Line(const std::string& line);
+    bool Downloading() const;
 
     InstrumentDialogue& dialogue_;
     IridiumLink link_;
     DialogueHooks previous_;
-    // A download line being received.
+    // The line being received, and whether it began during a download.
     std::string partial_;
+    bool partialInDownload_ = false;
 };
 
 }  // namespace vx

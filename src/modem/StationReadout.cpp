@@ -30,6 +30,8 @@ DownloadResult StationReadout::Run(const std::string& fileName) {
     r.TargetBase = fileName.empty() ? std::string() : DownloadBaseName(fileName);
     r.IdleTimeout = Iridium ? kIdleLimitIridium : kIdleLimit;
     r.IridiumHandshake = IridiumHandshake && IridiumHandshake();
+    if (Iridium && r.IridiumHandshake && Redial)
+        r.Reconnect = Redial;
     outcome_ = d.Run(r);
     if (outcome_.Saved)
         savedBase_ = outcome_.SavedBase.empty() ? r.TargetBase : outcome_.SavedBase;

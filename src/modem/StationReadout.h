@@ -2,7 +2,8 @@
 // silent readout into a file set, and the removal of what that readout
 // wrote when the station's readout failed after all. Over a satellite link
 // the download accepts numbers that run backwards (a resent block) and
-// waits longer for the next character.
+// waits longer for the next character; in handshake mode a link that went
+// silent is dialled again and the readout goes on.
 #pragma once
 
 #include <string>
@@ -33,6 +34,10 @@ class StationReadout {
     bool Iridium = false;
     // Handshake mode over that link: measurement numbers may run backwards.
     std::function<bool()> IridiumHandshake;
+    // Brings a silent satellite connection back (hangs up, dials again);
+    // true when connected. Used for a readout begun in handshake mode;
+    // without it, or otherwise, a silent readout is cancelled.
+    std::function<bool()> Redial;
 
     // A silent download into `fileName` (empty: memory only).
     DownloadResult Run(const std::string& fileName);

@@ -122,6 +122,41 @@ std::unique_ptr<Session> Reopen(const std::string& base) {
 
 // --- against the simulator -----------------------------------------------------------
 
+TEST(DownloadSim, ASilentLineIsBroughtBackAtMostThreeTimesInARow) {
+    // Nothing answers on the line. A connection brought back that still
+    // brings nothing is tried again, but not for ever.
+    struct Case {
+        const char* legend;
+        bool broughtBack;  // what the reconnection reports
+        int reconnects;    // asked before the download gives up
+    } cases[] = {{"brought back, still silent", true, Download::kMaxSilentReconnects},
+                 {"not brought back", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        Bench b;
+        b.glue.reset();
+        DownloadRequest r = b.Interactive();
+        r.Silent = true;
+        r.Save = false;
+        int asked = 0;
+        bool offTheLine = true;
+        r.Reconnect = [&] {
+            ++asked;
+            // The modem's answers must reach the call routines meanwhile.
+            offTheLine = offTheLine && b.dlg.Download() == nullptr;
+            return c.broughtBack;
+        };
+        const Millis start = b.w.Now();
+        const DownloadOutcome o = b.download.Run(r);
+        EXPECT_EQ(o.Result, ModalResult::Cancel);
+        EXPECT_EQ(asked, c.reconnects);
+        EXPECT_TRUE(offTheLine);
+        // Each reconnection waited the whole silence again.
+        EXPECT_GE(b.w.Now() - start, static_cast<Millis>(c.reconnects) * r.IdleTimeout);
+        EXPECT_EQ(b.dlg.Download(), nullptr);
+    }
+}
+
 TEST(DownloadSim, ASetComesBackValueForValueWithItsSeriesLines) {
     const int32_t flags = 0x1 | 0x2 | 0x4 | 0x8 | 0x20 | 0x80;  // S C T D OX OT
     sim::InstrumentMemory memory = Casts(2, 40, flags);
@@ -416,6 +451,45 @@ std::vector<std::string> Dump(const std::string& header, const std::vector<int>&
     }
     lines.emplace_back("END OF DATA");
     return lines;
+}
+
+TEST(DownloadFed, LinesSentAgainByAResumedSatelliteLinkStartNoSecondSeries) {
+    // In handshake mode a resumed link sends again the lines since its last
+    // acknowledgement, which may reach back over the start of a series.
+    const std::string date1 = "DATE 24-02-20 TIME 12:00:00 INTV 10 S";
+    const std::string date2 = "DATE 24-02-20 TIME 12:10:00 INTV 10 S";
+    struct Case {
+        const char* legend;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"broke off after the new series' first line",
+         {date1, "TD 55", "N0001 T 10.0 P 1.0", "N0002 T 10.0 P 2.0", "N0003 T 10.0 P 3.0", date2,
+          "TD 55", "N0004 T 10.0 P 4.0", "N0003 T 10.0 P 3.0", date2, "TD 55", "N0004 T 10.0 P 4.0",
+          "N0005 T 10.0 P 5.0", "END OF DATA"}},
+        {"broke off between the date line and the first line",
+         {date1, "TD 55", "N0001 T 10.0 P 1.0", "N0002 T 10.0 P 2.0", "N0003 T 10.0 P 3.0", date2,
+          "TD 55", "N0003 T 10.0 P 3.0", date2, "TD 55", "N0004 T 10.0 P 4.0", "N0005 T 10.0 P 5.0",
+          "END OF DATA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        Fed f;
+        f.prompter.saveName = f.Base("SAT.VX8");
+        DownloadRequest r = f.Interactive();
+        r.IridiumHandshake = true;
+        const DownloadOutcome o = f.Feed(c.lines, r);
+        ASSERT_TRUE(o.Saved);
+        EXPECT_FALSE(o.Error);
+        const std::unique_ptr<Session> s = Reopen(f.Base("SAT"));
+        ASSERT_EQ(s->Store.Count(), 5);
+        ASSERT_EQ(s->Store.RefCount, 2);
+        EXPECT_EQ(s->Store.Ref(2).StartMeasNo, 4);
+        EXPECT_EQ(s->Store.Ref(2).RecordPos, 4);
+        EXPECT_EQ(s->Store.RecordAt(2).Date, (DateBytes{24, 2, 20, 12, 0, 20}));
+        EXPECT_EQ(s->Store.RecordAt(3).Date, (DateBytes{24, 2, 20, 12, 10, 0}));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(s->Store.RecordAt(i).Pressure, i + 1.0, 1e-3) << "record " << i;
+    }
 }
 
 TEST(DownloadFed, FedLinesSaveTheDerivedChannelsToo) {

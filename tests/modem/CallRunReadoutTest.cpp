@@ -5,6 +5,8 @@
 // loses what it cannot hold unless the program keeps the pace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/FileNames.h"
 #include "link/PipeTransport.h"
 #include "link/SimGlue.h"
@@ -25,9 +27,17 @@ namespace {
 
 constexpr int32_t kChannels = 0x0E;  // C, T, P
 
+// A call that drops after so many lines of the far end, and the dials
+// after the drop that fail.
+struct Drop {
+    int afterLines = 0;
+    int failedRedials = 0;
+};
+
 struct Bench {
     explicit Bench(int busyDials, bool empty = false,
-                   std::optional<sim::IridiumOptions> iridium = std::nullopt, bool pace = true)
+                   std::optional<sim::IridiumOptions> iridium = std::nullopt, bool pace = true,
+                   Drop drop = {})
         : instrument(empty ? sim::InstrumentMemory{}
                            : sim::MemoryFromSample(sim::SynthesizeCasts(source))) {
         settings.FixBaud1 = settings.FixBaud2 = false;
@@ -52,6 +62,9 @@ struct Bench {
             }
         }
         mo.busyDials = busyDials;
+        mo.dropAfterLines = drop.afterLines;
+        mo.failedRedials = drop.failedRedials;
+        readout.Redial = [this] { return run.Redial(); };
         modem.emplace(mo);
         glue.emplace(w, *line, *modem, 5);
         run.OnCalled = [this](const CallEntry& e, const std::string& base) {
@@ -204,6 +217,142 @@ TEST(CallRunReadout, UnpacedSatelliteLinkLosesData) {
     b.run.Retries = 1;
     b.run.Run();
     EXPECT_GT(b.gate->Lost(), 0u);
+}
+
+// The lines a readout call brings once connected: before the download
+// and during it (as the host counts them, close to what the modem counts).
+// A drop placed by them falls in the dump.
+struct CallLines {
+    int before = 0;
+    int during = 0;
+    // The line count at which the call drops `share` of the way through the dump.
+    int DropAt(double share) const {
+        return before + static_cast<int>(share * static_cast<double>(during));
+    }
+};
+
+CallLines CountCallLines(std::optional<sim::IridiumOptions> link) {
+    Bench b(0, false, link);
+    b.settings.IriHsBufMax = 200;
+    CallLines n;
+    b.reg.Stations = {Station("PRB_", 1)};
+    b.run.Entries = {{"PRB_"}};
+    b.run.Retries = 1;
+    b.dlg.Hooks.Text = [&, previous = b.dlg.Hooks.Text](std::string_view text) {
+        if (previous)
+            previous(text);
+        if (!b.modem->Connected())
+            return;
+        const int crs = static_cast<int>(std::count(text.begin(), text.end(), '\r'));
+        if (b.dlg.Download())
+            n.during += crs;
+        else if (n.during == 0)
+            n.before += crs;
+    };
+    b.run.Run();
+    EXPECT_EQ(b.calls.at(0).Status, 1);
+    return n;
+}
+
+TEST(CallRunReadout, DroppedSatelliteCallIsDialledAgainAndTheReadoutGoesOn) {
+    struct Case {
+        const char* legend;
+        int linesPerAck;
+        double dropAt;  // share of the dump's lines through when the call drops
+    } cases[] = {
+        {"3 lines per \"*\", early in the dump", 3, 0.3},
+        {"3 lines per \"*\", late in the dump", 3, 0.8},
+        {"every line acknowledged", 1, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        sim::IridiumOptions link;
+        link.linesPerAck = c.linesPerAck;
+        link.buffer = 1024;
+        const CallLines lines = CountCallLines(link);
+        ASSERT_GT(lines.during, 40);
+        Drop drop;
+        drop.afterLines = lines.DropAt(c.dropAt);
+
+        Bench b(0, false, link, true, drop);
+        b.reg.Stations = {Station("IRI_", 4)};
+        b.run.Entries = {{"IRI_"}};
+        b.run.Retries = 1;
+        b.run.Run();
+        ASSERT_TRUE(b.modem->Dropped());
+        ASSERT_EQ(b.calls.size(), 1u);
+        EXPECT_EQ(b.calls[0].Status, 1) << b.dlg.LastLines(30);
+        // The same number again, once: the far end sent its unacknowledged lines again.
+        EXPECT_EQ(b.modem->Dialled(), (std::vector<std::string>{"5551234", "5551234"}));
+        EXPECT_GT(b.gate->ResentLines(), 0);
+        EXPECT_EQ(b.gate->Lost(), 0u);
+        test::ExpectDownloadedSet(b.dir / "IRI____4", b.source, 0x1F);
+        EXPECT_EQ(b.unit.LastReport(), 1);
+    }
+}
+
+TEST(CallRunReadout, ADroppedSatelliteCallIsDialledAtMostSixTimes) {
+    struct Case {
+        const char* legend;
+        int failedRedials;
+        int status;
+    } cases[] = {
+        {"the sixth dial connects", 5, 1},
+        {"six dials fail: the station failed", 6, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        sim::IridiumOptions link;
+        link.linesPerAck = 3;
+        link.buffer = 1024;
+        Drop drop;
+        drop.afterLines = CountCallLines(link).DropAt(0.5);
+        drop.failedRedials = c.failedRedials;
+        Bench b(0, false, link, true, drop);
+        b.reg.Stations = {Station("IRI_", 2)};
+        b.run.Entries = {{"IRI_"}};
+        b.run.Retries = 1;
+        b.run.Run();
+        ASSERT_TRUE(b.modem->Dropped());
+        ASSERT_EQ(b.calls.size(), 1u);
+        EXPECT_EQ(b.calls[0].Status, c.status) << b.dlg.LastLines(30);
+        // The first call and six more.
+        EXPECT_EQ(b.modem->Dialled().size(), 7u);
+        if (c.status == 1) {
+            test::ExpectDownloadedSet(b.dir / "IRI____2", b.source, 0x1F);
+        } else {
+            EXPECT_FALSE(FileExists(b.dir / "IRI____2.VX8"));
+            EXPECT_EQ(b.reg.Stations[0].NextFileNo, 2);
+        }
+    }
+}
+
+TEST(CallRunReadout, ASilentLineWithoutHandshakeCancelsTheReadout) {
+    struct Case {
+        const char* legend;
+        bool iridium;
+    } cases[] = {{"standard modem", false}, {"satellite modem without handshake", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        std::optional<sim::IridiumOptions> link;
+        if (c.iridium) {
+            link.emplace();
+            link->buffer = 1024;
+        }
+        Drop drop;
+        drop.afterLines = CountCallLines(link).DropAt(0.5);
+        Bench b(0, false, link, true, drop);
+        b.settings.IriHsBufMax = 200;
+        b.reg.Stations = {Station("STD_", 3)};
+        b.run.Entries = {{"STD_"}};
+        b.run.Retries = 1;
+        b.run.Run();
+        ASSERT_TRUE(b.modem->Dropped());
+        ASSERT_EQ(b.calls.size(), 1u);
+        EXPECT_EQ(b.calls[0].Status, 2) << b.dlg.LastLines(30);
+        EXPECT_EQ(b.modem->Dialled().size(), 1u);
+        EXPECT_FALSE(FileExists(b.dir / "STD____3.VX8"));
+    }
 }
 
 TEST(FirstStartAt, TodayOrTomorrow) {

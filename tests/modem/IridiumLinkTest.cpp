@@ -45,6 +45,25 @@ TEST(IridiumAcknowledge, StarAfterEachBlockOfLines) {
     EXPECT_EQ(b.line->TakeWritten(), "*");
 }
 
+TEST(IridiumAcknowledge, ANewConnectionStartsTheCountAfresh) {
+    // A dropped call dialled again: the far end sends its block from the
+    // start, so the lines counted before the drop no longer count.
+    Bench b;
+    b.link.ReceivedLine("Handshake: *");
+    b.link.ReceivedLine("Number of lines: 3");
+    b.link.SetDownloadFlag(true);
+    b.link.DownloadLine("N 1");
+    b.link.DownloadLine("N 2");
+    b.link.ReceivedLine("CONNECT 9600");
+    EXPECT_EQ(b.link.LineCounter(), 0);
+    EXPECT_TRUE(b.link.HandshakeOverIridium());
+    b.link.DownloadLine("N 1");
+    b.link.DownloadLine("N 2");
+    EXPECT_EQ(b.line->TakeWritten(), "");
+    b.link.DownloadLine("N 3");
+    EXPECT_EQ(b.line->TakeWritten(), "*");
+}
+
 TEST(IridiumAcknowledge, NothingWithoutHandshakeOrConnection) {
     Bench b;
     b.link.ReceivedLine("Handshake: none");

@@ -150,6 +150,8 @@ void TdlgCallList::RunCalls() {
         // for as long as the run lasts; a file that could not be saved is told.
         StationReadout readout{links_.S, links_.Dialogue, links_.InstComm, links_.Wait};
         readout.Iridium = modem_.Type() == ModemType::Iridium;
+        readout.IridiumHandshake = IridiumHandshake;
+        readout.Redial = [this] { return run_->Redial(); };
         links_.Dialogue.Hooks.RunDownload = [this, &readout](const std::string& file) {
             const DownloadResult result = readout.Run(file);
             if (!readout.LastOutcome().SaveError.empty())

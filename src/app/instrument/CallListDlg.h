@@ -54,6 +54,10 @@ class TdlgCallList : public QDialog {
     void RunCalls();
     bool Running() const { return running_; }
 
+    // Handshake mode over a satellite connection (the modem panel's link):
+    // a readout that goes silent then has its call dialled again.
+    std::function<bool()> IridiumHandshake;
+
     CallRun& Run() { return *run_; }
     QListWidget* List() const { return list_; }
     QLabel* KindLabel() const { return lblKind_; }

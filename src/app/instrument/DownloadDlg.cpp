@@ -120,6 +120,7 @@ void TDownloadDlg::Begin(DownloadKind kind) {
     r.Folder = v.Vx800Directory;
     r.GpsPositions = v.Gps;
     r.GpsSaveWithData = v.SaveGps;
+    r.IridiumHandshake = IridiumHandshake && IridiumHandshake();
 
     outcome_ = DownloadOutcome{};
     live_ = r.Live;

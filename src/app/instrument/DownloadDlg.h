@@ -54,6 +54,9 @@ class TDownloadDlg : public QDialog, public DownloadUi {
     const DownloadOutcome& Outcome() const { return outcome_; }
     Download& Engine() { return engine_; }
 
+    // Over a satellite link in handshake mode (measurement numbers may run
+    // backwards when the link resends lines); unset: never.
+    std::function<bool()> IridiumHandshake;
     // The GPS panel's position when it is valid; unset: no GPS panel.
     std::function<std::optional<LatLon>()> GpsSource;
 

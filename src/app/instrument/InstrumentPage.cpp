@@ -39,7 +39,14 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
     terminal_ = new TerminalView(links.Dialogue, fastPC, this);
     downloadDlg_ = new TDownloadDlg(links, this);
     connect(downloadDlg_, &TDownloadDlg::saved, this, &InstrumentPage::saved);
-    modem_->DownloadRunning = [this] { return downloadDlg_->Running(); };
+    // The download dialog, and the silent downloads of the call list: their
+    // lines count towards the satellite link's acknowledgements. A burst
+    // capture is no dump.
+    modem_->DownloadRunning = [this] {
+        const CharacterSink* sink = links_.Dialogue.Download();
+        return downloadDlg_->Running() || (sink && sink != burst_.get());
+    };
+    downloadDlg_->IridiumHandshake = [this] { return modem_->Iridium().HandshakeOverIridium(); };
 
     btnSetup_ = new QPushButton(QStringLiteral("&Setup"), this);
     btnSetup_->setObjectName(QStringLiteral("btnSetup"));

@@ -34,36 +34,12 @@ ModemPanel::ModemPanel(const InstrumentLinks& links, MailClient* mail, QWidget* 
         std::make_unique<ModemControl>(links.InstComm, links.Dialogue, links.Wait, links.Values);
     receiver_ = std::make_unique<TelegramReceiver>(
         *modem_, links.Dialogue, links.Wait, links.S.Time(), links.Values, mail, &links.S.Log());
-    iridium_ = std::make_unique<IridiumLink>(links.InstComm, links.Wait, links.Values);
-    iridium_->Connection = [this] { return modem_->IridiumConnection; };
+    iridium_ =
+        std::make_unique<IridiumPump>(links.Dialogue, links.InstComm, links.Wait, links.Values,
+                                      [this] { return modem_->IridiumConnection; });
     iridium_->DownloadRunning = [this] { return DownloadRunning && DownloadRunning(); };
-    iridium_->OnStatus = [this](std::string_view text) {
+    iridium_->Link().OnStatus = [this](std::string_view text) {
         ShowStatus(QString::fromStdString(std::string(text)));
-    };
-    modem_->OnFailure = [this] { iridium_->Failure(); };
-    DialogueHooks& h = links.Dialogue.Hooks;
-    previous_ = h;
-    h.Text = [this](std::string_view text) {
-        if (previous_.Text)
-            previous_.Text(text);
-        iridium_->ReceivedText(text);
-    };
-    h.Line = [this](const std::string& line) {
-        if (previous_.Line)
-            previous_.Line(line);
-        iridium_->ReceivedLine(line);
-        if (!(DownloadRunning && DownloadRunning()))
-            iridium_->TerminalLine(line);
-    };
-    h.Key = [this](char c) {
-        if (previous_.Key)
-            previous_.Key(c);
-        iridium_->TypedChar(c);
-    };
-    h.PumpTasks = [this] {
-        if (previous_.PumpTasks)
-            previous_.PumpTasks();
-        iridium_->Tick();
     };
     modem_->OnStatus = [this](std::string_view text) {
         ShowStatus(QString::fromStdString(std::string(text)));
@@ -96,14 +72,10 @@ ModemPanel::ModemPanel(const InstrumentLinks& links, MailClient* mail, QWidget* 
 ModemPanel::~ModemPanel() {
     StopDialWatch();
     links_.Wait.RemoveTicker(errorWatch_);
+    iridium_.reset();
     if (receiver_->Active())
         receiver_->Stop();
     receiver_.reset();
-    DialogueHooks& h = links_.Dialogue.Hooks;
-    h.Text = previous_.Text;
-    h.Line = previous_.Line;
-    h.Key = previous_.Key;
-    h.PumpTasks = previous_.PumpTasks;
     modem_.reset();
 }
 

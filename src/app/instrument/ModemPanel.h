@@ -6,8 +6,9 @@
 // modem does shows in the status label; every failure is shown.
 //
 // Over a satellite modem the panel also runs the link's trackers on what the
-// terminal receives and what is typed: acknowledgements in handshake mode
-// and DC1/DC3 flow control while a dump runs.
+// terminal receives and what is typed, and on the lines of a running
+// download: acknowledgements in handshake mode and DC1/DC3 flow control
+// while a dump runs.
 #pragma once
 
 #include <QObject>
@@ -20,6 +21,7 @@
 #include "app/instrument/InstrumentLinks.h"
 #include "mail/MailClient.h"
 #include "modem/IridiumLink.h"
+#include "modem/IridiumPump.h"
 #include "modem/ModemControl.h"
 #include "modem/TelegramReceiver.h"
 
@@ -51,7 +53,7 @@ class ModemPanel : public QObject {
 
     ModemControl& Modem() { return *modem_; }
     TelegramReceiver& Receiver() { return *receiver_; }
-    IridiumLink& Iridium() { return *iridium_; }
+    IridiumLink& Iridium() { return iridium_->Link(); }
     QPushButton* CallButton() const { return btnPhone_; }
     QPushButton* ReceiveButton() const { return btnPhoneAnswer_; }
     QLabel* StatusLabel() const { return lblStatus_; }
@@ -73,8 +75,7 @@ class ModemPanel : public QObject {
     std::unique_ptr<MailClient> ownMail_;
     std::unique_ptr<ModemControl> modem_;
     std::unique_ptr<TelegramReceiver> receiver_;
-    std::unique_ptr<IridiumLink> iridium_;
-    DialogueHooks previous_;  // the hooks the trackers were put in front of
+    std::unique_ptr<IridiumPump> iridium_;
     QPushButton* btnPhone_;
     QPushButton* btnPhoneAnswer_;
     QLabel* lblStatus_;

@@ -1,15 +1,19 @@
 // The instrument page over a satellite modem, in virtual time: a dump in
 // handshake mode is acknowledged with "*" every so many lines, and a dump
-// without handshake is held back with XOFF and let go with XON.
+// without handshake is held back with XOFF and let go with XON. The
+// download dialog's own lines count towards the acknowledgements.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "InstrumentBench.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/ModemPanel.h"
 #include "app/instrument/TerminalView.h"
+#include "data/FileSet.h"
+#include "sim/IridiumGate.h"
 
 namespace vx {
 namespace {
@@ -77,6 +81,53 @@ TEST(SatelliteLink, ADumpWithoutHandshakeIsHeldBackByXoff) {
     EXPECT_EQ(b.Written(), "\x11");
     EXPECT_FALSE(panel.Iridium().XoffPending());
     downloading = false;
+}
+
+TEST(SatelliteLink, TheDownloadDialogAcknowledgesTheDumpItReads) {
+    // The link holds the instrument after every N lines of its dump until
+    // "*" comes: a download that does not count its own lines stalls.
+    const int kCasts = 2, kRecords = 30;
+    for (const int linesPerAck : {1, 3, 7}) {
+        SCOPED_TRACE("lines per \"*\": " + std::to_string(linesPerAck));
+        SatelliteBench b;
+        b.instrument.emplace(test::Casts(kCasts, kRecords));
+        sim::IridiumOptions link;
+        link.linesPerAck = linesPerAck;
+        sim::IridiumGate gate(*b.instrument, link);
+        b.glue = std::make_unique<test::SimGlue>(b.w, *b.line, gate);
+        InstrumentPage page(b.Links(), false);
+        ModemPanel& panel = page.Modem();
+        panel.AskNumber = [] { return std::optional<std::string>(""); };
+        panel.CallButton()->click();  // a test call over the satellite modem
+        // The first key reaches the link, which tells its mode.
+        QTest::keyClick(page.Terminal(), Qt::Key_Return);
+        b.w.Sleep(2000);
+        ASSERT_TRUE(panel.Iridium().HandshakeOverIridium());
+        ASSERT_EQ(panel.Iridium().LinesPerAck(), linesPerAck);
+
+        b.prompter.saveName = b.Path("SAT.VX8");
+        TDownloadDlg* dlg = page.DownloadDialog();
+        bool flagWhileRunning = true;
+        const Waiter::TickerId watch = b.w.AddTicker(100, [&] {
+            if (dlg->Running())
+                flagWhileRunning = flagWhileRunning && panel.Iridium().DownloadFlag();
+        });
+        QTimer::singleShot(0, dlg, [&] { b.w.WaitFor([&] { return !dlg->Running(); }, 600000); });
+        page.DownloadButton()->click();
+        b.w.RemoveTicker(watch);
+
+        ASSERT_EQ(dlg->result(), QDialog::Accepted) << b.dialogue.LastLines(20);
+        EXPECT_TRUE(flagWhileRunning);
+        EXPECT_FALSE(panel.Iridium().DownloadFlag());
+        EXPECT_EQ(gate.Lost(), 0u);
+        // At least one "*" for each block of the data lines.
+        EXPECT_GE(gate.Acks(), kCasts * kRecords / linesPerAck);
+        Session s;
+        s.Store.FileBase = b.Path("SAT");
+        ASSERT_TRUE(OpenFileSet(s));
+        EXPECT_EQ(s.Store.Count(), kCasts * kRecords);
+        EXPECT_EQ(s.Store.RefCount, kCasts);
+    }
 }
 
 }  // namespace
