@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/ConsoleUi.h"
+#include "cli/ModemLine.h"
 #include "cli/ToolSeries.h"
 #include "data/AppSettings.h"
 #include "data/SettingsStore.h"
@@ -36,8 +37,6 @@ const char* const kAnswerHelp =
     "status 1.\n";
 
 namespace {
-
-constexpr int kPortNumber = 1;
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "vx800 answer: %s\n%s", why.c_str(), kAnswerHelp);
@@ -124,18 +123,8 @@ int RunAnswer(const std::vector<std::string>& args, bool verbose) {
     PosixTransportFactory factory;
     RealWaiter waiter;
     TQxObjComm comm{factory, waiter, clock};
-    CommProperties p = InstCommDefaults();
-    factory.Ports().Bind(kPortNumber, device);
-    p.Port = kPortNumber;
-    p.Baud = static_cast<std::uint32_t>(baud);
-    p.Parity = 'n';
-    p.Wlen = 8;
-    comm.SetProperties(p);
-    comm.SetTrace(&trace);
-    if (!comm.Open()) {
-        std::fprintf(stderr, "vx800 answer: cannot open %s\n", device.c_str());
+    if (!OpenModemLine(factory, comm, trace, device, baud, "answer"))
         return 1;
-    }
     InstrumentDialogue dialogue{comm, waiter, clock, &trace};
     dialogue.StartPump();
     ModemControl modem{comm, dialogue, waiter, settings};

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/ConsoleUi.h"
+#include "cli/ModemLine.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
 #include "link/Dialogue.h"
@@ -35,8 +36,6 @@ const char* const kBurstHelp =
 
 namespace {
 
-constexpr int kPortNumber = 1;
-
 volatile std::sig_atomic_t gStop = 0;
 
 void OnSignal(int) {
@@ -66,18 +65,8 @@ int CaptureBurst(const BurstOptions& o, bool verbose, const std::function<void()
     PosixTransportFactory factory;
     RealWaiter waiter;
     TQxObjComm comm{factory, waiter, clock};
-    CommProperties p = InstCommDefaults();
-    factory.Ports().Bind(kPortNumber, o.Device);
-    p.Port = kPortNumber;
-    p.Baud = static_cast<std::uint32_t>(o.Baud);
-    p.Parity = 'n';
-    p.Wlen = 8;
-    comm.SetProperties(p);
-    comm.SetTrace(&trace);
-    if (!comm.Open()) {
-        std::fprintf(stderr, "vx800 burst: cannot open %s\n", o.Device.c_str());
+    if (!OpenModemLine(factory, comm, trace, o.Device, o.Baud, "burst"))
         return 1;
-    }
     InstrumentDialogue dialogue{comm, waiter, clock, &trace};
     BurstCapture capture;
     std::string error;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/ConsoleUi.h"
+#include "cli/ModemLine.h"
 #include "cli/RegdbCommand.h"
 #include "cli/RunClock.h"
 #include "cli/ToolSeries.h"
@@ -52,8 +53,6 @@ const char* const kCallRunHelp =
     "The modem's init strings come from the desktop program's settings.\n";
 
 namespace {
-
-constexpr int kPortNumber = 1;
 
 volatile std::sig_atomic_t gStop = 0;
 
@@ -189,19 +188,8 @@ int RunCallRun(const std::vector<std::string>& args, bool verbose) {
     PosixTransportFactory factory;
     RealWaiter waiter;
     TQxObjComm comm{factory, waiter, clock};
-    CommProperties p = InstCommDefaults();
-    if (!device.empty())
-        factory.Ports().Bind(kPortNumber, device);
-    p.Port = kPortNumber;
-    p.Baud = static_cast<std::uint32_t>(baud);
-    p.Parity = 'n';
-    p.Wlen = 8;
-    comm.SetProperties(p);
-    comm.SetTrace(&trace);
-    if (!device.empty() && !comm.Open()) {
-        std::fprintf(stderr, "vx800 callrun: cannot open %s\n", device.c_str());
+    if (!OpenModemLine(factory, comm, trace, device, baud, "callrun"))
         return 1;
-    }
     InstrumentDialogue dialogue{comm, waiter, clock, &trace};
     dialogue.Iridium = iridium;
     dialogue.StartPump();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/ConsoleUi.h"
+#include "cli/ModemLine.h"
 #include "cli/ToolSeries.h"
 #include "data/AppSettings.h"
 #include "data/SettingsStore.h"
@@ -36,7 +37,6 @@ const char* const kLx560Help =
 
 namespace {
 
-constexpr int kPortNumber = 1;
 constexpr Millis kMenuWait = 5000;
 
 int Usage(const std::string& why) {
@@ -96,18 +96,8 @@ int RunLx560(const std::vector<std::string>& args, bool verbose) {
     PosixTransportFactory factory;
     RealWaiter waiter;
     TQxObjComm comm{factory, waiter, clock};
-    CommProperties p = InstCommDefaults();
-    factory.Ports().Bind(kPortNumber, device);
-    p.Port = kPortNumber;
-    p.Baud = static_cast<std::uint32_t>(baud);
-    p.Parity = 'n';
-    p.Wlen = 8;
-    comm.SetProperties(p);
-    comm.SetTrace(&trace);
-    if (!comm.Open()) {
-        std::fprintf(stderr, "vx800 lx560: cannot open %s\n", device.c_str());
+    if (!OpenModemLine(factory, comm, trace, device, baud, "lx560"))
         return 1;
-    }
     InstrumentDialogue dialogue{comm, waiter, clock, &trace};
     dialogue.Iridium = iridium;
     dialogue.StartPump();

@@ -7,6 +7,7 @@
 # usage: alert_end_to_end.sh VX800 VX800SIM SMTP_SINK
 set -euo pipefail
 vx800=$(realpath "$1") sim=$(realpath "$2") sink=$(realpath "$3")
+support=$(dirname "$sink")  # gsm_pdu.py beside the SMTP sink
 work=$(mktemp -d)
 simpid= sinkpid=
 cleanup() {
@@ -66,43 +67,8 @@ exec 3>&-
 
 "$vx800" sms-pdu --to +4791234567 --text "Fjord: Alarm! [a|b] 5€ $(printf 'x%.0s' {1..180})" >long.txt
 
-/usr/bin/python3 - <<'PY' || fail "decoding"
-BASIC = ("@£$¥èéùìòÇ\nØø\rÅåΔ_ΦΓΛΩΠΨΣΘΞ\x1bÆæßÉ !\"#¤%&'()*+,-./0123456789:;<=>?"
-         "¡ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÑÜ§¿abcdefghijklmnopqrstuvwxyzäöñüà")
-EXT = {0x0A: "\f", 0x14: "^", 0x28: "{", 0x29: "}", 0x2F: "\\", 0x3C: "[", 0x3D: "~",
-       0x3E: "]", 0x40: "|", 0x65: "€"}
-assert len(BASIC) == 128
-
-def decode(pdu):
-    o = bytes.fromhex(pdu)
-    i = 0
-    first = o[i]; i += 1
-    assert first & 3 == 1, "SMS-SUBMIT"
-    i += 1  # message reference
-    digits = o[i]; assert o[i + 1] == 0x91; i += 2
-    number = "".join(f"{b & 15}{b >> 4}" for b in o[i:i + (digits + 1) // 2])[:digits]
-    i += (digits + 1) // 2
-    assert o[i] == 0 and o[i + 1] == 0; i += 2
-    udl = o[i]; i += 1
-    ref = parts = part = None
-    skip_bits = 0
-    if first & 0x40:
-        udhl = o[i]
-        assert o[i + 1:i + 3] == b"\x00\x03", o[i:i + 6].hex()
-        ref, parts, part = o[i + 3], o[i + 4], o[i + 5]
-        skip_bits = (udhl + 1) * 8
-    bits = int.from_bytes(o[i:], "little")
-    start = (skip_bits + 6) // 7 if skip_bits else 0
-    septets = [(bits >> (7 * k)) & 0x7F for k in range(start, udl)]
-    text, esc = "", False
-    for s in septets:
-        if esc:
-            text += EXT[s]; esc = False
-        elif s == 0x1B:
-            esc = True
-        else:
-            text += BASIC[s]
-    return number, ref, parts, part, text
+PYTHONPATH="$support" /usr/bin/python3 - <<'PY' || fail "decoding"
+from gsm_pdu import decode
 
 logged = open("sms.log").read().split()
 assert len(logged) == 2, logged
