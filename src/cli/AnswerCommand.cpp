@@ -102,10 +102,7 @@ int RunAnswer(const std::vector<std::string>& args, bool verbose) {
         return 1;
     }
 
-    AppSettings settings;
-    const std::string settingsPath = DefaultUserSettingsPath();
-    if (std::filesystem::exists(settingsPath, ec))
-        settings = ReadAppSettings(FileSettingsStore(settingsPath));
+    AppSettings settings = UserAppSettings();
     settings.Lx560FilePath = out;
     settings.ModemType = iridium ? 1 : 0;
     settings.FixBaud1 = settings.FixBaud2 = false;  // the line is set here

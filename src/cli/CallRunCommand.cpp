@@ -174,10 +174,7 @@ int RunCallRun(const std::vector<std::string>& args, bool verbose) {
     if (needsPort && device.empty())
         return Usage("--port DEVICE is needed for stations reached by modem or a direct line");
 
-    AppSettings settings;
-    const std::string settingsPath = DefaultUserSettingsPath();
-    if (std::filesystem::exists(settingsPath, ec))
-        settings = ReadAppSettings(FileSettingsStore(settingsPath));
+    AppSettings settings = UserAppSettings();
     settings.ModemType = iridium ? 1 : 0;
     settings.FixBaud1 = settings.FixBaud2 = false;  // the line is set here
 

@@ -84,10 +84,7 @@ int RunLx560(const std::vector<std::string>& args, bool verbose) {
         return 1;
     }
 
-    AppSettings settings;
-    const std::string settingsPath = DefaultUserSettingsPath();
-    if (std::filesystem::exists(settingsPath, ec))
-        settings = ReadAppSettings(FileSettingsStore(settingsPath));
+    AppSettings settings = UserAppSettings();
     settings.ModemType = iridium ? 1 : 0;
     settings.FixBaud1 = settings.FixBaud2 = false;  // the line is set here
 

@@ -28,6 +28,11 @@ std::optional<int> WholeNumberIn(const std::string& text, int low, int high) {
     return v < low || v > high ? std::nullopt : std::optional<int>(v);
 }
 
+AppSettings UserAppSettings() {
+    const std::string path = DefaultUserSettingsPath();
+    return FileExists(path) ? ReadAppSettings(FileSettingsStore(path)) : AppSettings{};
+}
+
 AppSettings ApplyUserSettings(Session& s) {
     const std::string path = DefaultUserSettingsPath();
     if (!FileExists(path))

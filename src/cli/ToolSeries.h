@@ -20,6 +20,10 @@ bool ParseInteger(const std::string& text, int& out);
 // number.
 std::optional<int> WholeNumberIn(const std::string& text, int low, int high);
 
+// The user's settings as the desktop program keeps them (the file is never
+// created or changed), or the defaults when there is no file.
+AppSettings UserAppSettings();
+
 // The settings of the user's file when there is one (never created or
 // changed), else the defaults, applied to the session.
 AppSettings ApplyUserSettings(Session& s);
