@@ -1,11 +1,11 @@
 #include "BurstCommand.h"
 
-#include <csignal>
 #include <cstdio>
 #include <optional>
 
 #include "cli/ConsoleUi.h"
 #include "cli/ModemLine.h"
+#include "cli/StopSignals.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
 #include "link/Dialogue.h"
@@ -35,12 +35,6 @@ const char* const kBurstHelp =
     "  --replace        replace an existing FILE (otherwise it is left alone)\n";
 
 namespace {
-
-volatile std::sig_atomic_t gStop = 0;
-
-void OnSignal(int) {
-    gStop = 1;
-}
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "vx800 burst: %s\n%s", why.c_str(), kBurstHelp);
@@ -80,21 +74,14 @@ int CaptureBurst(const BurstOptions& o, bool verbose, const std::function<void()
     if (capturing)
         capturing();
 
-    gStop = 0;
-    struct sigaction sa {
-    }, oldInt{}, oldTerm{};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &oldInt);
-    sigaction(SIGTERM, &sa, &oldTerm);
+    StopSignals stop;
     waiter.WaitFor(
         [&] {
-            return gStop || (o.Idle > 0 && dialogue.ReceivedLines() > 0 &&
-                             waiter.Now() - dialogue.LastLineAt() >= Millis{o.Idle} * 1000);
+            return StopSignals::Requested() ||
+                   (o.Idle > 0 && dialogue.ReceivedLines() > 0 &&
+                    waiter.Now() - dialogue.LastLineAt() >= Millis{o.Idle} * 1000);
         },
         Millis{o.Seconds} * 1000);
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
     dialogue.StopPump();
     dialogue.SetDownload(nullptr);
     if (!capture.Stop(error)) {

@@ -1,6 +1,5 @@
 #include "CallRunCommand.h"
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "cli/ModemLine.h"
 #include "cli/RegdbCommand.h"
 #include "cli/RunClock.h"
+#include "cli/StopSignals.h"
 #include "cli/ToolSeries.h"
 #include "data/AppSettings.h"
 #include "data/SettingsStore.h"
@@ -53,12 +53,6 @@ const char* const kCallRunHelp =
     "The modem's init strings come from the desktop program's settings.\n";
 
 namespace {
-
-volatile std::sig_atomic_t gStop = 0;
-
-void OnSignal(int) {
-    gStop = 1;
-}
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "vx800 callrun: %s\n%s", why.c_str(), kCallRunHelp);
@@ -236,15 +230,9 @@ int RunCallRun(const std::vector<std::string>& args, bool verbose) {
     modem.OnStatus = [&](std::string_view text) { trace.Line(text); };
     dialogue.Hooks.Status = [&](std::string_view text) { trace.Line(text); };
 
-    gStop = 0;
-    struct sigaction sa {
-    }, oldInt{}, oldTerm{};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &oldInt);
-    sigaction(SIGTERM, &sa, &oldTerm);
+    StopSignals stop;
     const Waiter::TickerId watch = waiter.AddTicker(100, [&] {
-        if (gStop) {
+        if (StopSignals::Requested()) {
             run.Cancel();
             dialogue.Abort();
         }
@@ -254,12 +242,10 @@ int RunCallRun(const std::vector<std::string>& args, bool verbose) {
                      FormatDateTime(run.StartTime, "yyyy.mm.dd hh:nn").c_str());
     run.Run();
     waiter.RemoveTicker(watch);
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
 
     for (const CallEntry& e : run.Entries)
         failed = failed || e.Status == 2 || (e.Status == 0 && *kind != RunKind::Daily);
-    return failed || gStop ? 1 : 0;
+    return failed || StopSignals::Requested() ? 1 : 0;
 }
 
 }  // namespace vx::cli

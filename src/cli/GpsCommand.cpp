@@ -1,8 +1,8 @@
-#include <csignal>
 #include <optional>
 
 #include "cli/ConsoleUi.h"
 #include "cli/SonarFormatCommand.h"
+#include "cli/StopSignals.h"
 #include "cli/ToolSeries.h"
 #include "data/AppSettings.h"
 #include "link/GpsLink.h"
@@ -30,11 +30,6 @@ constexpr const char* kHelp =
     "A sentence with a wrong checksum, a GGA of quality 0 and a GLL or RMC that is not valid\n"
     "(status A) give no position.\n"
     "Exit status: 0 after N positions, 1 the port cannot be used, 2 usage error.\n";
-
-volatile std::sig_atomic_t gStop = 0;
-extern "C" void OnSignal(int) {
-    gStop = 1;
-}
 
 }  // namespace
 
@@ -123,11 +118,10 @@ int RunGps(const std::vector<std::string>& args, bool verbose, std::FILE* out, s
         std::fprintf(out, "%s\n", GpsFixText(f).c_str());
         std::fflush(out);
     };
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    while (!gStop && (count == 0 || seen < count)) {
+    const StopSignals stop;
+    while (!StopSignals::Requested() && (count == 0 || seen < count)) {
         link.Poll();
-        waiter.WaitFor([] { return gStop != 0; }, 50);
+        waiter.WaitFor([] { return StopSignals::Requested(); }, 50);
     }
     port.Close();
     return 0;

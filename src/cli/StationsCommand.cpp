@@ -1,9 +1,9 @@
 #include "cli/StationsCommand.h"
+#include "cli/StopSignals.h"
 
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -70,12 +70,6 @@ constexpr const char* kHelp =
     "                   runs on from there\n"
     "A copy of the desktop program that is running is told when the table changes, and\n"
     "leaves the schedule to \"run\" while it runs.\n";
-
-volatile std::sig_atomic_t gStop = 0;
-
-void OnSignal(int) {
-    gStop = 1;
-}
 
 int Usage(const std::string& complaint) {
     std::fprintf(stderr, "vx800 stations: %s\n%s", complaint.c_str(), kHelp);
@@ -208,8 +202,7 @@ struct Reader {
 };
 
 int Run(Reader& r, const Clock& clock, bool once, double minutes) {
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    const StopSignals stop;
     const TDateTime started = clock.Now();
     TQxTCPread& reader = r.reader;
     std::set<int> due;
@@ -230,7 +223,7 @@ int Run(Reader& r, const Clock& clock, bool once, double minutes) {
         due.erase(reading);
     };
     auto lastNotice = std::chrono::steady_clock::now() - std::chrono::seconds(2);
-    while (!gStop) {
+    while (!StopSignals::Requested()) {
         if (std::chrono::steady_clock::now() - lastNotice >= std::chrono::seconds(1)) {
             SendNotice(NoticeFolder(), static_cast<long long>(::getpid()), kNoticeScheduling);
             lastNotice = std::chrono::steady_clock::now();
