@@ -70,7 +70,7 @@ const Dump& Shared() {
 struct Parser {
     vx::PipeFactory pipes;
     vx::VirtualWaiter waiter;
-    vx::TQxObjComm comm{pipes, waiter, waiter.WallClock()};
+    vx::InstrumentPort comm{pipes, waiter, waiter.WallClock()};
     vx::InstrumentDialogue dialogue{comm, waiter, waiter.WallClock()};
     vx::Session session;
     vx::DownloadUi ui;

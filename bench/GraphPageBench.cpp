@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "charts/GraphPage.h"
-#include "charts/TChartQX.h"
+#include "charts/ChartPlot.h"
 #include "graphs/GraphBuilder.h"
 #include "seawater/SelectionOps.h"
 #include "sim/SampleSet.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "link/SerProbe.h"
+#include "link/SerialProbe.h"
 
 namespace {
 

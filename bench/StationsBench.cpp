@@ -55,10 +55,10 @@ void SchedulerIdleStep(benchmark::State& state) {
     vx::VirtualClock clock;
     InstantFetcher fetcher(clock);
     vx::NoAlertRules rules;
-    vx::TQxTCPread reader(clock, fetcher, nullptr, rules);
+    vx::StationReader reader(clock, fetcher, nullptr, rules);
     const std::string folder = TempFolder("idle");
     for (int i = 0; i < state.range(0); ++i) {
-        vx::TCPlogStnArrRec e;
+        vx::StationEntry e;
         e.S.Name = "S" + std::to_string(i);
         e.S.Active = true;
         e.S.Host = "h";
@@ -80,10 +80,10 @@ void SchedulerReadRound(benchmark::State& state) {
     vx::VirtualClock clock;
     InstantFetcher fetcher(clock);
     vx::NoAlertRules rules;
-    vx::TQxTCPread reader(clock, fetcher, nullptr, rules);
+    vx::StationReader reader(clock, fetcher, nullptr, rules);
     const std::string folder = TempFolder("round");
     for (int i = 0; i < state.range(0); ++i) {
-        vx::TCPlogStnArrRec e;
+        vx::StationEntry e;
         e.S.Name = "S" + std::to_string(i);
         e.S.Prefix = e.S.Name;
         e.S.Active = true;

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Made once: a session holds the optional channels of 100 000 measurements.
     static vx::PipeFactory pipes;
     static vx::VirtualWaiter waiter;
-    static vx::TQxObjComm comm(pipes, waiter, waiter.WallClock());
+    static vx::InstrumentPort comm(pipes, waiter, waiter.WallClock());
     static vx::InstrumentDialogue dialogue(comm, waiter, waiter.WallClock(), nullptr);
     static vx::Session session;
     static vx::DownloadUi ui;

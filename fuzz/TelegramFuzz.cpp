@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::PipeFactory pipes;
     auto line = pipes.AddSerial(1);
     vx::VirtualWaiter w;
-    vx::TQxObjComm comm{pipes, w, w.WallClock()};
+    vx::InstrumentPort comm{pipes, w, w.WallClock()};
     comm.SetPort(1);
     comm.Open();
     vx::InstrumentDialogue dlg{comm, w, w.WallClock()};

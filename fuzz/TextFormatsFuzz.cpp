@@ -8,7 +8,7 @@
 
 #include "data/IniFile.h"
 #include "data/SettingsStore.h"
-#include "data/TqxRegistry.h"
+#include "data/SettingsRegistry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     vx::MemorySettingsStore store = vx::FileSettingsStore::Parse(text);
     for (const std::string& section : store.Sections()) {
-        vx::TqxRegistry reg(store, section);
+        vx::SettingsRegistry reg(store, section);
         for (const auto& value : store.Values(section)) {
             (void)reg.ReadFloatDef(value.first, 0);
             (void)reg.ReadIntegerDef(value.first, 0);

@@ -92,7 +92,7 @@ InstrumentMemory MemoryFromSession(const Session& s) {
         for (int i = ranges[k].first; i < ranges[k].second; ++i) {
             MemorySample sample = SampleOf(st.RecordAt(i));
             sample.Oxygen = st.Oxygen(i);
-            const TMeasObj::Pair opt = s.Optional.RawPair(i);
+            const OptionalChannelStore::Pair opt = s.Optional.RawPair(i);
             sample.Opt1 = opt[0];
             sample.Opt2 = opt[1];
             series.Samples.push_back(sample);

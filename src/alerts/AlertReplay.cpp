@@ -45,9 +45,9 @@ std::optional<TDateTime> ProfileTime(const std::string& name, const std::string&
     return *date + *time;
 }
 
-void AddEvents(const TTCPlogStnArr& table, int i, TDateTime from, TDateTime to,
+void AddEvents(const StationTable& table, int i, TDateTime from, TDateTime to,
                std::vector<ReadEvent>& events) {
-    const TCPlogStnRec& s = table[static_cast<std::size_t>(i)].S;
+    const StationStoredRecord& s = table[static_cast<std::size_t>(i)].S;
     const bool reference = s.Relation == StationRelation::Reference;
     if (s.Type == StationType::T55) {
         for (const T55Sample& sample : ReadT55Samples(s.Folder, s.Prefix, from, to))
@@ -65,13 +65,13 @@ void AddEvents(const TTCPlogStnArr& table, int i, TDateTime from, TDateTime to,
 
 }  // namespace
 
-AlertReplay ReplayAlerts(TTCPlogStnArr table, const AlertConfig& c, const AlertNames& names,
+AlertReplay ReplayAlerts(StationTable table, const AlertConfig& c, const AlertNames& names,
                          TDateTime from, TDateTime to, const std::vector<int>& only) {
     AlertReplay out;
     out.Stations.resize(table.size());
     int reference = -1;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        table[i].R = TCPlogStnDynRec{};
+        table[i].R = StationDynamicRecord{};
         if (table[i].S.Relation == StationRelation::Reference && reference < 0)
             reference = static_cast<int>(i);
     }
@@ -96,7 +96,7 @@ AlertReplay ReplayAlerts(TTCPlogStnArr table, const AlertConfig& c, const AlertN
     ReferenceValues ref;
     for (const ReadEvent& e : events) {
         current = &e;
-        TCPlogStnArrRec& st = table[static_cast<std::size_t>(e.Station)];
+        StationEntry& st = table[static_cast<std::size_t>(e.Station)];
         ReplayedStation& r = out.Stations[static_cast<std::size_t>(e.Station)];
         ++r.Reads;
         r.LastRead = e.At;

@@ -36,7 +36,7 @@ struct AlertReplay {
 // `only`: the indexes of the stations to check (empty: all); a slave's
 // reference is read in any case. Buoy profiles are the files
 // prefix + "_yyyymmdd_hhnnss.txt" in the station's folder.
-AlertReplay ReplayAlerts(TTCPlogStnArr table, const AlertConfig& c, const AlertNames& names,
+AlertReplay ReplayAlerts(StationTable table, const AlertConfig& c, const AlertNames& names,
                          TDateTime from, TDateTime to, const std::vector<int>& only);
 
 }  // namespace vx

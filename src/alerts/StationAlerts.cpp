@@ -12,12 +12,12 @@ namespace {
 constexpr double kMinutesPerDay = 1440.0;
 
 // The station's times in minutes (0 stays "not set").
-AlertTimes TimesOf(const TCPlogStnDynRec& r) {
+AlertTimes TimesOf(const StationDynamicRecord& r) {
     return {r.FirstOverLimit * kMinutesPerDay, r.WarningTime * kMinutesPerDay,
             r.LastAlarm * kMinutesPerDay};
 }
 
-void StoreTimes(const AlertTimes& t, TCPlogStnDynRec& r) {
+void StoreTimes(const AlertTimes& t, StationDynamicRecord& r) {
     r.FirstOverLimit = t.FirstOver / kMinutesPerDay;
     r.WarningTime = t.Warning / kMinutesPerDay;
     r.LastAlarm = t.LastAlarm / kMinutesPerDay;
@@ -28,7 +28,7 @@ void StoreTimes(const AlertTimes& t, TCPlogStnDynRec& r) {
 StationAlerts::StationAlerts(AlertConfig config, AlertNames names, AlertSend send)
     : config_(std::move(config)), names_(std::move(names)), send_(std::move(send)) {}
 
-int StationAlerts::Finish(const AlertResult& r, bool buoy, TCPlogStnArrRec& station, AlertTimes& t,
+int StationAlerts::Finish(const AlertResult& r, bool buoy, StationEntry& station, AlertTimes& t,
                           double nowMinutes) {
     if (r.Send && send_ && send_(*r.Send))
         MarkSent(r, buoy, t, nowMinutes);
@@ -36,7 +36,7 @@ int StationAlerts::Finish(const AlertResult& r, bool buoy, TCPlogStnArrRec& stat
     return static_cast<int>(r.State);
 }
 
-int StationAlerts::RelativeCheck(TCPlogStnArrRec& station, const ReferenceValues& reference,
+int StationAlerts::RelativeCheck(StationEntry& station, const ReferenceValues& reference,
                                  TDateTime now) {
     const double minutes = now * kMinutesPerDay;
     AlertTimes t = TimesOf(station.R);
@@ -46,7 +46,7 @@ int StationAlerts::RelativeCheck(TCPlogStnArrRec& station, const ReferenceValues
     return Finish(r, false, station, t, minutes);
 }
 
-int StationAlerts::AbsoluteCheck(TCPlogStnArrRec& station, bool newData, TDateTime now) {
+int StationAlerts::AbsoluteCheck(StationEntry& station, bool newData, TDateTime now) {
     const double minutes = now * kMinutesPerDay;
     AlertTimes t = TimesOf(station.R);
     AlertValues v;
@@ -58,7 +58,7 @@ int StationAlerts::AbsoluteCheck(TCPlogStnArrRec& station, bool newData, TDateTi
     return Finish(r, buoy, station, t, minutes);
 }
 
-void StationAlerts::ScanProfileFile(TCPlogStnArrRec& station, const std::string& path) {
+void StationAlerts::ScanProfileFile(StationEntry& station, const std::string& path) {
     const AlertSettings& s = config_.Rules;
     bool any = false;
     for (int c = 0; c < kAlertChannels; ++c)

@@ -20,10 +20,10 @@ class StationAlerts final : public AlertRules {
   public:
     StationAlerts(AlertConfig config, AlertNames names, AlertSend send);
 
-    int RelativeCheck(TCPlogStnArrRec& station, const ReferenceValues& reference,
+    int RelativeCheck(StationEntry& station, const ReferenceValues& reference,
                       TDateTime now) override;
-    int AbsoluteCheck(TCPlogStnArrRec& station, bool newData, TDateTime now) override;
-    void ScanProfileFile(TCPlogStnArrRec& station, const std::string& path) override;
+    int AbsoluteCheck(StationEntry& station, bool newData, TDateTime now) override;
+    void ScanProfileFile(StationEntry& station, const std::string& path) override;
 
     const AlertConfig& Config() const { return config_; }
     // New settings or names take effect at the next check.
@@ -31,7 +31,7 @@ class StationAlerts final : public AlertRules {
     void SetNames(AlertNames n) { names_ = std::move(n); }
 
   private:
-    int Finish(const AlertResult& r, bool buoy, TCPlogStnArrRec& station, AlertTimes& t,
+    int Finish(const AlertResult& r, bool buoy, StationEntry& station, AlertTimes& t,
                double nowMinutes);
 
     AlertConfig config_;

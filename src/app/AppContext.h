@@ -20,7 +20,7 @@
 #include "link/CommParams.h"
 #include "link/Dialogue.h"
 #include "link/PosixFactory.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "seawater/StandardTables.h"
 
 namespace vx {
@@ -72,9 +72,9 @@ class AppContext {
     Session S{Prompter, TraceSink, Clock};
     ChannelCatalogue Catalogue;
     PosixTransportFactory Ports;
-    TQxObjComm InstComm{Ports, Waiter, Clock};
-    TQxObjComm AuxComm{Ports, Waiter, Clock};
-    TQxObjComm TcpLogComm{Ports, Waiter, Clock};
+    InstrumentPort InstComm{Ports, Waiter, Clock};
+    InstrumentPort AuxComm{Ports, Waiter, Clock};
+    InstrumentPort TcpLogComm{Ports, Waiter, Clock};
     InstrumentDialogue Dialogue{InstComm, Waiter, Clock, &TraceSink};
     std::unique_ptr<FileSettingsStore> Settings;
     AppSettings Values;

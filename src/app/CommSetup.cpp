@@ -42,7 +42,7 @@ bool RunCommSetup(QWidget* parent, AppContext& app, const CommSetupApplied& appl
     const FastPcChoice fastPc =
         LoadFastPcChoice(*app.Settings, machine.get(), CanWriteMachineSettings(machinePath));
 
-    TCommParamDlg dlg(form, fastPc, app.Ports.Ports(), stored, parent);
+    CommSettingsDialog dlg(form, fastPc, app.Ports.Ports(), stored, parent);
     dlg.SetProbeRunner([&app, &dlg](const std::vector<PortEntry>& ports, int first) {
         std::optional<std::vector<ProbeAssignment>> rows;
         WithPortsClosed(app.InstComm, app.AuxComm,

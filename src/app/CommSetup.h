@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/AppContext.h"
-#include "app/dialogs/CommParamDlg.h"
+#include "app/dialogs/CommSettingsDialog.h"
 
 namespace vx {
 

@@ -1,18 +1,18 @@
 // The main window's calibration tools and series editors.
 #include "app/MainWindow.h"
-#include "app/dialogs/BarPressDlg.h"
-#include "app/dialogs/PosDlg.h"
-#include "app/dialogs/ReCalcDlg.h"
-#include "app/instrument/CalRawDlg.h"
+#include "app/dialogs/AirPressureDialog.h"
+#include "app/dialogs/PositionDialog.h"
+#include "app/dialogs/RecalculateDialog.h"
+#include "app/instrument/RawCalibrationDialog.h"
 #include "app/instrument/InstrumentLinks.h"
-#include "app/instrument/RinkoCalDlg.h"
+#include "app/instrument/RinkoCalibrationDialog.h"
 #include "data/ChannelCatalogue.h"
 #include "data/RinkoConvert.h"
 
 namespace vx {
 
 void MainWindow::CmdRinkoCalibration() {
-    TdlgRinkoCal dlg(LinksOf(app_), this);
+    RinkoCalibrationDialog dlg(LinksOf(app_), this);
     dlg.ShowInstrument = [this] { ShowPage(Page::Instrument); };
     dlg.exec();
 }
@@ -40,13 +40,13 @@ void MainWindow::CmdUpdatePositions() {
 void MainWindow::CmdRecalculateCal() {
     if (!RequireFile())
         return;
-    TReCalcDlg dlg(this);
+    RecalculateDialog dlg(this);
     dlg.exec();
 }
 
 void MainWindow::CmdCalibrationFromRaw() {
     if (!calRaw_) {
-        calRaw_ = new TCalRawDlg(LinksOf(app_), this);  // owned by the window
+        calRaw_ = new RawCalibrationDialog(LinksOf(app_), this);  // owned by the window
         calRaw_->ShowInstrument = [this] { ShowPage(Page::Instrument); };
         // A readout leaves what it read in the store, its last series selected.
         calRaw_->FileRead = [this] {
@@ -57,7 +57,7 @@ void MainWindow::CmdCalibrationFromRaw() {
             OpenFile(QString::fromStdString(path), false);
         };
         calRaw_->CloseAuxOn = [this](int port) {
-            TQxObjComm& aux = app_.AuxComm;
+            InstrumentPort& aux = app_.AuxComm;
             if (!aux.IsOpen() || aux.UseIP() || aux.Port() != port)
                 return false;
             aux.Close();

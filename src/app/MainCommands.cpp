@@ -6,7 +6,7 @@
 #include <QStatusBar>
 
 #include "app/MainWindow.h"
-#include "app/TdlgDebug.h"
+#include "app/DebugDialog.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
 #include "data/StoreOps.h"
@@ -138,7 +138,7 @@ void MainWindow::RunCommandLine() {
 
 void MainWindow::CmdDebugWindow() {
     if (!debug_) {
-        debug_ = new TdlgDebug(this);
+        debug_ = new DebugDialog(this);
         app_.TraceSink.Window = [d = debug_](const QString& line) {
             if (d)
                 d->Append(line);

@@ -3,18 +3,18 @@
 
 #include "app/MainWindow.h"
 #include "app/dialogs/AboutBoxNav.h"
-#include "app/dialogs/DeleteDlg.h"
-#include "app/dialogs/DepthTypeDlg.h"
-#include "app/dialogs/EditRefDlg.h"
-#include "app/dialogs/ExportDateTimeDlg.h"
-#include "app/dialogs/ExportDlg.h"
-#include "app/dialogs/GettingStartedDlg.h"
-#include "app/dialogs/OffsetDlg.h"
-#include "app/dialogs/OptPrmDlg.h"
-#include "app/dialogs/OxUnitDlg.h"
-#include "app/dialogs/SelectDlg.h"
-#include "app/dialogs/SetMinDepthMaskDlg.h"
-#include "app/dialogs/TurbUnitDlg.h"
+#include "app/dialogs/DeleteDialog.h"
+#include "app/dialogs/DepthTypeDialog.h"
+#include "app/dialogs/ReferenceEditDialog.h"
+#include "app/dialogs/ExportDateTimeDialog.h"
+#include "app/dialogs/ExportDialog.h"
+#include "app/dialogs/GettingStartedDialog.h"
+#include "app/dialogs/OffsetDialog.h"
+#include "app/dialogs/OptionalSensorDialog.h"
+#include "app/dialogs/OxygenUnitDialog.h"
+#include "app/dialogs/MeasurementSelectDialog.h"
+#include "app/dialogs/MinDepthMaskDialog.h"
+#include "app/dialogs/TurbidityUnitDialog.h"
 #include "app/stations/StationPage.h"
 #include "data/FileSet.h"
 #include "seawater/SelectionOps.h"
@@ -91,7 +91,7 @@ void MainWindow::CmdAbout() {
 void MainWindow::CmdGettingStarted() {
     // Not modal: the page stays open beside the window while the user tries things.
     if (!gettingStarted_)
-        gettingStarted_ = new TdlgGettingStarted(this);
+        gettingStarted_ = new GettingStartedDialog(this);
     GettingStartedPlaces places;
     places.SettingsFile = QString::fromStdString(
         app_.Options.SettingsPath.empty() ? DefaultUserSettingsPath() : app_.Options.SettingsPath);

@@ -3,11 +3,11 @@
 #include <QFileInfo>
 
 #include "app/MainWindow.h"
-#include "app/dialogs/SplitFileDlg.h"
-#include "app/dialogs/SurferDlg.h"
-#include "app/dialogs/TableExportDlg.h"
-#include "app/dialogs/TideExportDlg.h"
-#include "app/instrument/DownloadDlg.h"
+#include "app/dialogs/SplitFileDialog.h"
+#include "app/dialogs/SurferDialog.h"
+#include "app/dialogs/TableExportDialog.h"
+#include "app/dialogs/TideExportDialog.h"
+#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/InstrumentPage.h"
 #include "data/FileNames.h"
 #include "data/StoreOps.h"
@@ -34,7 +34,7 @@ void MainWindow::CmdSurfer() {
 }
 
 void MainWindow::CmdSplitFile() {
-    TSplitFileDlg dlg(
+    SplitFileDialog dlg(
         app_.S,
         [this](const std::string& base) {
             const FileResult r = LoadFileSet(base);
@@ -66,7 +66,7 @@ void MainWindow::CmdImportAscii() {
     CloseFile(app_.S);
     app_.Catalogue.SelectEntries(app_.S);
     RefreshViews();
-    TDownloadDlg* receiver = instrument_->DownloadDialog();
+    InstrumentDownloadDialog* receiver = instrument_->DownloadDialog();
     DownloadRequest r;
     const QFileInfo info(QString::fromStdString(file));
     r.Folder = info.absolutePath().toStdString();

@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 #include "app/MainWindow.h"
-#include "app/dialogs/ColorDlg.h"
-#include "app/dialogs/ScaleDlg.h"
+#include "app/dialogs/ColourDialogWindow.h"
+#include "app/dialogs/ScaleDialogWindow.h"
 #include "charts/GraphPage.h"
 #include "graphs/ColourSettings.h"
 #include "graphs/GraphMenus.h"
-#include "multigraph/TdlgMchart.h"
+#include "multigraph/MultigraphDialog.h"
 #include "views/LegendPanel.h"
 #include "views/ListView.h"
 #include "views/StoredColour.h"
@@ -176,10 +176,10 @@ void MainWindow::CmdGraphColours() {
 
 void MainWindow::CmdMultigraph() {
     if (!mgraph_) {
-        mgraph_ = new TdlgMchart(app_.S, app_.Catalogue, *app_.Settings, this);
+        mgraph_ = new MultigraphDialog(app_.S, app_.Catalogue, *app_.Settings, this);
         mgraph_->SetColours(ColoursFrom(app_.Values));
-        connect(mgraph_, &TdlgMchart::colourSettingsRequested, this, [this] { CmdGraphColours(); });
-        connect(mgraph_, &TdlgMchart::printRequested, this, [this] { PrintMultigraph(); });
+        connect(mgraph_, &MultigraphDialog::colourSettingsRequested, this, [this] { CmdGraphColours(); });
+        connect(mgraph_, &MultigraphDialog::printRequested, this, [this] { PrintMultigraph(); });
     }
     mgraph_->SetGpsDisplay(app_.S.Settings.GpsDisplay);
     mgraph_->Open();

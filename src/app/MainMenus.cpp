@@ -151,7 +151,7 @@ void MainWindow::CreateMenus() {
     Add(display, QStringLiteral("mnuShowDypSectSnitt"),
         QStringLiteral("Avg all passes in Std Depth Sectioned..."), [this] { CmdMultiPass(); })
         ->setCheckable(true);
-    Action(QStringLiteral("mnuShowDypSectSnitt"))->setChecked(v.ShowDypSectSnitt);
+    Action(QStringLiteral("mnuShowDypSectSnitt"))->setChecked(v.MultiPassShown);
     Add(display, QStringLiteral("mnuGraphColors"), QStringLiteral("&Graph color settings..."),
         [this] { CmdGraphColours(); });
     Add(display, QStringLiteral("mnuExportDateTime"),

@@ -4,12 +4,12 @@
 #include <QPrinter>
 
 #include "app/MainWindow.h"
-#include "app/dialogs/MarginDlg.h"
+#include "app/dialogs/MarginDialog.h"
 #include "app/instrument/InstrumentPage.h"
 #include "charts/GraphPage.h"
 #include "multigraph/MultigraphTexts.h"
-#include "multigraph/TMChartQX.h"
-#include "multigraph/TdlgMchart.h"
+#include "multigraph/MultigraphChart.h"
+#include "multigraph/MultigraphDialog.h"
 #include "print/EchoPrint.h"
 #include "print/PrinterPage.h"
 #include "print/Printouts.h"
@@ -90,7 +90,7 @@ void MainWindow::CmdPrint() {
 }
 
 void MainWindow::CmdPageSetup() {
-    TMarginDlg dlg(
+    MarginDialog dlg(
         PageSetupOf(app_.Values), Printer(), [this] { return PrintsLandscape(); }, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -105,7 +105,7 @@ int MainWindow::PrintMultigraphPage(QPagedPaintDevice& device) {
         return 0;
     SetDocumentTitle(device, QString::fromLatin1(kMultigraphDocument));
     // On paper every channel axis is titled, and a white curve is black.
-    TMChartQX& chart = *mgraph_->Chart();
+    MultigraphChart& chart = *mgraph_->Chart();
     std::vector<std::pair<Curve, QColor>> whites;
     for (Curve c : chart.VisibleCurves())
         if (chart.CurveColour(c) == QColor(Qt::white)) {

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 
 #include "app/MainWindow.h"
-#include "app/instrument/AutoReadoutDlg.h"
-#include "app/instrument/CallListDlg.h"
+#include "app/instrument/AutoReadoutDialog.h"
+#include "app/instrument/CallListDialog.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/ModemPanel.h"
 
@@ -23,7 +23,7 @@ void MainWindow::CmdAutoReadout() {
         kSection, "Database", QCoreApplication::applicationDirPath().toStdString());
     folders.FilesPath =
         app_.Settings->ReadString(kSection, "FilesPath", app_.Values.Vx800Directory);
-    TdlgAutoReadout dlg(folders, app_.S.Ui(), app_.Clock, this);
+    AutoReadoutDialog dlg(folders, app_.S.Ui(), app_.Clock, this);
     dlg.FoldersChanged = [this](const ReadoutFolders& f) {
         app_.Settings->WriteString(kSection, "Database", f.Database);
         app_.Settings->WriteString(kSection, "FilesPath", f.FilesPath);
@@ -33,7 +33,7 @@ void MainWindow::CmdAutoReadout() {
     dlg.StartRun = [this, &dlg](const ReadoutPlan& plan, StationRegister& reg) {
         ShowPage(Page::Instrument);
         ModemPanel& modem = instrument_->Modem();
-        TdlgCallList calls(LinksOf(app_), modem.Modem(), reg, plan, &dlg);
+        CallListDialog calls(LinksOf(app_), modem.Modem(), reg, plan, &dlg);
         calls.IridiumHandshake = [&modem] { return modem.Iridium().HandshakeOverIridium(); };
         calls.exec();
         modem.RefreshCallButton();

@@ -4,9 +4,9 @@
 
 #include "app/MainWindow.h"
 #include "app/SonarLink.h"
-#include "app/dialogs/AskObserverDlg.h"
-#include "app/dialogs/AsvpDlg.h"
-#include "app/dialogs/FileCommDlg.h"
+#include "app/dialogs/ObserverDialog.h"
+#include "app/dialogs/AsvpExportDialog.h"
+#include "app/dialogs/FileCommentDialog.h"
 #include "data/FileNames.h"
 #include "export/LybinExport.h"
 #include "export/ProfileFile.h"
@@ -34,13 +34,13 @@ void MainWindow::CmdExportProfile() {
         s.Ui().Error(kNoSoundVelocity);
         return;
     }
-    TQxObjComm& aux = app_.AuxComm;
-    TFileCommDlg::Link link;
+    InstrumentPort& aux = app_.AuxComm;
+    FileCommentDialog::Link link;
     link.Usable = AuxUsable(aux);
     link.Network = aux.SendUDP() || aux.UseIP();
     link.Address = QString::fromStdString(aux.IPaddress());
-    TFileCommDlg chooser(app_.Values.SonarBlockFormat, s.Sel.UpCast, link, this);
-    if (chooser.exec() != QDialog::Accepted || chooser.Chosen() == TFileCommDlg::Target::None)
+    FileCommentDialog chooser(app_.Values.SonarBlockFormat, s.Sel.UpCast, link, this);
+    if (chooser.exec() != QDialog::Accepted || chooser.Chosen() == FileCommentDialog::Target::None)
         return;
     const int format = chooser.Format();
     app_.Values.SonarBlockFormat = format;
@@ -48,7 +48,7 @@ void MainWindow::CmdExportProfile() {
     app_.Settings->Flush();
 
     std::string file;
-    if (chooser.Chosen() == TFileCommDlg::Target::File) {
+    if (chooser.Chosen() == FileCommentDialog::Target::File) {
         const ProfileFormatInfo info = ProfileFormatOf(format);
         const std::optional<std::string> chosen =
             s.Ui().AskSaveFileName(info.Title, info.Filter, s.Store.FileBase);
@@ -68,7 +68,7 @@ void MainWindow::CmdExportProfile() {
     o.Sentence.SourceId = app_.Values.SonarSourceId;
     o.Sentence.DestId = app_.Values.SonarDestId;
     if (IsAsvpFormat(format)) {
-        TdlgASVP header(AsvpFormFor(s, o.Sentence.LocalNow), s.Ui(), this);
+        AsvpExportDialog header(AsvpFormFor(s, o.Sentence.LocalNow), s.Ui(), this);
         if (header.exec() != QDialog::Accepted || !header.Header())
             return;
         o.Asvp = *header.Header();
@@ -77,7 +77,7 @@ void MainWindow::CmdExportProfile() {
         BuildProfile(s, s.Sel.SelFirst, s.Sel.SelLast, chooser.Content());
     const std::vector<std::string> pieces = ProfileOutput(s, app_.Catalogue, o, points);
 
-    if (chooser.Chosen() == TFileCommDlg::Target::CommPort) {
+    if (chooser.Chosen() == FileCommentDialog::Target::CommPort) {
         // Every format but the Kongsberg datagram ends with an empty line.
         const AuxSendResult r =
             SendProfileOnAux(aux, app_.InstComm, pieces, format != profile::S01Block);
@@ -102,7 +102,7 @@ void MainWindow::CmdExportLybin() {
     const std::string file = LybinFileName(*chosen);
     if (!MayWrite(s, file))
         return;
-    TAskObserverDlg header(LybinHeaderFor(s), this);
+    ObserverDialog header(LybinHeaderFor(s), this);
     if (header.exec() != QDialog::Accepted)
         return;
     if (const FileResult r = WriteExportFile(file, LybinText(s, header.Header(), app_.Clock.Now()));

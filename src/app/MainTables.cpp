@@ -3,10 +3,10 @@
 #include <QAction>
 
 #include "app/MainWindow.h"
-#include "app/dialogs/MultiPassDlg.h"
-#include "app/dialogs/SectionsDlg.h"
-#include "app/dialogs/StdDepthDlg.h"
-#include "app/dialogs/StdTempDlg.h"
+#include "app/dialogs/MultiPassDialog.h"
+#include "app/dialogs/SectionsDialog.h"
+#include "app/dialogs/StandardDepthsDialog.h"
+#include "app/dialogs/StandardTemperaturesDialog.h"
 #include "views/TableView.h"
 
 namespace vx {
@@ -47,7 +47,7 @@ void MainWindow::CmdSections() {
 void MainWindow::CmdMultiPass() {
     RunMultiPassDialog(this, app_.Values, *app_.Settings);
     app_.Settings->Flush();
-    Action(QStringLiteral("mnuShowDypSectSnitt"))->setChecked(app_.Values.ShowDypSectSnitt);
+    Action(QStringLiteral("mnuShowDypSectSnitt"))->setChecked(app_.Values.MultiPassShown);
     RebuildTables();
 }
 

@@ -18,7 +18,7 @@
 #include "app/CommSetup.h"
 #include "app/SonarLink.h"
 #include "app/StartSwitches.h"
-#include "app/dialogs/BarPressDlg.h"
+#include "app/dialogs/AirPressureDialog.h"
 #include "app/dialogs/Computing.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/LampWidget.h"
@@ -32,7 +32,7 @@
 #include "graphs/GraphMenus.h"
 #include "link/Download.h"
 #include "link/LinkApply.h"
-#include "multigraph/TdlgMchart.h"
+#include "multigraph/MultigraphDialog.h"
 #include "print/EchoPrint.h"
 #include "seawater/DerivedChannels.h"
 #include "seawater/SelectionOps.h"
@@ -107,7 +107,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     // 8. The status labels.
     UpdateStatusLabels();
     // Long loops over the file show the "Wait" window.
-    computing_ = new TComputing(this);
+    computing_ = new ProgressDialog(this);
     app_.S.SetProgress(*computing_);
     // 9.
     app_.Dialogue.StartPump();
@@ -235,10 +235,10 @@ void MainWindow::CreatePages() {
             ReopenShown();
         RefreshViews();
     });
-    connect(instrument_->DownloadDialog(), &TDownloadDlg::optionalChannelParameters, this,
+    connect(instrument_->DownloadDialog(), &InstrumentDownloadDialog::optionalChannelParameters, this,
             [this] { CmdOptionalChannel(); });
     // An open multigraph follows a live download point by point.
-    connect(instrument_->DownloadDialog(), &TDownloadDlg::liveRecord, this, [this](int index) {
+    connect(instrument_->DownloadDialog(), &InstrumentDownloadDialog::liveRecord, this, [this](int index) {
         if (mgraph_ && mgraph_->isVisible())
             mgraph_->AddLivePoint(index, instrument_->DownloadDialog()->Engine().TypeFlags());
     });
@@ -360,7 +360,7 @@ void MainWindow::RefreshViews() {
     setWindowTitle(Q(WindowCaption(QApplication::applicationDisplayName().toStdString(), app_.S)));
     tableSettings_ = TableSettingsOf(app_.Values);
     viewState_.AvgInStdDepthSect = app_.Values.AvgInStdDepthSect;
-    viewState_.MultiPass = app_.Values.ShowDypSectSnitt;
+    viewState_.MultiPass = app_.Values.MultiPassShown;
     // Depths, density and units may have changed with the display options:
     // the statistics (the automatic graph ranges) and, through them, the
     // tables follow, after the profiling depths above.

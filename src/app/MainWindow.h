@@ -31,13 +31,13 @@ class EchoPrinter;
 class LegendPanel;
 class ListView;
 class InstrumentPage;
-class TCalRawDlg;
+class RawCalibrationDialog;
 class GraphPage;
 class TableView;
-class TdlgMchart;
-class TComputing;
-class TdlgDebug;
-class TdlgGettingStarted;
+class MultigraphDialog;
+class ProgressDialog;
+class DebugDialog;
+class GettingStartedDialog;
 class StationPage;
 class SonarLink;
 
@@ -77,7 +77,7 @@ class MainWindow final : public QMainWindow {
     // Shows the graph page with the graph of `mode` and `kind`.
     void ShowGraph(GraphMode mode, GraphKind kind);
     // The multigraph window, once it was opened (else nullptr).
-    TdlgMchart* Multigraph() const { return mgraph_; }
+    MultigraphDialog* Multigraph() const { return mgraph_; }
     const Scaling& GraphScaling() const { return scaling_; }
     InstrumentPage* Instrument() const { return instrument_; }
     // The network station page ("TCP readout").
@@ -210,7 +210,7 @@ class MainWindow final : public QMainWindow {
     AppContext& app_;
     std::unique_ptr<InstanceNotice> notice_;
     // Keeps its points and coefficients while the program runs.
-    TCalRawDlg* calRaw_ = nullptr;
+    RawCalibrationDialog* calRaw_ = nullptr;
     std::map<QString, QAction*> actions_;
     QMenu* exportMenu_ = nullptr;
     QToolBar* toolBar_ = nullptr;
@@ -222,7 +222,7 @@ class MainWindow final : public QMainWindow {
     TableView* table_ = nullptr;
     QStackedWidget* tableOrChart_ = nullptr;
     GraphPage* graphs_ = nullptr;
-    TdlgMchart* mgraph_ = nullptr;
+    MultigraphDialog* mgraph_ = nullptr;
     QMenu* timeMenu_ = nullptr;
     QMenu* depthMenu_ = nullptr;
     InstrumentPage* instrument_ = nullptr;
@@ -231,14 +231,14 @@ class MainWindow final : public QMainWindow {
     QLabel* lblInstComm_ = nullptr;
     QLabel* lblAuxComm_ = nullptr;
     LampWidget* auxLamp_ = nullptr;
-    TComputing* computing_ = nullptr;
+    ProgressDialog* computing_ = nullptr;
     ViewState viewState_;
     TableSettings tableSettings_;
     GraphState graphState_;
     Scaling scaling_;
     ExportChoices exportChoices_;
-    QPointer<TdlgDebug> debug_;
-    QPointer<TdlgGettingStarted> gettingStarted_;
+    QPointer<DebugDialog> debug_;
+    QPointer<GettingStartedDialog> gettingStarted_;
     DemoPort demoPort_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<EchoPrinter> echo_;

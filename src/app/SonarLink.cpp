@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <ctime>
 
-#include "app/instrument/DownloadDlg.h"
+#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/GpsPanel.h"
 #include "app/instrument/InstrumentPage.h"
 #include "data/ChannelFlags.h"
@@ -43,13 +43,13 @@ SonarLink::SonarLink(AppContext& app, InstrumentPage& page, QObject* parent)
     output_.Depth = [this](double S, double T, double P) {
         return DepthOrPressure(app_.S, S, T, P);
     };
-    TDownloadDlg* dlg = page.DownloadDialog();
+    InstrumentDownloadDialog* dlg = page.DownloadDialog();
     // A live download sends its records itself when they carry sound velocity.
     output_.RecordsRelayed = [dlg] {
         return dlg->Running() && dlg->Engine().Live() &&
                (dlg->Engine().TypeFlags() & ch::SoundVel) != 0;
     };
-    connect(dlg, &TDownloadDlg::liveRecord, this, [this](int index) { LiveRecord(index); });
+    connect(dlg, &InstrumentDownloadDialog::liveRecord, this, [this](int index) { LiveRecord(index); });
     dlg->GpsSource = [this] { return panel_->Position(); };
     gps_.OnFix = [this](const GpsFix& f) { Fix(f); };
 
@@ -135,7 +135,7 @@ void SonarLink::Fix(const GpsFix& fix) {
 void SonarLink::LiveRecord(int index) {
     if (!output_.On || index < 0 || index >= app_.S.Store.Count())
         return;
-    TDownloadDlg* dlg = page_.DownloadDialog();
+    InstrumentDownloadDialog* dlg = page_.DownloadDialog();
     if ((dlg->Engine().TypeFlags() & ch::SoundVel) == 0)
         return;
     const MeasRecord& r = app_.S.Store.RecordAt(index);

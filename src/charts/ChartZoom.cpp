@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "charts/TChartQX.h"
+#include "charts/ChartPlot.h"
 #include "graphs/ZoomRules.h"
 
 namespace vx {
 
-ChartZoom::ChartZoom(TChartQX& upper, TChartQX& lower) : upper_(upper), lower_(lower) {}
+ChartZoom::ChartZoom(ChartPlot& upper, ChartPlot& lower) : upper_(upper), lower_(lower) {}
 
 void ChartZoom::Reset(ChartMode mode, double xStep, double valueIncrement) {
     mode_ = mode;
@@ -31,7 +31,7 @@ void ChartZoom::Zoom(double xFrom, double xTo, double yFrom, double yTo) {
                                       data.lower, data.upper);
     if (!(window.Max > window.Min))
         return;  // all points at one x: nothing to widen
-    for (TChartQX* c : {&upper_, &lower_}) {
+    for (ChartPlot* c : {&upper_, &lower_}) {
         c->FixValueAxis();
         c->SetXWindow(window.Min, window.Max);
     }
@@ -66,7 +66,7 @@ bool ChartZoom::Scroll(double xLower, double xUpper, double yLower, double yUppe
 }
 
 void ChartZoom::Undo() {
-    for (TChartQX* c : {&upper_, &lower_}) {
+    for (ChartPlot* c : {&upper_, &lower_}) {
         c->SetXAutomatic();
         c->ReleaseValueAxis();
     }

@@ -8,12 +8,12 @@
 
 namespace vx {
 
-class TChartQX;
+class ChartPlot;
 
 class ChartZoom {
   public:
     // Both charts outlive the zoom.
-    ChartZoom(TChartQX& upper, TChartQX& lower);
+    ChartZoom(ChartPlot& upper, ChartPlot& lower);
 
     // After every build: the rules of the new graph, nothing zoomed.
     void Reset(ChartMode mode, double xStep, double valueIncrement);
@@ -28,8 +28,8 @@ class ChartZoom {
   private:
     void RedrawBoth();
 
-    TChartQX& upper_;
-    TChartQX& lower_;
+    ChartPlot& upper_;
+    ChartPlot& lower_;
     ChartMode mode_ = ChartMode::Time;
     double xStep_ = 1;
     double valueIncrement_ = 0.1;

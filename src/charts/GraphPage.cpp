@@ -6,22 +6,22 @@
 #include <QVBoxLayout>
 
 #include "views/StoredColour.h"
-#include "charts/TChartQX.h"
+#include "charts/ChartPlot.h"
 #include "graphs/ZoomRules.h"
 
 namespace vx {
 namespace {
 
-TChartQX::Mode ChartModeOf(ChartMode m) {
+ChartPlot::Mode ChartModeOf(ChartMode m) {
     switch (m) {
         case ChartMode::Depth:
-            return TChartQX::Mode::Depth;
+            return ChartPlot::Mode::Depth;
         case ChartMode::Ts:
-            return TChartQX::Mode::Ts;
+            return ChartPlot::Mode::Ts;
         case ChartMode::Time:
             break;
     }
-    return TChartQX::Mode::Time;
+    return ChartPlot::Mode::Time;
 }
 
 }  // namespace
@@ -29,8 +29,8 @@ TChartQX::Mode ChartModeOf(ChartMode m) {
 GraphPage::GraphPage(QWidget* parent)
     : QWidget(parent),
       legendArea_(new QWidget(this)),
-      upper_(new TChartQX(this)),
-      lower_(new TChartQX(this)),
+      upper_(new ChartPlot(this)),
+      lower_(new ChartPlot(this)),
       menu_(new QMenu(this)),
       copy_(new QAction(tr("Copy to Clipboard"), this)),
       zoom_(*upper_, *lower_) {
@@ -64,31 +64,31 @@ void GraphPage::SetLegend(QWidget* legend) {
     legendLayout_->addWidget(legend);
 }
 
-void GraphPage::Connect(TChartQX& chart) {
-    connect(&chart, &TChartQX::zoomDragged, this,
+void GraphPage::Connect(ChartPlot& chart) {
+    connect(&chart, &ChartPlot::zoomDragged, this,
             [this](double x1, double x2, double y1, double y2) { zoom_.Zoom(x1, x2, y1, y2); });
-    connect(&chart, &TChartQX::undoZoomDragged, this, &GraphPage::UndoZoom);
-    connect(&chart, &TChartQX::panDragged, this,
+    connect(&chart, &ChartPlot::undoZoomDragged, this, &GraphPage::UndoZoom);
+    connect(&chart, &ChartPlot::panDragged, this,
             [this](double x1, double x2, double y1, double y2) { zoom_.Scroll(x1, x2, y1, y2); });
-    connect(&chart, &TChartQX::popupRequested, this, &GraphPage::PopupAt);
-    connect(&chart, &TChartQX::doubleClickedAt, this, &GraphPage::DoubleClickedAt);
-    connect(&chart, &TChartQX::redrawn, this, &GraphPage::AlignValueLabels);
+    connect(&chart, &ChartPlot::popupRequested, this, &GraphPage::PopupAt);
+    connect(&chart, &ChartPlot::doubleClickedAt, this, &GraphPage::DoubleClickedAt);
+    connect(&chart, &ChartPlot::redrawn, this, &GraphPage::AlignValueLabels);
 }
 
 void GraphPage::SetColours(const ColourSettings& colours) {
     const QColor background = DrawingColour(colours[ColourId::GraphBackground]);
     const QColor line = DrawingColour(colours[ColourId::Line]);
-    for (TChartQX* c : {upper_, lower_})
+    for (ChartPlot* c : {upper_, lower_})
         c->SetColours(background, line);
 }
 
 void GraphPage::ApplyColours(const ColourSettings& colours) {
     SetColours(colours);
-    for (TChartQX* c : {upper_, lower_})
+    for (ChartPlot* c : {upper_, lower_})
         c->replot(QCustomPlot::rpQueuedRefresh);
 }
 
-void GraphPage::Fill(TChartQX& chart, const Graph& g, const ValueChartPlan& plan,
+void GraphPage::Fill(ChartPlot& chart, const Graph& g, const ValueChartPlan& plan,
                      const PointSeries& points, bool upCast) {
     const GraphPlan& p = g.Plan;
     chart.SetMode(ChartModeOf(p.Mode));
@@ -126,7 +126,7 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
                               const RangeValues& ranges,
                               const std::array<int, kStdDepthCount>& stdDepths,
                               const ColourSettings& colours) {
-    for (TChartQX* c : {upper_, lower_}) {
+    for (ChartPlot* c : {upper_, lower_}) {
         c->LockRedraw();
         c->Series().Clear();
         c->SetDepthMarks({});
@@ -166,10 +166,10 @@ void GraphPage::AlignValueLabels() {
     if (building_)
         return;  // once both charts are drawn
     int widest = 0;
-    for (const TChartQX* c : {upper_, lower_})
+    for (const ChartPlot* c : {upper_, lower_})
         if (!c->isHidden())
             widest = std::max(widest, c->ValueLabelWidth());
-    for (TChartQX* c : {upper_, lower_})
+    for (ChartPlot* c : {upper_, lower_})
         c->SetValueLabelWidth(widest);
 }
 

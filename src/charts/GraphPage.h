@@ -23,7 +23,7 @@ class QVBoxLayout;
 
 namespace vx {
 
-class TChartQX;
+class ChartPlot;
 
 class GraphPage : public QWidget {
     Q_OBJECT
@@ -34,8 +34,8 @@ class GraphPage : public QWidget {
     // The area above the charts for the legend panel (empty: no height).
     QWidget* LegendArea() const { return legendArea_; }
     void SetLegend(QWidget* legend);
-    TChartQX& Upper() const { return *upper_; }
-    TChartQX& Lower() const { return *lower_; }
+    ChartPlot& Upper() const { return *upper_; }
+    ChartPlot& Lower() const { return *lower_; }
     // The popup menu of both charts; "Copy to Clipboard" is its last item,
     // and the graph kinds go above it.
     QMenu* PopupMenu() const { return menu_; }
@@ -69,8 +69,8 @@ class GraphPage : public QWidget {
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
-    void Connect(TChartQX& chart);
-    void Fill(TChartQX& chart, const Graph& g, const ValueChartPlan& plan,
+    void Connect(ChartPlot& chart);
+    void Fill(ChartPlot& chart, const Graph& g, const ValueChartPlan& plan,
               const PointSeries& points, bool upCast);
     void ShowCharts(const GraphPlan& plan);
     void SetColours(const ColourSettings& colours);
@@ -84,8 +84,8 @@ class GraphPage : public QWidget {
 
     QVBoxLayout* legendLayout_;
     QWidget* legendArea_;
-    TChartQX* upper_;
-    TChartQX* lower_;
+    ChartPlot* upper_;
+    ChartPlot* lower_;
     QMenu* menu_;
     QAction* copy_;
     ChartZoom zoom_;

@@ -13,7 +13,7 @@
 #include <QSvgGenerator>
 
 #include "charts/GraphPage.h"
-#include "charts/TChartQX.h"
+#include "charts/ChartPlot.h"
 #include "views/PageClipboard.h"
 
 namespace vx {

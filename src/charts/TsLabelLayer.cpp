@@ -1,10 +1,10 @@
 #include "charts/TsLabelLayer.h"
 
-#include "charts/TFastLineSeriesQX.h"
+#include "charts/FastLineSeries.h"
 
 namespace vx {
 
-TsLabelLayer::TsLabelLayer(QCustomPlot* plot, const TFastLineSeriesQX& series, const QCPAxis& xAxis,
+TsLabelLayer::TsLabelLayer(QCustomPlot* plot, const FastLineSeries& series, const QCPAxis& xAxis,
                            const QCPAxis& yAxis)
     : QCPLayerable(plot), series_(series), xAxis_(xAxis), yAxis_(yAxis) {}
 

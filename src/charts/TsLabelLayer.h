@@ -12,12 +12,12 @@
 
 namespace vx {
 
-class TFastLineSeriesQX;
+class FastLineSeries;
 
 class TsLabelLayer : public QCPLayerable {
   public:
     // The series and axes belong to the same plot and outlive the layer.
-    TsLabelLayer(QCustomPlot* plot, const TFastLineSeriesQX& series, const QCPAxis& xAxis,
+    TsLabelLayer(QCustomPlot* plot, const FastLineSeries& series, const QCPAxis& xAxis,
                  const QCPAxis& yAxis);
 
     void SetMarks(std::vector<StdDepthMark> marks) { marks_ = std::move(marks); }
@@ -33,7 +33,7 @@ class TsLabelLayer : public QCPLayerable {
   private:
     void Place();
 
-    const TFastLineSeriesQX& series_;
+    const FastLineSeries& series_;
     const QCPAxis& xAxis_;
     const QCPAxis& yAxis_;
     std::vector<StdDepthMark> marks_;

@@ -92,7 +92,7 @@ int RunAlertCheck(const std::vector<std::string>& args, bool verbose) {
         std::fprintf(stderr, "vx800 alert check: %s\n", loaded.Error.c_str());
         return 1;
     }
-    const TTCPlogStnArr& table = loaded.Table;
+    const StationTable& table = loaded.Table;
     std::vector<int> only;
     for (const std::string& n : names) {
         const int index = FindStation(table, n);

@@ -119,7 +119,7 @@ int RunAnswer(const std::vector<std::string>& args, bool verbose) {
     ConsoleTrace trace(verbose, clock);
     PosixTransportFactory factory;
     RealWaiter waiter;
-    TQxObjComm comm{factory, waiter, clock};
+    InstrumentPort comm{factory, waiter, clock};
     if (!OpenModemLine(factory, comm, trace, device, baud, "answer"))
         return 1;
     InstrumentDialogue dialogue{comm, waiter, clock, &trace};

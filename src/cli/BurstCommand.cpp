@@ -58,7 +58,7 @@ int CaptureBurst(const BurstOptions& o, bool verbose, const std::function<void()
     ConsoleTrace trace(verbose, clock);
     PosixTransportFactory factory;
     RealWaiter waiter;
-    TQxObjComm comm{factory, waiter, clock};
+    InstrumentPort comm{factory, waiter, clock};
     if (!OpenModemLine(factory, comm, trace, o.Device, o.Baud, "burst"))
         return 1;
     InstrumentDialogue dialogue{comm, waiter, clock, &trace};

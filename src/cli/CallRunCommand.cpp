@@ -178,7 +178,7 @@ int RunCallRun(const std::vector<std::string>& args, bool verbose) {
     ConsolePrompter prompter;
     PosixTransportFactory factory;
     RealWaiter waiter;
-    TQxObjComm comm{factory, waiter, clock};
+    InstrumentPort comm{factory, waiter, clock};
     if (!OpenModemLine(factory, comm, trace, device, baud, "callrun"))
         return 1;
     InstrumentDialogue dialogue{comm, waiter, clock, &trace};

@@ -10,7 +10,7 @@
 #include "link/CoefficientMenu.h"
 #include "link/Dialogue.h"
 #include "link/PosixFactory.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/RinkoSession.h"
 
 namespace vx::cli {

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "link/Download.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx::cli {
 

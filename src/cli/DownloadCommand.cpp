@@ -101,7 +101,7 @@ class Readout {
     ConsoleTrace trace_;
     PosixTransportFactory factory_;
     RealWaiter waiter_;
-    TQxObjComm comm_;
+    InstrumentPort comm_;
     InstrumentDialogue dialogue_;
     Session session_;
     DownloadConsoleUi ui_;

@@ -131,7 +131,7 @@ int RunExportTable(const std::vector<std::string>& args, bool verbose, std::FILE
     tables.Build(s, tableSettings);
     ViewState view;
     view.AvgInStdDepthSect = settings.AvgInStdDepthSect;
-    view.MultiPass = settings.ShowDypSectSnitt;
+    view.MultiPass = settings.MultiPassShown;
     const TableSources src{cat, tables, tableSettings, view};
     ExportFormat f = SystemExportFormat();
     f.DateTimeStyle = o.dateFormat >= 0 ? o.dateFormat : settings.ExportLocale;

@@ -7,7 +7,7 @@
 #include "data/AppSettings.h"
 #include "link/GpsLink.h"
 #include "link/PosixFactory.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/Waiter.h"
 
 namespace vx::cli {
@@ -83,7 +83,7 @@ int RunGps(const std::vector<std::string>& args, bool verbose, std::FILE* out, s
     const AppSettings settings = ApplyUserSettings(s);
     PosixTransportFactory factory;
     RealWaiter waiter(20);
-    TQxObjComm port(factory, waiter, clock);
+    InstrumentPort port(factory, waiter, clock);
     port.SetTrace(&trace);
     GpsLink link(&port);
     link.SetSentence(sentence.empty() ? settings.GpsStringHeader : sentence);

@@ -68,7 +68,7 @@ int RunImport(const std::vector<std::string>& args, bool verbose, std::FILE* out
     Session s(prompter, trace, clock);
     PosixTransportFactory ports;
     RealWaiter waiter;
-    TQxObjComm comm(ports, waiter, clock);
+    InstrumentPort comm(ports, waiter, clock);
     InstrumentDialogue dialogue(comm, waiter, clock, &trace);
     DownloadUi ui;
     Download download(s, dialogue, comm, waiter, ui);

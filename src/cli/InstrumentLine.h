@@ -8,7 +8,7 @@
 #include "cli/ConsoleUi.h"
 #include "link/Dialogue.h"
 #include "link/PosixFactory.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx::cli {
 
@@ -35,7 +35,7 @@ struct InstrumentLine {
     ConsoleTrace trace;
     PosixTransportFactory factory;
     RealWaiter waiter;
-    TQxObjComm comm{factory, waiter, clock};
+    InstrumentPort comm{factory, waiter, clock};
     InstrumentDialogue dialogue{comm, waiter, clock, &trace};
     bool opened = false;
 };

@@ -92,7 +92,7 @@ int RunLx560(const std::vector<std::string>& args, bool verbose) {
     ConsoleTrace trace(verbose, clock);
     PosixTransportFactory factory;
     RealWaiter waiter;
-    TQxObjComm comm{factory, waiter, clock};
+    InstrumentPort comm{factory, waiter, clock};
     if (!OpenModemLine(factory, comm, trace, device, baud, "lx560"))
         return 1;
     InstrumentDialogue dialogue{comm, waiter, clock, &trace};

@@ -9,7 +9,7 @@ namespace {
 constexpr int kModemPort = 1;
 }
 
-bool OpenModemLine(PosixTransportFactory& factory, TQxObjComm& comm, Trace& trace,
+bool OpenModemLine(PosixTransportFactory& factory, InstrumentPort& comm, Trace& trace,
                    const std::string& device, int baud, const char* command) {
     CommProperties p = InstCommDefaults();
     if (!device.empty())

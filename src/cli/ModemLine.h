@@ -5,7 +5,7 @@
 #include <string>
 
 #include "link/PosixFactory.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx::cli {
 
@@ -13,7 +13,7 @@ namespace vx::cli {
 // traced, and opened. An empty device leaves the port unbound and closed:
 // network stations open connections of their own. False, with a message
 // naming the command and the device, when the port does not open.
-bool OpenModemLine(PosixTransportFactory& factory, TQxObjComm& comm, Trace& trace,
+bool OpenModemLine(PosixTransportFactory& factory, InstrumentPort& comm, Trace& trace,
                    const std::string& device, int baud, const char* command);
 
 }  // namespace vx::cli

@@ -189,7 +189,7 @@ int RunPrint(const std::vector<std::string>& args, bool verbose, std::FILE* out,
     ViewState view;
     view.TableKind = o.kind;
     view.AvgInStdDepthSect = settings.AvgInStdDepthSect;
-    view.MultiPass = settings.ShowDypSectSnitt;
+    view.MultiPass = settings.MultiPassShown;
 
     QByteArray bytes;
     QBuffer buffer(&bytes);

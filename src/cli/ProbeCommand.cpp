@@ -11,7 +11,7 @@
 #include "data/SettingsStore.h"
 #include "link/PortBindings.h"
 #include "link/PortMap.h"
-#include "link/SerProbe.h"
+#include "link/SerialProbe.h"
 
 namespace vx::cli {
 

@@ -10,7 +10,7 @@
 #include "data/AppSettings.h"
 #include "data/FileNames.h"
 #include "data/SettingsStore.h"
-#include "data/TqxRegistry.h"
+#include "data/SettingsRegistry.h"
 #include "link/CommParams.h"
 
 namespace vx::cli {

@@ -87,7 +87,7 @@ bool Yes(const std::string& v, bool& out) {
 }
 
 // Reads the entry options from `args[i...]` into `e`; an error text, or empty.
-std::string EntryOptions(const std::vector<std::string>& args, std::size_t i, TCPlogStnRec& e) {
+std::string EntryOptions(const std::vector<std::string>& args, std::size_t i, StationStoredRecord& e) {
     for (; i < args.size(); ++i) {
         const std::string& opt = args[i];
         if (opt == "--password-stdin") {
@@ -148,13 +148,13 @@ std::string EntryOptions(const std::vector<std::string>& args, std::size_t i, TC
     return {};
 }
 
-void Print(const TTCPlogStnArr& table) {
+void Print(const StationTable& table) {
     std::printf("%-20s %-8s %-6s %-16s %-12s %-16s %s\n", "Name", "Type", "Active", "Last read",
                 "Result", "Next read", "Host, folder");
     for (const StationRow& r : StationRows(table)) {
         if (r.RowKind != StationRow::Kind::Station)
             continue;
-        const TCPlogStnRec& s = table[static_cast<std::size_t>(r.Station)].S;
+        const StationStoredRecord& s = table[static_cast<std::size_t>(r.Station)].S;
         std::printf("%-20s %-8s %-6s %-16s %-12s %-16s %s%s, %s\n", r.Name.c_str(), r.Type.c_str(),
                     r.Active.c_str(), r.LastRead.c_str(), r.Result.c_str(), r.NextRead.c_str(),
                     s.UseFtp ? "ftp://" : "", s.Host.c_str(), s.Folder.c_str());
@@ -196,18 +196,18 @@ struct Reader {
     PortMap ports;
     RealWaiter waiter;
     AlertDispatcher dispatcher;
-    TThreadHTTPget fetcher;
+    HttpFetchThread fetcher;
     StationAlerts rules;
-    TQxTCPread reader;
+    StationReader reader;
 };
 
 int Run(Reader& r, const Clock& clock, bool once, double minutes) {
     const StopSignals stop;
     const TDateTime started = clock.Now();
-    TQxTCPread& reader = r.reader;
+    StationReader& reader = r.reader;
     std::set<int> due;
     for (std::size_t i = 0; i < reader.Table().size(); ++i) {
-        const TCPlogStnRec& s = reader.Table()[i].S;
+        const StationStoredRecord& s = reader.Table()[i].S;
         if (s.Active && s.NextRead <= started)
             due.insert(static_cast<int>(i));
     }
@@ -215,7 +215,7 @@ int Run(Reader& r, const Clock& clock, bool once, double minutes) {
     reader.OnReadFinished = [&] {
         if (reading < 0)
             return;
-        const TCPlogStnArrRec& st = reader.Table()[static_cast<std::size_t>(reading)];
+        const StationEntry& st = reader.Table()[static_cast<std::size_t>(reading)];
         std::printf("%s  %s: %s, next read %s\n",
                     FormatDateTime(clock.Now(), "yyyy.mm.dd hh:nn:ss").c_str(), st.S.Name.c_str(),
                     ResultText(st).c_str(), NextReadText(st.S.NextRead).c_str());
@@ -297,7 +297,7 @@ int RunStations(const std::vector<std::string>& argsIn, bool verbose) {
     ConsoleTrace trace(verbose, system);
     InitCurlOnce();
     Reader r(clock, &trace);
-    TQxTCPread& reader = r.reader;
+    StationReader& reader = r.reader;
     if (!reader.Load(db)) {
         std::fprintf(stderr, "vx800 stations: %s\n", reader.LastError().c_str());
         return 1;
@@ -321,7 +321,7 @@ int RunStations(const std::vector<std::string>& argsIn, bool verbose) {
         return 0;
     }
     if (command == "add") {
-        TCPlogStnRec e;
+        StationStoredRecord e;
         e.Interval = kAutoInterval;
         e.Active = true;
         if (const std::string error = EntryOptions(args, 1, e); !error.empty())
@@ -351,13 +351,13 @@ int RunStations(const std::vector<std::string>& argsIn, bool verbose) {
             reader.Remove(index);
             return saved();
         }
-        const TCPlogStnRec before = reader.Table()[static_cast<std::size_t>(index)].S;
-        TCPlogStnRec e = before;
+        const StationStoredRecord before = reader.Table()[static_cast<std::size_t>(index)].S;
+        StationStoredRecord e = before;
         if (const std::string error = EntryOptions(args, 2, e); !error.empty())
             return Usage(error);
         if (!SameNameIgnoringCase(e.Name, before.Name) &&
             FindStation(reader.Table(), e.Name) >= 0) {
-            std::fprintf(stderr, "vx800 stations: %s\n", stnmsg::kNameTaken);
+            std::fprintf(stderr, "vx800 stations: %s\n", stationmsg::kNameTaken);
             return 1;
         }
         const EditVerdict v = CheckStationEntry(reader.Table(), index, e);

@@ -145,7 +145,7 @@ int RunTables(const std::vector<std::string>& args, bool verbose, std::FILE* out
     ViewState view;
     view.TableKind = o.kind;
     view.AvgInStdDepthSect = settings.AvgInStdDepthSect;
-    view.MultiPass = settings.ShowDypSectSnitt;
+    view.MultiPass = settings.MultiPassShown;
     TableRows rows(s, cat, tables, tableSettings);
     rows.Rebuild(view);
     const std::string text = TableText(rows);

@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "TqxRegistry.h"
+#include "SettingsRegistry.h"
 
 namespace vx {
 namespace {
@@ -38,7 +38,7 @@ std::string Numbered(std::string_view prefix, std::size_t n) {
 }
 
 // A float setting kept as text: the separator is normalised first. A binary
-// double is taken as it is (a TqxRegistry writes one for a value that did not
+// double is taken as it is (a SettingsRegistry writes one for a value that did not
 // exist yet). Anything else is no value.
 std::optional<double> StoredFloat(const SettingsStore& store, std::string_view section,
                                   std::string_view name) {
@@ -271,9 +271,9 @@ AppSettings ReadAppSettings(const SettingsStore& r) {
     s.Average = r.ReadBool(kSettings, "Average", true);
     s.Density = r.ReadBool(kSettings, "Density", true);
     s.ShowCalcdensity = r.ReadBool(kSettings, "ShowCalcdensity", false);
-    s.ShowDypSectSnitt = r.ReadBool(kSettings, "ShowDypSectSnitt", false);
-    s.StdDypAvgMax = r.ReadInteger(kSettings, "StdDypAvgMax", 0);
-    s.StdDypAvgTime = r.ReadInteger(kSettings, "StdDypAvgTime", 30);
+    s.MultiPassShown = r.ReadBool(kSettings, "ShowDypSectSnitt", false);
+    s.MultiPassMaxDepth = r.ReadInteger(kSettings, "StdDypAvgMax", 0);
+    s.MultiPassAvgMinutes = r.ReadInteger(kSettings, "StdDypAvgTime", 30);
     s.Gps = r.ReadBool(kSettings, "GPS", false);
     s.ExportLocale = r.ReadInteger(kSettings, "ExportLocale", 0);
     s.OxUnit = OxUnitFromStored(r.ReadInteger(kSettings, "OxUnit", 1));
@@ -314,8 +314,8 @@ AppSettings ReadAppSettings(const SettingsStore& r) {
 
     s.DateGridVisible = r.ReadBool(kChart, "DateGridVisible", false);
 
-    s.FnStnNo = r.ReadBool(kLx560, "fnStnNo", true);
-    s.FnStnName = r.ReadBool(kLx560, "fnStnName", true);
+    s.FileNameStationNo = r.ReadBool(kLx560, "fnStnNo", true);
+    s.FileNameStationName = r.ReadBool(kLx560, "fnStnName", true);
     s.FnChannelNo = r.ReadBool(kLx560, "fnChannelNo", true);
     s.FnInstType = r.ReadBool(kLx560, "fnInstType", true);
     s.FnInstNo = r.ReadBool(kLx560, "fnInstNo", true);
@@ -381,9 +381,9 @@ void WriteEndOfRunSettings(const AppSettings& s, SettingsStore& store) {
     store.WriteBool(kSettings, "GPS", s.Gps);
     store.WriteBool(kSettings, "DepthInMeters", s.DepthType != 0);
     store.WriteBool(kSettings, "AvgInStdDepthSect", s.AvgInStdDepthSect);
-    store.WriteBool(kSettings, "ShowDypSectSnitt", s.ShowDypSectSnitt);
-    store.WriteInteger(kSettings, "StdDypAvgMax", s.StdDypAvgMax);
-    store.WriteInteger(kSettings, "StdDypAvgTime", s.StdDypAvgTime);
+    store.WriteBool(kSettings, "ShowDypSectSnitt", s.MultiPassShown);
+    store.WriteInteger(kSettings, "StdDypAvgMax", s.MultiPassMaxDepth);
+    store.WriteInteger(kSettings, "StdDypAvgTime", s.MultiPassAvgMinutes);
     store.WriteInteger(kSettings, "DepthType", s.DepthType);
     store.WriteInteger(kSettings, "ExportLocale", s.ExportLocale);
     store.WriteInteger(kSettings, "OxUnit", OxUnitToStored(s.OxUnit));
@@ -450,8 +450,8 @@ void WriteAllSettings(const AppSettings& s, SettingsStore& store) {
 
     store.WriteBool(kChart, "DateGridVisible", s.DateGridVisible);
 
-    store.WriteBool(kLx560, "fnStnNo", s.FnStnNo);
-    store.WriteBool(kLx560, "fnStnName", s.FnStnName);
+    store.WriteBool(kLx560, "fnStnNo", s.FileNameStationNo);
+    store.WriteBool(kLx560, "fnStnName", s.FileNameStationName);
     store.WriteBool(kLx560, "fnChannelNo", s.FnChannelNo);
     store.WriteBool(kLx560, "fnInstType", s.FnInstType);
     store.WriteBool(kLx560, "fnInstNo", s.FnInstNo);

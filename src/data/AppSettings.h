@@ -102,9 +102,9 @@ struct AppSettings {
     bool Average = true;
     bool Density = true;
     bool ShowCalcdensity = false;
-    bool ShowDypSectSnitt = false;
-    std::int32_t StdDypAvgMax = 0;
-    std::int32_t StdDypAvgTime = 30;
+    bool MultiPassShown = false;
+    std::int32_t MultiPassMaxDepth = 0;
+    std::int32_t MultiPassAvgMinutes = 30;
     bool Gps = false;
     std::int32_t ExportLocale = 0;
     int OxUnit = 0;     // session code, see OxUnitFromStored
@@ -140,7 +140,7 @@ struct AppSettings {
     // Chart
     bool DateGridVisible = false;
     // Lx560: the parts of the unit's file names, and its destination folder
-    bool FnStnNo = true, FnStnName = true, FnChannelNo = true;
+    bool FileNameStationNo = true, FileNameStationName = true, FnChannelNo = true;
     bool FnInstType = true, FnInstNo = true, FnDateTime = true;
     std::string Lx560FilePath;
     // Modem

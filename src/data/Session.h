@@ -10,7 +10,7 @@
 #include "Interfaces.h"
 #include "MeasStore.h"
 #include "Selection.h"
-#include "TMeasObj.h"
+#include "OptionalChannelStore.h"
 
 namespace vx {
 
@@ -44,7 +44,7 @@ class Session {
     Session(Prompter& prompter, Trace& trace, const Clock& clock);
 
     MeasStore Store;
-    TMeasObj Optional;
+    OptionalChannelStore Optional;
     SessionSettings Settings;
     DownloadPositions Download;
     Selection Sel;

@@ -1,6 +1,6 @@
 #include "SessionSettingsIo.h"
 
-#include "TqxRegistry.h"
+#include "SettingsRegistry.h"
 
 namespace vx {
 
@@ -16,7 +16,7 @@ void ApplyAppSettings(const AppSettings& a, Session& s) {
 }
 
 void ConnectSelectionSettings(Session& s, SettingsStore& store) {
-    TqxRegistry reg(store);
+    SettingsRegistry reg(store);
     if (reg.OpenKey("Select", false))
         s.Sel.MaskShallow = reg.ReadBoolDef("Mask0Depth", true);
     s.OnMaskShallowChanged = [&store](bool on) {

@@ -248,7 +248,7 @@ class TableWriter {
                 }
                 const double tstd =
                     src_.Settings.StdTemps[static_cast<std::size_t>(c.StdTempNo - 1)];
-                const TStdDypItem row = CrossingRow(s_, c, tstd);
+                const StdDepthRow row = CrossingRow(s_, c, tstd);
                 if (o_.Msdos)
                     out += prefix_;
                 AppendFixed(out, tstd, 2, f_.DecimalSeparator);
@@ -260,12 +260,12 @@ class TableWriter {
             }
             return;
         }
-        const std::vector<TStdDypItem>& rows = o_.Kind == TableExportKind::Sectioned
+        const std::vector<StdDepthRow>& rows = o_.Kind == TableExportKind::Sectioned
                                                    ? src_.Tables.SectionRows()
                                                    : src_.Tables.StdDepthRows();
         const int levelDecimals =
             o_.Kind == TableExportKind::Sectioned ? src_.Cat.Depth.Decimals : 0;
-        for (const TStdDypItem& row : rows) {
+        for (const StdDepthRow& row : rows) {
             if (o_.Msdos)
                 out += prefix_;
             AppendFixed(out, row.Level, levelDecimals, f_.DecimalSeparator);
@@ -294,7 +294,7 @@ class TableWriter {
         }
     }
 
-    double Concentration(const TStdDypItem& row, double saturation) const {
+    double Concentration(const StdDepthRow& row, double saturation) const {
         const double S = s_.Store.Flags().HasSalOrCond ? row.Salinity : 34.5;
         const double air = s_.Store.Ref(series_).AirPressure;
         return saturation / 100.0 *
@@ -307,7 +307,7 @@ class TableWriter {
     }
 
     // The channel values of a row with data, each followed by the delimiter.
-    void Values(std::string& out, const TStdDypItem& row) const {
+    void Values(std::string& out, const StdDepthRow& row) const {
         if (o_.Msdos) {
             MsdosValues(out, row);
             return;
@@ -368,7 +368,7 @@ class TableWriter {
     }
 
     // Fixed columns: an absent channel leaves its field empty.
-    void MsdosValues(std::string& out, const TStdDypItem& row) const {
+    void MsdosValues(std::string& out, const StdDepthRow& row) const {
         const ChannelCatalogue& cat = src_.Cat;
         const DerivedFlags& fl = s_.Store.Flags();
         const auto field = [&](bool present, double v, int decimals) {

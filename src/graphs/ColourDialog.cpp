@@ -34,23 +34,23 @@ std::string ColourLabel(ColourId id, std::string_view oxygenUnit) {
     return {};
 }
 
-TdlgColor::TdlgColor(const ColourSettings& current, std::int32_t buttonFaceBgr)
+ColourDialog::ColourDialog(const ColourSettings& current, std::int32_t buttonFaceBgr)
     : buttonFace_(buttonFaceBgr & 0xFFFFFF) {
     for (std::size_t k = 0; k < kColourCount; ++k)
         swatches_.Values[k] = ResolveColour(current.Values[k], buttonFace_);
 }
 
-void TdlgColor::Pick(ColourId id, std::int32_t bgr) {
+void ColourDialog::Pick(ColourId id, std::int32_t bgr) {
     swatches_[id] = bgr & 0xFFFFFF;
 }
 
-void TdlgColor::Defaults() {
+void ColourDialog::Defaults() {
     const ColourSettings d = DefaultColours();
     for (std::size_t k = 0; k < kColourCount; ++k)
         swatches_.Values[k] = ResolveColour(d.Values[k], buttonFace_);
 }
 
-ColourSettings TdlgColor::Ok(SettingsStore& store) const {
+ColourSettings ColourDialog::Ok(SettingsStore& store) const {
     ColourSettings chosen = swatches_;
     if (chosen[ColourId::LegendBackground] == buttonFace_)
         chosen[ColourId::LegendBackground] = kSystemButtonFace;

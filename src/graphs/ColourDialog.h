@@ -15,10 +15,10 @@ inline constexpr const char* kColourDialogCaption = "Set graphics parameters";
 // chosen oxygen unit ("mg/l", ...).
 std::string ColourLabel(ColourId id, std::string_view oxygenUnit);
 
-class TdlgColor {
+class ColourDialog {
   public:
     // `buttonFaceBgr`: the desktop's button face, 0x00BBGGRR.
-    TdlgColor(const ColourSettings& current, std::int32_t buttonFaceBgr);
+    ColourDialog(const ColourSettings& current, std::int32_t buttonFaceBgr);
 
     // The colour a swatch shows (0x00BBGGRR); the picker opens preset to it.
     std::int32_t Swatch(ColourId id) const { return swatches_[id]; }

@@ -62,27 +62,27 @@ std::string LabelOf(Quantity q, const Session& s, const ChannelCatalogue& cat,
 
 }  // namespace
 
-TScaleDialog::TScaleDialog(Session& s, const ChannelCatalogue& cat, Scaling& scaling,
+ScaleDialog::ScaleDialog(Session& s, const ChannelCatalogue& cat, Scaling& scaling,
                            char decimalSeparator)
     : s_(s), cat_(cat), scaling_(scaling), separator_(decimalSeparator) {
     for (std::size_t k = 0; k < kQuantityCount; ++k)
         rows_[k].Of = kScaleFieldOrder[k];
 }
 
-ScaleRow& TScaleDialog::Row(Quantity q) {
+ScaleRow& ScaleDialog::Row(Quantity q) {
     for (ScaleRow& r : rows_)
         if (r.Of == q)
             return r;
     return rows_[0];
 }
 
-void TScaleDialog::SetTexts(Quantity q, std::string minText, std::string maxText) {
+void ScaleDialog::SetTexts(Quantity q, std::string minText, std::string maxText) {
     ScaleRow& r = Row(q);
     r.MinText = std::move(minText);
     r.MaxText = std::move(maxText);
 }
 
-void TScaleDialog::Show() {
+void ScaleDialog::Show() {
     atShow_ = scaling_;
     if (scaling_.Manual)
         ChooseManual();
@@ -90,19 +90,19 @@ void TScaleDialog::Show() {
         ChooseAuto();
 }
 
-void TScaleDialog::ChooseAuto() {
+void ScaleDialog::ChooseAuto() {
     scaling_.Manual = false;
     // Without a file the automatic values are the defaults.
     scaling_.Values = AutomaticRanges(s_);
     Fill(false);
 }
 
-void TScaleDialog::ChooseManual() {
+void ScaleDialog::ChooseManual() {
     scaling_.Manual = true;
     Fill(true);
 }
 
-void TScaleDialog::Fill(bool editable) {
+void ScaleDialog::Fill(bool editable) {
     showingDefaults_ = !FileDisplayed(s_);
     const QuantityPresence has = PresenceOf(s_.Store.Flags());
     for (ScaleRow& r : rows_) {
@@ -123,7 +123,7 @@ void TScaleDialog::Fill(bool editable) {
     }
 }
 
-bool TScaleDialog::Ok() {
+bool ScaleDialog::Ok() {
     if (!scaling_.Manual)
         return false;
     const RangeValues data = showingDefaults_ ? scaling_.Values : AutomaticRanges(s_);
@@ -150,7 +150,7 @@ bool TScaleDialog::Ok() {
     return true;
 }
 
-void TScaleDialog::Cancel() {
+void ScaleDialog::Cancel() {
     // Choosing "Auto" already replaced the values: the typed ones come back
     // with the mode.
     scaling_ = atShow_;

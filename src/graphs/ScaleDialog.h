@@ -29,11 +29,11 @@ struct ScaleRow {
     std::string MinText, MaxText;
 };
 
-class TScaleDialog {
+class ScaleDialog {
   public:
     // `scaling` is the program's scaling, changed as the dialog's choices
     // are made; Cancel puts back what it was when the dialog was shown.
-    TScaleDialog(Session& s, const ChannelCatalogue& cat, Scaling& scaling,
+    ScaleDialog(Session& s, const ChannelCatalogue& cat, Scaling& scaling,
                  char decimalSeparator = '.');
 
     void Show();

@@ -2,11 +2,11 @@
 
 namespace vx {
 
-bool AuxUsable(const TQxObjComm& aux) {
+bool AuxUsable(const InstrumentPort& aux) {
     return aux.Port() != 0 || aux.SendUDP();
 }
 
-AuxSendResult SendProfileOnAux(TQxObjComm& aux, TQxObjComm& inst,
+AuxSendResult SendProfileOnAux(InstrumentPort& aux, InstrumentPort& inst,
                                const std::vector<std::string>& pieces, bool endWithEmptyLine) {
     const bool samePort =
         !inst.UseIP() && !aux.SendUDP() && aux.Port() != 0 && inst.Port() == aux.Port();

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx {
 
 // The auxiliary port can carry an export: a serial port is set, or its
 // output goes as UDP datagrams.
-bool AuxUsable(const TQxObjComm& aux);
+bool AuxUsable(const InstrumentPort& aux);
 
 struct AuxSendResult {
     bool Ok = true;
@@ -21,7 +21,7 @@ struct AuxSendResult {
 // empty line. The instrument port is closed first when it uses the same
 // serial port, and opened again afterwards; the auxiliary port is opened
 // for the export and closed again when it was not open before.
-AuxSendResult SendProfileOnAux(TQxObjComm& aux, TQxObjComm& inst,
+AuxSendResult SendProfileOnAux(InstrumentPort& aux, InstrumentPort& inst,
                                const std::vector<std::string>& pieces, bool endWithEmptyLine);
 
 }  // namespace vx

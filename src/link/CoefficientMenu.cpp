@@ -43,7 +43,7 @@ std::string DescribeWrite(const CoefWriteOutcome& o) {
     return text;
 }
 
-CoefficientMenu::CoefficientMenu(InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter)
+CoefficientMenu::CoefficientMenu(InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter)
     : dialogue_(dialogue), comm_(comm), waiter_(waiter) {}
 
 void CoefficientMenu::Tell(std::string_view text) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Dialogue.h"
-#include "QxObjComm.h"
+#include "InstrumentPort.h"
 #include "Waiter.h"
 
 namespace vx {
@@ -81,7 +81,7 @@ std::string DescribeWrite(const CoefWriteOutcome& o);
 
 class CoefficientMenu {
   public:
-    CoefficientMenu(InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter);
+    CoefficientMenu(InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter);
 
     // Progress texts ("Waking instrument") and each code as it is handled.
     std::function<void(std::string_view)> Status;
@@ -116,7 +116,7 @@ class CoefficientMenu {
     bool Aborted() const { return dialogue_.Aborted(); }
 
     InstrumentDialogue& dialogue_;
-    TQxObjComm& comm_;
+    InstrumentPort& comm_;
     Waiter& waiter_;
 };
 

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "data/TqxRegistry.h"
-#include "link/QxObjComm.h"
+#include "data/SettingsRegistry.h"
+#include "link/InstrumentPort.h"
 
 namespace vx {
 
@@ -169,8 +169,8 @@ CommParamForm LoadCommParamForm(const AppSettings& v, const LinkRuntime& rt,
     f.GpsSentence = v.GpsStringHeader;
     f.GpsUdpOn = v.GpsUdpOn;
     f.GpsUdpPort = std::to_string(v.GpsUdpPort);
-    f.FnStnNo = v.FnStnNo;
-    f.FnStnName = v.FnStnName;
+    f.FileNameStationNo = v.FileNameStationNo;
+    f.FileNameStationName = v.FileNameStationName;
     f.FnChannelNo = v.FnChannelNo;
     f.FnInstType = v.FnInstType;
     f.FnInstNo = v.FnInstNo;
@@ -296,8 +296,8 @@ CommChanges CommitCommParams(const CommParamForm& f, AppSettings& v, LinkRuntime
                 gpsPort && *gpsPort > 0 && *gpsPort <= 65535 ? *gpsPort : kDefaultGpsUdpPort);
 
     // 8. LX560 files, modem, mail.
-    put.Bool(kLx560, "fnStnNo", v.FnStnNo, f.FnStnNo);
-    put.Bool(kLx560, "fnStnName", v.FnStnName, f.FnStnName);
+    put.Bool(kLx560, "fnStnNo", v.FileNameStationNo, f.FileNameStationNo);
+    put.Bool(kLx560, "fnStnName", v.FileNameStationName, f.FileNameStationName);
     put.Bool(kLx560, "fnChannelNo", v.FnChannelNo, f.FnChannelNo);
     put.Bool(kLx560, "fnInstType", v.FnInstType, f.FnInstType);
     put.Bool(kLx560, "fnInstNo", v.FnInstNo, f.FnInstNo);

@@ -88,7 +88,7 @@ struct CommParamForm {
     bool GpsUdpOn = false;
     std::string GpsUdpPort;
     // "LX560 files"
-    bool FnStnNo = true, FnStnName = true, FnChannelNo = true;
+    bool FileNameStationNo = true, FileNameStationName = true, FnChannelNo = true;
     bool FnInstType = true, FnInstNo = true, FnDateTime = true;
     std::string Lx560Path;
     // "Modem"

@@ -110,7 +110,7 @@ class CallScope {
 
 }  // namespace
 
-InstrumentDialogue::InstrumentDialogue(TQxObjComm& instComm, Waiter& waiter, const Clock& clock,
+InstrumentDialogue::InstrumentDialogue(InstrumentPort& instComm, Waiter& waiter, const Clock& clock,
                                        Trace* trace)
     : comm_(instComm), waiter_(waiter), clock_(clock), trace_(trace) {
     lastCharMs_ = waiter_.Now();

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "QxObjComm.h"
+#include "InstrumentPort.h"
 #include "Waiter.h"
 #include "data/Interfaces.h"
 
@@ -116,7 +116,7 @@ class InstrumentDialogue {
     // A wake waits this long for a TCP connection to be made.
     static constexpr Millis kConnectWait = 5000;
 
-    InstrumentDialogue(TQxObjComm& instComm, Waiter& waiter, const Clock& clock,
+    InstrumentDialogue(InstrumentPort& instComm, Waiter& waiter, const Clock& clock,
                        Trace* trace = nullptr);
     ~InstrumentDialogue();
     InstrumentDialogue(const InstrumentDialogue&) = delete;
@@ -125,7 +125,7 @@ class InstrumentDialogue {
     // --- settings ------------------------------------------------------------
     // The auxiliary port (sonar output, GPS input) whose lamp and reopening
     // the pump looks after; nullptr: none.
-    void SetAuxComm(TQxObjComm* aux) { aux_ = aux; }
+    void SetAuxComm(InstrumentPort* aux) { aux_ = aux; }
     // The plain memo keeps 900 lines instead of 100.
     void SetFastPC(bool fast);
     void SetPrompter(Prompter* prompter) { prompter_ = prompter; }
@@ -260,11 +260,11 @@ class InstrumentDialogue {
     // CTS is on, or the modem layer knows the connection is up.
     bool LineUp();
 
-    TQxObjComm& comm_;
+    InstrumentPort& comm_;
     Waiter& waiter_;
     const Clock& clock_;
     Trace* trace_;
-    TQxObjComm* aux_ = nullptr;
+    InstrumentPort* aux_ = nullptr;
     Prompter* prompter_ = nullptr;
     CharacterSink* download_ = nullptr;
 

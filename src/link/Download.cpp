@@ -89,7 +89,7 @@ OptionalBits BitsOfCode(char a, char b) {
 
 }  // namespace
 
-Download::Download(Session& session, InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter,
+Download::Download(Session& session, InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter,
                    DownloadUi& ui)
     : s_(session), dialogue_(dialogue), comm_(comm), waiter_(waiter), ui_(ui) {}
 

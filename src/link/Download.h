@@ -22,7 +22,7 @@
 #include "Dialogue.h"
 #include "DownloadUi.h"
 #include "DumpGrammar.h"
-#include "QxObjComm.h"
+#include "InstrumentPort.h"
 #include "Waiter.h"
 #include "data/Session.h"
 
@@ -107,7 +107,7 @@ class Download final : public CharacterSink {
     // coming after it is given up: the far end has nothing more to say.
     static constexpr int kMaxSilentReconnects = 3;
 
-    Download(Session& session, InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter,
+    Download(Session& session, InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter,
              DownloadUi& ui);
     ~Download() override;
     Download(const Download&) = delete;
@@ -211,7 +211,7 @@ class Download final : public CharacterSink {
 
     Session& s_;
     InstrumentDialogue& dialogue_;
-    TQxObjComm& comm_;
+    InstrumentPort& comm_;
     Waiter& waiter_;
     DownloadUi& ui_;
     DownloadRequest request_;
@@ -307,7 +307,7 @@ std::string DownloadBaseName(const std::string& chosen);
 
 // A silent readout for the call routines: a Download in silent mode into
 // `fileName` (empty: into memory only), as InstrumentDialogue's hook.
-DownloadResult RunSilentDownload(Session& session, InstrumentDialogue& dialogue, TQxObjComm& comm,
+DownloadResult RunSilentDownload(Session& session, InstrumentDialogue& dialogue, InstrumentPort& comm,
                                  Waiter& waiter, const std::string& fileName);
 
 }  // namespace vx

@@ -196,7 +196,7 @@ bool Download::SaveAtEnd() {
     return true;
 }
 
-DownloadResult RunSilentDownload(Session& session, InstrumentDialogue& dialogue, TQxObjComm& comm,
+DownloadResult RunSilentDownload(Session& session, InstrumentDialogue& dialogue, InstrumentPort& comm,
                                  Waiter& waiter, const std::string& fileName) {
     DownloadUi none;
     Download d(session, dialogue, comm, waiter, none);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "link/NmeaPosition.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/UdpReceiver.h"
 
 namespace vx {
@@ -19,7 +19,7 @@ class GpsLink {
     // At most this many datagrams are taken per poll.
     static constexpr int kDatagramsPerPoll = 100;
 
-    explicit GpsLink(TQxObjComm* aux) : aux_(aux) {}
+    explicit GpsLink(InstrumentPort* aux) : aux_(aux) {}
 
     // The sentence taken ("GPGGA", "GPRMC", "PGGLL"); others give GGA.
     void SetSentence(std::string_view name);
@@ -47,7 +47,7 @@ class GpsLink {
   private:
     void Line(const std::string& sentence);
 
-    TQxObjComm* aux_;
+    InstrumentPort* aux_;
     GpsStream stream_;
     UdpReceiver udp_;
 };

@@ -16,7 +16,7 @@ std::uint32_t Speed(std::int32_t baud) {
 
 }  // namespace
 
-void ApplyInstSettings(const AppSettings& v, TQxObjComm& inst) {
+void ApplyInstSettings(const AppSettings& v, InstrumentPort& inst) {
     CommProperties p = inst.Properties();
     p.Port = PortNumber(v.CommPort);
     p.Baud = Speed(v.Vx800Baud);
@@ -37,7 +37,7 @@ void ApplyInstSettings(const AppSettings& v, TQxObjComm& inst) {
     inst.RadioAddr = v.InstRadioAddr;
 }
 
-void ApplyAuxSettings(const AppSettings& v, TQxObjComm& aux) {
+void ApplyAuxSettings(const AppSettings& v, InstrumentPort& aux) {
     CommProperties p = aux.Properties();
     p.Port = PortNumber(v.AuxPort);
     p.Baud = Speed(v.AuxBaud);
@@ -54,8 +54,8 @@ void ApplyAuxSettings(const AppSettings& v, TQxObjComm& aux) {
     aux.SetProperties(p);
 }
 
-bool ReopenAfterCommParams(const AppSettings& v, const CommChanges& c, TQxObjComm& inst,
-                           TQxObjComm& aux) {
+bool ReopenAfterCommParams(const AppSettings& v, const CommChanges& c, InstrumentPort& inst,
+                           InstrumentPort& aux) {
     if (c.InstChanged) {
         inst.Close();
         ApplyInstSettings(v, inst);
@@ -75,7 +75,7 @@ bool ReopenAfterCommParams(const AppSettings& v, const CommChanges& c, TQxObjCom
     return true;
 }
 
-void WithPortsClosed(TQxObjComm& inst, TQxObjComm& aux, const std::function<void()>& run) {
+void WithPortsClosed(InstrumentPort& inst, InstrumentPort& aux, const std::function<void()>& run) {
     const bool instOpen = inst.IsOpen() || inst.Connecting();
     const bool auxOpen = aux.IsOpen() || aux.Connecting();
     inst.Close();

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx {
 

@@ -11,7 +11,7 @@ std::array<std::string, 4> RinkoCodes(int channel) {
     return {"AO", "BO", "CO", "DO"};
 }
 
-RinkoSession::RinkoSession(InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter)
+RinkoSession::RinkoSession(InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter)
     : menu_(dialogue, comm, waiter) {
     menu_.Status = [this](std::string_view text) { Set(std::string(text)); };
     menu_.CodeDone = [this](std::string_view code) {

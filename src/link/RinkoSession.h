@@ -26,7 +26,7 @@ std::array<std::string, 4> RinkoCodes(int channel);
 
 class RinkoSession {
   public:
-    RinkoSession(InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter);
+    RinkoSession(InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter);
 
     // Each status text as it changes.
     std::function<void(const std::string&)> Status;

@@ -11,7 +11,7 @@
 
 #include "export/SonarSentences.h"
 #include "link/LiveLine.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx {
 
@@ -20,7 +20,7 @@ class SonarOutput {
     // Nothing is built while more than this many bytes wait on the instrument port.
     static constexpr std::uint32_t kInstrumentBacklog = 30;
 
-    SonarOutput(TQxObjComm& aux, TQxObjComm& inst) : aux_(aux), inst_(inst) {}
+    SonarOutput(InstrumentPort& aux, InstrumentPort& inst) : aux_(aux), inst_(inst) {}
 
     bool On = false;
     int Format = 0;  // 0..9, as SonarSentence numbers them
@@ -51,8 +51,8 @@ class SonarOutput {
   private:
     void Send(const std::string& bytes);
 
-    TQxObjComm& aux_;
-    TQxObjComm& inst_;
+    InstrumentPort& aux_;
+    InstrumentPort& inst_;
     LiveValues values_;
     long long sent_ = 0;
     long long dropped_ = 0;

@@ -1,6 +1,6 @@
 // The byte streams under the communication port: a serial line, a TCP
 // client connection, UDP output, or an in-memory pipe to a simulator. The
-// port (TQxObjComm) keeps the rules; a transport only moves bytes and sets
+// port (InstrumentPort) keeps the rules; a transport only moves bytes and sets
 // line states. All calls return at once, except Write, which may block up to
 // its write time-outs like a serial driver does.
 #pragma once

@@ -35,7 +35,7 @@ TDateTime FirstStartAt(TDateTime now, int hour, int minute) {
     return today <= now ? today + 1.0 : today;
 }
 
-CallRun::CallRun(ModemControl& modem, InstrumentDialogue& dialogue, TQxObjComm& comm,
+CallRun::CallRun(ModemControl& modem, InstrumentDialogue& dialogue, InstrumentPort& comm,
                  Waiter& waiter, const Clock& clock, StationRegister& reg,
                  std::string readoutFolder)
     : modem_(modem),

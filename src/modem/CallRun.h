@@ -14,7 +14,7 @@
 
 #include "data/Interfaces.h"
 #include "link/Dialogue.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/Waiter.h"
 #include "modem/ModemControl.h"
 #include "modem/StationRegister.h"
@@ -43,7 +43,7 @@ class CallRun {
     // A dropped connection is dialled again at most this many times.
     static constexpr int kRedials = 6;
 
-    CallRun(ModemControl& modem, InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter,
+    CallRun(ModemControl& modem, InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter,
             const Clock& clock, StationRegister& reg, std::string readoutFolder);
     ~CallRun();
     CallRun(const CallRun&) = delete;
@@ -93,7 +93,7 @@ class CallRun {
 
     ModemControl& modem_;
     InstrumentDialogue& dialogue_;
-    TQxObjComm& comm_;
+    InstrumentPort& comm_;
     Waiter& waiter_;
     const Clock& clock_;
     StationRegister& reg_;

@@ -39,7 +39,7 @@ int CountAfter(std::string_view s) {
 
 }  // namespace
 
-IridiumLink::IridiumLink(TQxObjComm& comm, Waiter& waiter, const AppSettings& settings)
+IridiumLink::IridiumLink(InstrumentPort& comm, Waiter& waiter, const AppSettings& settings)
     : comm_(comm), waiter_(waiter), v_(settings) {}
 
 bool IridiumLink::DownloadFlag() const {

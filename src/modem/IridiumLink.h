@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "data/AppSettings.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/Waiter.h"
 
 namespace vx {
@@ -26,7 +26,7 @@ inline constexpr char kXoff = 0x13;
 
 class IridiumLink {
   public:
-    IridiumLink(TQxObjComm& comm, Waiter& waiter, const AppSettings& settings);
+    IridiumLink(InstrumentPort& comm, Waiter& waiter, const AppSettings& settings);
 
     // Over an Iridium connection (the modem layer's flag).
     std::function<bool()> Connection;
@@ -74,7 +74,7 @@ class IridiumLink {
     void Send(char c);
     void Status(std::string_view text);
 
-    TQxObjComm& comm_;
+    InstrumentPort& comm_;
     Waiter& waiter_;
     const AppSettings& v_;
 

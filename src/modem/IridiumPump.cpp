@@ -8,7 +8,7 @@ constexpr std::size_t kMaxPartial = 4096;
 
 }  // namespace
 
-IridiumPump::IridiumPump(InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter,
+IridiumPump::IridiumPump(InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter,
                          const AppSettings& settings, std::function<bool()> connection)
     : dialogue_(dialogue), link_(comm, waiter, settings), previous_(dialogue.Hooks) {
     link_.Connection = std::move(connection);

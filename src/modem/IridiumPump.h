@@ -10,7 +10,7 @@
 
 #include "data/AppSettings.h"
 #include "link/Dialogue.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/Waiter.h"
 #include "modem/IridiumLink.h"
 
@@ -21,7 +21,7 @@ class IridiumPump {
     // `connection` tells whether a call over the satellite modem is up.
     // Chains itself in front of the dialogue's Text, Line, Key, PumpTasks and
     // ModemFailure hooks; they are put back when it goes.
-    IridiumPump(InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter,
+    IridiumPump(InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter,
                 const AppSettings& settings, std::function<bool()> connection);
     ~IridiumPump();
     IridiumPump(const IridiumPump&) = delete;

@@ -10,7 +10,7 @@
 
 namespace vx {
 
-Lx560Download::Lx560Download(InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter)
+Lx560Download::Lx560Download(InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter)
     : dialogue_(dialogue), comm_(comm), waiter_(waiter) {}
 
 Lx560Download::~Lx560Download() {

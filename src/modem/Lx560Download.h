@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "link/Dialogue.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/Waiter.h"
 #include "modem/Lx560Files.h"
 
@@ -24,7 +24,7 @@ class Lx560Download final : public CharacterSink {
   public:
     static constexpr std::size_t kMaxLine = 4096;
 
-    Lx560Download(InstrumentDialogue& dialogue, TQxObjComm& comm, Waiter& waiter);
+    Lx560Download(InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter);
     ~Lx560Download() override;
     Lx560Download(const Lx560Download&) = delete;
     Lx560Download& operator=(const Lx560Download&) = delete;
@@ -62,7 +62,7 @@ class Lx560Download final : public CharacterSink {
     void End();
 
     InstrumentDialogue& dialogue_;
-    TQxObjComm& comm_;
+    InstrumentPort& comm_;
     Waiter& waiter_;
     std::FILE* files_[2] = {nullptr, nullptr};
     std::string paths_[2];

@@ -48,8 +48,8 @@ std::optional<long> WholeNumber(std::string_view text) {
 
 Lx560NameParts NamePartsOf(const AppSettings& v) {
     Lx560NameParts p;
-    p.StnNo = v.FnStnNo;
-    p.StnName = v.FnStnName;
+    p.StationNo = v.FileNameStationNo;
+    p.StationName = v.FileNameStationName;
     p.ChannelNo = v.FnChannelNo;
     p.InstType = v.FnInstType;
     p.InstNo = v.FnInstNo;
@@ -128,8 +128,8 @@ std::string Lx560FileName(const Lx560NameParts& parts, const Lx560Station& stati
         if (on)
             name += SafeNamePart(part) + "_";
     };
-    add(parts.StnNo, std::to_string(station.Number));
-    add(parts.StnName, station.Name);
+    add(parts.StationNo, std::to_string(station.Number));
+    add(parts.StationName, station.Name);
     add(parts.ChannelNo, "CH" + std::to_string(channel));
     add(parts.InstType, c.Type);
     add(parts.InstNo, std::to_string(c.Serial));

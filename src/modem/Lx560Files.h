@@ -29,7 +29,7 @@ namespace vx {
 struct AppSettings;
 
 struct Lx560NameParts {
-    bool StnNo = true, StnName = true, ChannelNo = true, InstType = true, InstNo = true,
+    bool StationNo = true, StationName = true, ChannelNo = true, InstType = true, InstNo = true,
          DateTime = true;
 };
 Lx560NameParts NamePartsOf(const AppSettings& settings);

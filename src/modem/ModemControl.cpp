@@ -30,7 +30,7 @@ bool Blank(std::string_view s) {
 
 }  // namespace
 
-ModemControl::ModemControl(TQxObjComm& comm, InstrumentDialogue& dialogue, Waiter& waiter,
+ModemControl::ModemControl(InstrumentPort& comm, InstrumentDialogue& dialogue, Waiter& waiter,
                            const AppSettings& settings)
     : comm_(comm), dialogue_(dialogue), waiter_(waiter), v_(settings) {
     DialogueHooks& h = dialogue_.Hooks;

@@ -15,7 +15,7 @@
 
 #include "data/AppSettings.h"
 #include "link/Dialogue.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/Waiter.h"
 #include "modem/StationRegister.h"
 
@@ -48,7 +48,7 @@ class ModemControl {
 
     // `settings` is read at each use (the modem type, init strings, the
     // fixed-baud options and the instrument's own line settings).
-    ModemControl(TQxObjComm& comm, InstrumentDialogue& dialogue, Waiter& waiter,
+    ModemControl(InstrumentPort& comm, InstrumentDialogue& dialogue, Waiter& waiter,
                  const AppSettings& settings);
     ~ModemControl();
     ModemControl(const ModemControl&) = delete;
@@ -119,7 +119,7 @@ class ModemControl {
     void LineSeen(const std::string& line);
     void Reopen();
 
-    TQxObjComm& comm_;
+    InstrumentPort& comm_;
     InstrumentDialogue& dialogue_;
     Waiter& waiter_;
     const AppSettings& v_;

@@ -6,7 +6,7 @@
 
 namespace vx {
 
-StationReadout::StationReadout(Session& session, InstrumentDialogue& dialogue, TQxObjComm& comm,
+StationReadout::StationReadout(Session& session, InstrumentDialogue& dialogue, InstrumentPort& comm,
                                Waiter& waiter)
     : session_(session), dialogue_(dialogue), comm_(comm), waiter_(waiter) {
     previousRun_ = dialogue_.Hooks.RunDownload;

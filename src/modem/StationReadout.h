@@ -11,7 +11,7 @@
 #include "data/Session.h"
 #include "link/Dialogue.h"
 #include "link/Download.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/Waiter.h"
 
 namespace vx {
@@ -24,7 +24,7 @@ class StationReadout {
 
     // Installs itself as the dialogue's RunDownload and DeleteDownloadedFiles
     // hooks; the previous hooks are put back when it goes.
-    StationReadout(Session& session, InstrumentDialogue& dialogue, TQxObjComm& comm,
+    StationReadout(Session& session, InstrumentDialogue& dialogue, InstrumentPort& comm,
                    Waiter& waiter);
     ~StationReadout();
     StationReadout(const StationReadout&) = delete;
@@ -52,7 +52,7 @@ class StationReadout {
   private:
     Session& session_;
     InstrumentDialogue& dialogue_;
-    TQxObjComm& comm_;
+    InstrumentPort& comm_;
     Waiter& waiter_;
     std::function<DownloadResult(const std::string&)> previousRun_;
     std::function<void()> previousDelete_;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "charts/GraphPage.h"
-#include "charts/TChartQX.h"
+#include "charts/ChartPlot.h"
 #include "print/PrinterPage.h"
 #include "print/Printouts.h"
 #include "views/LegendText.h"
@@ -16,7 +16,7 @@ namespace {
 
 // The chart laid out at the target's size in screen pixels and drawn
 // scaled to printer pixels; a white curve is drawn black on paper.
-void PrintChart(QPainter& p, TChartQX& chart, const QRect& target, double printerDpi) {
+void PrintChart(QPainter& p, ChartPlot& chart, const QRect& target, double printerDpi) {
     const double ratio = std::max(chart.logicalDpiX(), 1) / printerDpi;
     const QSize screenSize = chart.size();
     const bool wasHidden = chart.isHidden();

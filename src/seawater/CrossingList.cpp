@@ -52,10 +52,10 @@ CrossingList BuildCrossingList(Session& s, const std::array<double, kStdTempCoun
     return list;
 }
 
-TStdDypItem CrossingRow(Session& s, const Crossing& c, double stdTemp) {
+StdDepthRow CrossingRow(Session& s, const Crossing& c, double stdTemp) {
     const MeasStore& st = s.Store;
     if (c.Index == kNoCrossing || c.Index < 1 || c.Index >= st.Count()) {
-        TStdDypItem none;
+        StdDepthRow none;
         none.Temperature = stdTemp;
         return none;
     }
@@ -63,7 +63,7 @@ TStdDypItem CrossingRow(Session& s, const Crossing& c, double stdTemp) {
     const double t0 = st.RecordAt(c.Index - 1).Temperature;
     const double t1 = st.RecordAt(c.Index).Temperature;
     const double f = t1 != t0 ? (stdTemp - t0) / (t1 - t0) : 0.0;
-    TStdDypItem row = RowInterpolator(s).At(f, c.Index - 1, c.Index);
+    StdDepthRow row = RowInterpolator(s).At(f, c.Index - 1, c.Index);
     row.Temperature = stdTemp;
     const double d0 = MeasurementDepth(s, c.Index - 1);
     row.Level = row.LevelCopy = d0 + (MeasurementDepth(s, c.Index) - d0) * f;

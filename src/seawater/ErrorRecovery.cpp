@@ -87,7 +87,7 @@ int FillGaps(Session& s) {
 
     // The old contents; the store is then rebuilt from position 0.
     std::vector<MeasRecord> records(static_cast<std::size_t>(oldCount));
-    std::vector<TMeasObj::Pair> optional(static_cast<std::size_t>(oldCount));
+    std::vector<OptionalChannelStore::Pair> optional(static_cast<std::size_t>(oldCount));
     std::vector<float> oxygen(withOxygen ? static_cast<std::size_t>(oldCount) : 0);
     std::vector<Position> positions(withPositions ? static_cast<std::size_t>(oldCount) : 0);
     for (int j = 0; j < oldCount; ++j) {
@@ -105,7 +105,7 @@ int FillGaps(Session& s) {
     std::vector<int> newIndex(static_cast<std::size_t>(oldCount), -1);
     const long long first = records[0].MeasNo;
     float prevOxygen = 0.0f;
-    TMeasObj::Pair prevOptional{static_cast<float>(kMissing), static_cast<float>(kMissing)};
+    OptionalChannelStore::Pair prevOptional{static_cast<float>(kMissing), static_cast<float>(kMissing)};
     Position prevPosition{};
     int i = 0, j = 0;
     while (j < oldCount && i < kMaxRecords) {

@@ -10,7 +10,7 @@
 
 namespace vx {
 
-// Caption of the error-list dialog (TErrListDlg).
+// Caption of the error-list dialog (ErrorListDialog).
 inline constexpr const char* kErrorListCaption = "Error list";
 
 // A value below this counts as invalid in error recovery.

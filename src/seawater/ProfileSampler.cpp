@@ -39,17 +39,17 @@ double ProfileSampler::Temperature(int i) const {
     return s_.Store.RecordAt(i).Temperature;
 }
 
-TStdDypItem ProfileSampler::EmptyRow(double level) {
-    TStdDypItem row;
+StdDepthRow ProfileSampler::EmptyRow(double level) {
+    StdDepthRow row;
     row.Level = row.LevelCopy = level;
     return row;
 }
 
-TStdDypItem RowInterpolator::At(double f, int p, int q) const {
+StdDepthRow RowInterpolator::At(double f, int p, int q) const {
     const MeasRecord& a = s_.Store.RecordAt(p);
     const MeasRecord& b = s_.Store.RecordAt(q);
     const auto mix = [f](double u, double v) { return u + (v - u) * f; };
-    TStdDypItem row;
+    StdDepthRow row;
     row.HasData = true;
     row.Salinity = mix(a.Salinity, b.Salinity);
     row.Conductivity = mix(a.Conductivity, b.Conductivity);
@@ -64,17 +64,17 @@ TStdDypItem RowInterpolator::At(double f, int p, int q) const {
     return row;
 }
 
-TStdDypItem ProfileSampler::Interpolated(double level, int p, int q) {
+StdDepthRow ProfileSampler::Interpolated(double level, int p, int q) {
     const double sp = Depth(p), sq = Depth(q);
     const double f = sq == sp ? 0.0 : (level - sp) / (sq - sp);
-    TStdDypItem row = rows_.At(f, p, q);
+    StdDepthRow row = rows_.At(f, p, q);
     row.Level = row.LevelCopy = level;
     return row;
 }
 
-void ProfileSampler::SetColumnValues(std::vector<TStdDypItem>& rows) const {
+void ProfileSampler::SetColumnValues(std::vector<StdDepthRow>& rows) const {
     double densitySum = 0, soundSum = 0, previous = 0;
-    for (TStdDypItem& row : rows) {
+    for (StdDepthRow& row : rows) {
         if (!row.HasData)
             continue;
         const double level = row.Level;

@@ -16,7 +16,7 @@ class RowInterpolator {
   public:
     explicit RowInterpolator(Session& s);
     // The row at fraction f of the way from p to q; Level left at 0.
-    TStdDypItem At(double f, int p, int q) const;
+    StdDepthRow At(double f, int p, int q) const;
 
   private:
     Session& s_;
@@ -39,12 +39,12 @@ class ProfileSampler {
     double Temperature(int i) const;
 
     // Row at `level` between measurements p (earlier) and q (later).
-    TStdDypItem Interpolated(double level, int p, int q);
-    static TStdDypItem EmptyRow(double level);
+    StdDepthRow Interpolated(double level, int p, int q);
+    static StdDepthRow EmptyRow(double level);
 
     // Gravity and the depth-weighted averages of density and sound velocity
     // down each row of a finished table.
-    void SetColumnValues(std::vector<TStdDypItem>& rows) const;
+    void SetColumnValues(std::vector<StdDepthRow>& rows) const;
 
     Session& Owner() const { return s_; }
 
@@ -58,11 +58,11 @@ class ProfileSampler {
 };
 
 // The builders over a sampled selection (one sampler serves every table).
-std::vector<TStdDypItem> StdDepthRows(ProfileSampler& p,
+std::vector<StdDepthRow> StdDepthRows(ProfileSampler& p,
                                       const std::array<int, kStdDepthCount>& depths, bool upCast);
-std::vector<TStdDypItem> SectionedRows(ProfileSampler& p,
+std::vector<StdDepthRow> SectionedRows(ProfileSampler& p,
                                        const std::array<DepthSection, 3>& sections,
                                        const MultiPassSettings& multiPass, bool upCast,
-                                       std::vector<TStdDypAvgItem>& windows);
+                                       std::vector<StdDepthAverage>& windows);
 
 }  // namespace vx

@@ -22,8 +22,8 @@ constexpr std::size_t kMaxWindowRows = 2000000;
 // Closes averaging windows as the passes walk through the record.
 class WindowClock {
   public:
-    WindowClock(Session& s, int first, int minutes, std::vector<TStdDypAvgItem>& windows,
-                const std::vector<TStdDypSumItem>& sums)
+    WindowClock(Session& s, int first, int minutes, std::vector<StdDepthAverage>& windows,
+                const std::vector<StdDepthSum>& sums)
         : first_(first), seconds_(60.0 * minutes), windows_(windows), sums_(sums) {
         // An interval of 0 is the fastest sampling, five measurements a second.
         interval_ = s.Sel.SelInterval > 0 ? s.Sel.SelInterval : 0.2;
@@ -41,12 +41,12 @@ class WindowClock {
     void Close() {
         if (rowsKept_ + sums_.size() > kMaxWindowRows)
             return;
-        TStdDypAvgItem window;
+        StdDepthAverage window;
         window.Time = start_ + elapsed_ / kSecondsPerDay;
         const DateBytes stamp = BytesFromDateTime(window.Time);
         window.Rows.reserve(sums_.size());
-        for (const TStdDypSumItem& sum : sums_) {
-            TStdDypItem row = Average(sum);
+        for (const StdDepthSum& sum : sums_) {
+            StdDepthRow row = Average(sum);
             row.Year = stamp.Year;
             row.Month = stamp.Month;
             row.Day = stamp.Day;
@@ -60,13 +60,13 @@ class WindowClock {
     }
 
   private:
-    static TStdDypItem Average(const TStdDypSumItem& sum) {
+    static StdDepthRow Average(const StdDepthSum& sum) {
         // A position no pass reached keeps its level and shows no values.
         if (sum.Count == 0)
             return ProfileSampler::EmptyRow(sum.Sum.Level);
         const double n = sum.Count;
         const float nf = static_cast<float>(sum.Count);
-        TStdDypItem row = sum.Sum;
+        StdDepthRow row = sum.Sum;
         row.HasData = true;
         row.Salinity /= n;
         row.Conductivity /= n;
@@ -90,8 +90,8 @@ class WindowClock {
     TDateTime start_ = 0;
     double elapsed_ = 0;
     std::size_t rowsKept_ = 0;
-    std::vector<TStdDypAvgItem>& windows_;
-    const std::vector<TStdDypSumItem>& sums_;
+    std::vector<StdDepthAverage>& windows_;
+    const std::vector<StdDepthSum>& sums_;
 };
 
 class SectionPass {
@@ -101,15 +101,15 @@ class SectionPass {
         : p_(p), sections_(sections), upCast_(upCast), clock_(clock) {}
 
     // One walk from measurement a to b with bottom c.
-    std::vector<TStdDypItem> Run(int a, int b, int c) {
-        std::vector<TStdDypItem> rows = upCast_ ? Up(b, c) : Down(a, b);
+    std::vector<StdDepthRow> Run(int a, int b, int c) {
+        std::vector<StdDepthRow> rows = upCast_ ? Up(b, c) : Down(a, b);
         p_.SetColumnValues(rows);
         return rows;
     }
 
   private:
-    std::vector<TStdDypItem> Down(int a, int b) {
-        std::vector<TStdDypItem> rows;
+    std::vector<StdDepthRow> Down(int a, int b) {
+        std::vector<StdDepthRow> rows;
         SectionGrid grid(sections_);
         grid.StartAtTop();
         int previous = a;
@@ -134,8 +134,8 @@ class SectionPass {
         return rows;
     }
 
-    std::vector<TStdDypItem> Up(int b, int c) {
-        std::deque<TStdDypItem> rows;
+    std::vector<StdDepthRow> Up(int b, int c) {
+        std::deque<StdDepthRow> rows;
         SectionGrid grid(sections_);
         int previous = c;
         double minimum = p_.Depth(c);
@@ -166,14 +166,14 @@ class SectionPass {
     WindowClock* clock_;
 };
 
-void AddToSums(const std::vector<TStdDypItem>& rows, std::vector<TStdDypSumItem>& sums) {
+void AddToSums(const std::vector<StdDepthRow>& rows, std::vector<StdDepthSum>& sums) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const TStdDypItem& row = rows[r];
+        const StdDepthRow& row = rows[r];
         if (r >= sums.size()) {
             sums.push_back({row, row.HasData ? 1 : 0});
             continue;
         }
-        TStdDypSumItem& sum = sums[r];
+        StdDepthSum& sum = sums[r];
         if (!row.HasData)
             continue;
         if (sum.Count == 0) {
@@ -183,7 +183,7 @@ void AddToSums(const std::vector<TStdDypItem>& rows, std::vector<TStdDypSumItem>
             sum.Count = 1;
             continue;
         }
-        TStdDypItem& s = sum.Sum;
+        StdDepthRow& s = sum.Sum;
         s.Salinity += row.Salinity;
         s.Conductivity += row.Conductivity;
         s.Temperature += row.Temperature;
@@ -231,21 +231,21 @@ std::vector<int> TurningPointsOf(const ProfileSampler& p) {
     return points;
 }
 
-std::vector<TStdDypItem> Assemble(const std::vector<TStdDypAvgItem>& windows, int maxDepth) {
+std::vector<StdDepthRow> Assemble(const std::vector<StdDepthAverage>& windows, int maxDepth) {
     std::size_t longest = 0;
-    for (const TStdDypAvgItem& w : windows)
+    for (const StdDepthAverage& w : windows)
         longest = std::max(longest, w.Rows.size());
-    std::vector<TStdDypItem> table;
+    std::vector<StdDepthRow> table;
     for (std::size_t r = 0; r < longest; ++r)
-        for (const TStdDypAvgItem& w : windows)
+        for (const StdDepthAverage& w : windows)
             if (r < w.Rows.size() && (maxDepth == 0 || w.Rows[r].LevelCopy <= maxDepth))
                 table.push_back(w.Rows[r]);
     return table;
 }
 
-std::vector<TStdDypItem> MultiPass(ProfileSampler& p, const std::array<DepthSection, 3>& sections,
+std::vector<StdDepthRow> MultiPass(ProfileSampler& p, const std::array<DepthSection, 3>& sections,
                                    const MultiPassSettings& m, bool upCast,
-                                   std::vector<TStdDypAvgItem>& windows) {
+                                   std::vector<StdDepthAverage>& windows) {
     std::vector<int> points = TurningPointsOf(p);
     if (points.size() < 2)
         return {};
@@ -254,7 +254,7 @@ std::vector<TStdDypItem> MultiPass(ProfileSampler& p, const std::array<DepthSect
     if (points.size() % 2 == 0)
         points.push_back(0);
 
-    std::vector<TStdDypSumItem> sums;
+    std::vector<StdDepthSum> sums;
     WindowClock clock(p.Owner(), p.First(), std::max(m.AvgTimeMinutes, 1), windows, sums);
     SectionPass pass(p, sections, upCast, &clock);
     for (std::size_t k = 0; k + 2 < points.size(); k += 2)
@@ -271,10 +271,10 @@ std::vector<int> TurningPoints(Session& s) {
     return p.Empty() ? std::vector<int>{} : TurningPointsOf(p);
 }
 
-std::vector<TStdDypItem> SectionedRows(ProfileSampler& p,
+std::vector<StdDepthRow> SectionedRows(ProfileSampler& p,
                                        const std::array<DepthSection, 3>& sections,
                                        const MultiPassSettings& multiPass, bool upCast,
-                                       std::vector<TStdDypAvgItem>& windows) {
+                                       std::vector<StdDepthAverage>& windows) {
     windows.clear();
     if (p.Empty())
         return {};
@@ -283,10 +283,10 @@ std::vector<TStdDypItem> SectionedRows(ProfileSampler& p,
     return SectionPass(p, sections, upCast, nullptr).Run(p.First(), p.Last(), p.Bottom());
 }
 
-std::vector<TStdDypItem> BuildSectionedTable(Session& s,
+std::vector<StdDepthRow> BuildSectionedTable(Session& s,
                                              const std::array<DepthSection, 3>& sections,
                                              const MultiPassSettings& multiPass,
-                                             std::vector<TStdDypAvgItem>& windows) {
+                                             std::vector<StdDepthAverage>& windows) {
     SelectedSeriesScope scope(s);
     ProfileSampler p(s);
     return SectionedRows(p, sections, multiPass, s.Sel.UpCast, windows);

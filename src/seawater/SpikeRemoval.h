@@ -29,7 +29,7 @@ struct SpikeCheckBox {
     bool Enabled = true;
 };
 
-// The dialog TDeleteDlg without its widgets.
+// The dialog DeleteDialog without its widgets.
 struct SpikeForm {
     std::string Caption = kSpikeDialogCaption;
     std::string FirstText;  // Edit1: first measurement number to delete

@@ -11,9 +11,9 @@ TableSettings TableSettingsOf(const AppSettings& values) {
     t.StdDepths = values.StdDepths;
     t.StdTemps = values.StdTemps;
     t.Sections = values.Sections;
-    t.MultiPass.Enabled = values.ShowDypSectSnitt;
-    t.MultiPass.MaxDepth = values.StdDypAvgMax;
-    t.MultiPass.AvgTimeMinutes = std::max(values.StdDypAvgTime, 1);
+    t.MultiPass.Enabled = values.MultiPassShown;
+    t.MultiPass.MaxDepth = values.MultiPassMaxDepth;
+    t.MultiPass.AvgTimeMinutes = std::max(values.MultiPassAvgMinutes, 1);
     return t;
 }
 

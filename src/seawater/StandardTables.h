@@ -16,7 +16,7 @@
 namespace vx {
 
 // One row of any depth table.
-struct TStdDypItem {
+struct StdDepthRow {
     bool HasData = false;  // false: a level the profile does not reach
     // Time stamp of the averaging window (multi-pass rows only); year mod 100.
     std::uint8_t Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
@@ -32,15 +32,15 @@ struct TStdDypItem {
 };
 
 // Sums of the rows at one position of the passes, and how many had data.
-struct TStdDypSumItem {
-    TStdDypItem Sum;
+struct StdDepthSum {
+    StdDepthRow Sum;
     int Count = 0;
 };
 
 // The averages of all passes completed when one averaging window closed.
-struct TStdDypAvgItem {
+struct StdDepthAverage {
     TDateTime Time = 0;
-    std::vector<TStdDypItem> Rows;
+    std::vector<StdDepthRow> Rows;
 };
 
 struct MultiPassSettings {
@@ -110,35 +110,35 @@ class StandardTables {
     void InvalidateCrossings() { crossings_.Valid = false; }
     void Clear();
 
-    const std::vector<TStdDypItem>& StdDepthRows() const { return stdDepth_; }
-    const std::vector<TStdDypItem>& SectionRows() const { return sectioned_; }
-    const std::vector<TStdDypAvgItem>& Windows() const { return windows_; }
+    const std::vector<StdDepthRow>& StdDepthRows() const { return stdDepth_; }
+    const std::vector<StdDepthRow>& SectionRows() const { return sectioned_; }
+    const std::vector<StdDepthAverage>& Windows() const { return windows_; }
     // Levels of each section down to the greatest selected depth.
     const std::array<int, 3>& SectionLevels() const { return levelCounts_; }
 
   private:
-    std::vector<TStdDypItem> stdDepth_;
-    std::vector<TStdDypItem> sectioned_;
-    std::vector<TStdDypAvgItem> windows_;
+    std::vector<StdDepthRow> stdDepth_;
+    std::vector<StdDepthRow> sectioned_;
+    std::vector<StdDepthAverage> windows_;
     std::array<int, 3> levelCounts_{0, 0, 0};
     CrossingList crossings_;
 };
 
 // The builders, for the selected range of `s` (its statistics computed).
-std::vector<TStdDypItem> BuildStdDepthTable(Session& s,
+std::vector<StdDepthRow> BuildStdDepthTable(Session& s,
                                             const std::array<int, kStdDepthCount>& depths);
 // The sectioned table; in multi-pass mode `windows` receives the averaging
 // windows the table was assembled from.
-std::vector<TStdDypItem> BuildSectionedTable(Session& s,
+std::vector<StdDepthRow> BuildSectionedTable(Session& s,
                                              const std::array<DepthSection, 3>& sections,
                                              const MultiPassSettings& multiPass,
-                                             std::vector<TStdDypAvgItem>& windows);
+                                             std::vector<StdDepthAverage>& windows);
 CrossingList BuildCrossingList(Session& s, const std::array<double, kStdTempCount>& temps);
 
 // The shown row of a crossing: every value interpolated between the
 // measurements Index - 1 and Index at the standard temperature, Level the
 // interpolated depth or pressure. HasData is false for kNoCrossing.
-TStdDypItem CrossingRow(Session& s, const Crossing& c, double stdTemp);
+StdDepthRow CrossingRow(Session& s, const Crossing& c, double stdTemp);
 
 // Turning points of a yo-yo record over the selected range: the first
 // selected measurement, then bottom 1, top 1, bottom 2, ...

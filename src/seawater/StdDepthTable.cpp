@@ -12,9 +12,9 @@ namespace {
 
 constexpr double kBeyond = std::numeric_limits<double>::infinity();
 
-std::vector<TStdDypItem> DownCast(ProfileSampler& p,
+std::vector<StdDepthRow> DownCast(ProfileSampler& p,
                                   const std::array<int, kStdDepthCount>& depths) {
-    std::vector<TStdDypItem> rows;
+    std::vector<StdDepthRow> rows;
     std::size_t k = 0;
     auto levelAt = [&depths](std::size_t n) {
         return n < depths.size() ? static_cast<double>(depths[n]) : kBeyond;
@@ -43,8 +43,8 @@ std::vector<TStdDypItem> DownCast(ProfileSampler& p,
 // The ascent from the bottom. Levels the record did not reach at its top
 // get rows without data; levels at or below the bottom get no row, so a
 // bottom that is not deeper than the first standard depth gives no table.
-std::vector<TStdDypItem> UpCast(ProfileSampler& p, const std::array<int, kStdDepthCount>& depths) {
-    std::deque<TStdDypItem> rows;
+std::vector<StdDepthRow> UpCast(ProfileSampler& p, const std::array<int, kStdDepthCount>& depths) {
+    std::deque<StdDepthRow> rows;
     const int bottom = p.Bottom();
     int previous = bottom;
     double minimum = p.Depth(bottom);
@@ -75,16 +75,16 @@ std::vector<TStdDypItem> UpCast(ProfileSampler& p, const std::array<int, kStdDep
 
 }  // namespace
 
-std::vector<TStdDypItem> StdDepthRows(ProfileSampler& p,
+std::vector<StdDepthRow> StdDepthRows(ProfileSampler& p,
                                       const std::array<int, kStdDepthCount>& depths, bool upCast) {
     if (p.Empty())
         return {};
-    std::vector<TStdDypItem> rows = upCast ? UpCast(p, depths) : DownCast(p, depths);
+    std::vector<StdDepthRow> rows = upCast ? UpCast(p, depths) : DownCast(p, depths);
     p.SetColumnValues(rows);
     return rows;
 }
 
-std::vector<TStdDypItem> BuildStdDepthTable(Session& s,
+std::vector<StdDepthRow> BuildStdDepthTable(Session& s,
                                             const std::array<int, kStdDepthCount>& depths) {
     SelectedSeriesScope scope(s);
     ProfileSampler p(s);

@@ -23,20 +23,20 @@ class AlertRules {
   public:
     virtual ~AlertRules() = default;
     // A slave after a successful read, against its reference.
-    virtual int RelativeCheck(TCPlogStnArrRec& station, const ReferenceValues& reference,
+    virtual int RelativeCheck(StationEntry& station, const ReferenceValues& reference,
                               TDateTime now) = 0;
     // Any station after a successful read; `newData`: a new buoy profile or a page read.
-    virtual int AbsoluteCheck(TCPlogStnArrRec& station, bool newData, TDateTime now) = 0;
+    virtual int AbsoluteCheck(StationEntry& station, bool newData, TDateTime now) = 0;
     // A buoy profile file: its high and low values and profile number go
     // into the station's run-time part.
-    virtual void ScanProfileFile(TCPlogStnArrRec& station, const std::string& path) = 0;
+    virtual void ScanProfileFile(StationEntry& station, const std::string& path) = 0;
 };
 
 class NoAlertRules final : public AlertRules {
   public:
-    int RelativeCheck(TCPlogStnArrRec&, const ReferenceValues&, TDateTime) override { return 0; }
-    int AbsoluteCheck(TCPlogStnArrRec&, bool, TDateTime) override { return 0; }
-    void ScanProfileFile(TCPlogStnArrRec&, const std::string&) override {}
+    int RelativeCheck(StationEntry&, const ReferenceValues&, TDateTime) override { return 0; }
+    int AbsoluteCheck(StationEntry&, bool, TDateTime) override { return 0; }
+    void ScanProfileFile(StationEntry&, const std::string&) override {}
 };
 
 }  // namespace vx

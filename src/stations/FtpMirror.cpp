@@ -127,7 +127,7 @@ MirrorOutcome RunMirror(FtpClient& client, const MirrorJob& job, TDateTime now,
     return out;
 }
 
-TthreadTCP::TthreadTCP(FtpClientFactory factory, MirrorJob job, TDateTime now) {
+FtpMirrorThread::FtpMirrorThread(FtpClientFactory factory, MirrorJob job, TDateTime now) {
     thread_ = std::thread([this, factory = std::move(factory), job = std::move(job), now] {
         std::unique_ptr<FtpClient> client = factory(stop_);
         if (client)
@@ -138,7 +138,7 @@ TthreadTCP::TthreadTCP(FtpClientFactory factory, MirrorJob job, TDateTime now) {
     });
 }
 
-TthreadTCP::~TthreadTCP() {
+FtpMirrorThread::~FtpMirrorThread() {
     stop_ = true;
     if (thread_.joinable())
         thread_.join();

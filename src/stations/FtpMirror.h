@@ -1,7 +1,7 @@
 // The FTP mirror of a station folder: the walk over the server's tree and
 // the fetch of every file that is not yet here, through a small FTP client
 // interface (libcurl in the programs, an in-memory server in tests), and
-// the thread that runs one walk (TthreadTCP).
+// the thread that runs one walk (FtpMirrorThread).
 #pragma once
 
 #include <atomic>
@@ -65,12 +65,12 @@ using FtpClientFactory = std::function<std::unique_ptr<FtpClient>(const std::ato
 // One walk in a thread of its own. The destructor asks it to stop and waits
 // for it: the client gives up a transfer when asked, and the part of a file
 // then written is removed.
-class TthreadTCP {
+class FtpMirrorThread {
   public:
-    TthreadTCP(FtpClientFactory factory, MirrorJob job, TDateTime now);
-    ~TthreadTCP();
-    TthreadTCP(const TthreadTCP&) = delete;
-    TthreadTCP& operator=(const TthreadTCP&) = delete;
+    FtpMirrorThread(FtpClientFactory factory, MirrorJob job, TDateTime now);
+    ~FtpMirrorThread();
+    FtpMirrorThread(const FtpMirrorThread&) = delete;
+    FtpMirrorThread& operator=(const FtpMirrorThread&) = delete;
 
     bool Ended() const { return ended_.load(); }
     // Valid once Ended().

@@ -2,15 +2,15 @@
 
 #include "link/HostAddress.h"
 #include "link/PosixFactory.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx {
 
-TThreadHTTPget::TThreadHTTPget(FetchLimits limits) : limits_(limits) {
+HttpFetchThread::HttpFetchThread(FetchLimits limits) : limits_(limits) {
     thread_ = std::thread([this] { Run(); });
 }
 
-TThreadHTTPget::~TThreadHTTPget() {
+HttpFetchThread::~HttpFetchThread() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -19,7 +19,7 @@ TThreadHTTPget::~TThreadHTTPget() {
     thread_.join();
 }
 
-void TThreadHTTPget::Request(const std::string& host, const std::string& user,
+void HttpFetchThread::Request(const std::string& host, const std::string& user,
                              const std::string& password, const std::string& path) {
     {
         std::lock_guard lock(mutex_);
@@ -34,13 +34,13 @@ void TThreadHTTPget::Request(const std::string& host, const std::string& user,
     wake_.notify_all();
 }
 
-PageResponse TThreadHTTPget::Take() {
+PageResponse HttpFetchThread::Take() {
     pending_ = false;
     std::lock_guard lock(mutex_);
     return std::move(response_);
 }
 
-void TThreadHTTPget::Run() {
+void HttpFetchThread::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return requested_ || stop_.load(); });
@@ -55,12 +55,12 @@ void TThreadHTTPget::Run() {
     }
 }
 
-PageResponse TThreadHTTPget::Fetch() {
+PageResponse HttpFetchThread::Fetch() {
     PageResponse r;
     SystemClock clock;
     RealWaiter waiter;
     PosixTransportFactory factory;
-    TQxObjComm port(factory, waiter, clock);
+    InstrumentPort port(factory, waiter, clock);
     port.SetProperties(TcpLogCommDefaults());
     port.Logging = false;
     port.SetCancelFlag(&stop_);

@@ -45,15 +45,15 @@ struct FetchLimits {
     Millis Connect = 30000;
 };
 
-// TThreadHTTPget: a thread that owns one port in HTTP mode and waits,
+// HttpFetchThread: a thread that owns one port in HTTP mode and waits,
 // suspended, for the next request. Stopping is cooperative: the destructor
 // raises the port's cancel flag and joins the thread.
-class TThreadHTTPget final : public PageFetcher {
+class HttpFetchThread final : public PageFetcher {
   public:
-    explicit TThreadHTTPget(FetchLimits limits = {});
-    ~TThreadHTTPget() override;
-    TThreadHTTPget(const TThreadHTTPget&) = delete;
-    TThreadHTTPget& operator=(const TThreadHTTPget&) = delete;
+    explicit HttpFetchThread(FetchLimits limits = {});
+    ~HttpFetchThread() override;
+    HttpFetchThread(const HttpFetchThread&) = delete;
+    HttpFetchThread& operator=(const HttpFetchThread&) = delete;
 
     void Request(const std::string& host, const std::string& user, const std::string& password,
                  const std::string& path) override;

@@ -6,7 +6,7 @@ namespace vx {
 
 namespace {
 
-void Normalise(TCPlogStnRec& e) {
+void Normalise(StationStoredRecord& e) {
     e.Version = 2;
     if (!e.Folder.empty() && e.Folder.back() != '/')
         e.Folder += '/';
@@ -22,21 +22,21 @@ void Normalise(TCPlogStnRec& e) {
 
 }  // namespace
 
-EditVerdict CheckStationEntry(const TTCPlogStnArr& table, int index, const TCPlogStnRec& entry) {
+EditVerdict CheckStationEntry(const StationTable& table, int index, const StationStoredRecord& entry) {
     EditVerdict v;
     if (index < 0) {
         if (entry.Name.empty()) {
-            v.Error = stnmsg::kNameEmpty;
+            v.Error = stationmsg::kNameEmpty;
             return v;
         }
         if (FindStation(table, entry.Name) >= 0) {
-            v.Error = stnmsg::kNameTaken;
+            v.Error = stationmsg::kNameTaken;
             return v;
         }
     }
     int references = 0, slaves = 0;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const TCPlogStnRec& s = static_cast<int>(i) == index ? entry : table[i].S;
+        const StationStoredRecord& s = static_cast<int>(i) == index ? entry : table[i].S;
         references += s.Relation == StationRelation::Reference;
         slaves += s.Relation == StationRelation::Slave;
     }
@@ -45,16 +45,16 @@ EditVerdict CheckStationEntry(const TTCPlogStnArr& table, int index, const TCPlo
         slaves += entry.Relation == StationRelation::Slave;
     }
     if (references > 1) {
-        v.Error = stnmsg::kTwoReferences;
+        v.Error = stationmsg::kTwoReferences;
         return v;
     }
     v.Accepted = true;
     if (slaves > 0 && references == 0)
-        v.Error = stnmsg::kNoReference;
+        v.Error = stationmsg::kNoReference;
     return v;
 }
 
-TCPlogStnRec NewStationEntry(TCPlogStnRec e, TDateTime now) {
+StationStoredRecord NewStationEntry(StationStoredRecord e, TDateTime now) {
     Normalise(e);
     e.LastRead = 0;
     e.Span = 0;
@@ -63,7 +63,7 @@ TCPlogStnRec NewStationEntry(TCPlogStnRec e, TDateTime now) {
     return e;
 }
 
-TCPlogStnRec EditedStationEntry(const TCPlogStnRec& before, TCPlogStnRec e, TDateTime now) {
+StationStoredRecord EditedStationEntry(const StationStoredRecord& before, StationStoredRecord e, TDateTime now) {
     Normalise(e);
     e.LastRead = before.LastRead;
     e.Span = before.Span;

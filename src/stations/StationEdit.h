@@ -8,7 +8,7 @@
 
 namespace vx {
 
-namespace stnmsg {
+namespace stationmsg {
 inline constexpr const char* kNameEmpty = "Skriv inn stasjonsnavn.";
 inline constexpr const char* kNameTaken =
     "Stasjonsnavnet finnes fra f\u00F8r. Skriv inn nytt stasjonsnavn.";
@@ -17,7 +17,7 @@ inline constexpr const char* kTwoReferences =
     "andre stasjonen f\u00F8r du setter denne til referanse.";
 inline constexpr const char* kNoReference =
     "Det er ikke definert noen referansestasjon.\r\nHusk \u00E5 merke en stasjon som referanse.";
-}  // namespace stnmsg
+}  // namespace stationmsg
 
 struct EditVerdict {
     bool Accepted = false;
@@ -26,14 +26,14 @@ struct EditVerdict {
 
 // `index`: the entry being edited, or -1 for a new one. The entry's
 // relation is checked against all others.
-EditVerdict CheckStationEntry(const TTCPlogStnArr& table, int index, const TCPlogStnRec& entry);
+EditVerdict CheckStationEntry(const StationTable& table, int index, const StationStoredRecord& entry);
 
 // A new entry as it is appended: version 2, never read, next read now
 // (never for a slave); the folder ends with "/".
-TCPlogStnRec NewStationEntry(TCPlogStnRec fromEditor, TDateTime now);
+StationStoredRecord NewStationEntry(StationStoredRecord fromEditor, TDateTime now);
 
 // An edited entry: `before` is the stored part it replaces. A change of
 // "Active" makes it due now; a slave is never due by time.
-TCPlogStnRec EditedStationEntry(const TCPlogStnRec& before, TCPlogStnRec fromEditor, TDateTime now);
+StationStoredRecord EditedStationEntry(const StationStoredRecord& before, StationStoredRecord fromEditor, TDateTime now);
 
 }  // namespace vx

@@ -29,10 +29,10 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-void TQxTCPread::ProcessResponse(PageResponse response) {
+void StationReader::ProcessResponse(PageResponse response) {
     if (reading_ < 0 || reading_ >= static_cast<int>(table_.size()))
         return;
-    TCPlogStnArrRec& st = table_[static_cast<std::size_t>(reading_)];
+    StationEntry& st = table_[static_cast<std::size_t>(reading_)];
     if (!response.Connected) {
         Note("Stations: " + st.S.Name + ": no connection to " + st.S.Host);
         st.R.Result = kResConnectFailed;
@@ -49,7 +49,7 @@ void TQxTCPread::ProcessResponse(PageResponse response) {
 
 // --- T55 -------------------------------------------------------------------------------
 
-bool TQxTCPread::StoreT55Page(TCPlogStnArrRec& st, int kind, const T55Page& page) {
+bool StationReader::StoreT55Page(StationEntry& st, int kind, const T55Page& page) {
     const std::string path =
         st.S.Folder + st.S.Prefix + "_" + st.R.FileStamp + "_" + T55KindName(kind) + ".txt";
     std::vector<std::string> lines;
@@ -67,7 +67,7 @@ bool TQxTCPread::StoreT55Page(TCPlogStnArrRec& st, int kind, const T55Page& page
     return true;
 }
 
-int TQxTCPread::ApplyT55Page(TCPlogStnArrRec& st, int kind, const T55Page& page) {
+int StationReader::ApplyT55Page(StationEntry& st, int kind, const T55Page& page) {
     if (page.Result != kResOK)
         return page.Result;
     int result = kResOK;
@@ -88,7 +88,7 @@ int TQxTCPread::ApplyT55Page(TCPlogStnArrRec& st, int kind, const T55Page& page)
     return result;
 }
 
-void TQxTCPread::ProcessT55(TCPlogStnArrRec& st, const PageResponse& response) {
+void StationReader::ProcessT55(StationEntry& st, const PageResponse& response) {
     const int kind = std::clamp(st.R.ReadPhase, 0, kT55Kinds - 1);
     const int result =
         response.Oversized ? kResError : ApplyT55Page(st, kind, ParseT55Page(response.Text));
@@ -102,7 +102,7 @@ void TQxTCPread::ProcessT55(TCPlogStnArrRec& st, const PageResponse& response) {
     FinishT55(st);
 }
 
-void TQxTCPread::FinishT55(TCPlogStnArrRec& st) {
+void StationReader::FinishT55(StationEntry& st) {
     const TDateTime now = Now();
     int overall = kResNoData;
     for (const int r : st.R.RequestResults) {
@@ -155,7 +155,7 @@ void TQxTCPread::FinishT55(TCPlogStnArrRec& st) {
 
 // --- QMS2 -------------------------------------------------------------------------------
 
-void TQxTCPread::ProcessQms(TCPlogStnArrRec& st, const PageResponse& response) {
+void StationReader::ProcessQms(StationEntry& st, const PageResponse& response) {
     const TDateTime now = Now();
     const int phase = std::clamp(st.R.ReadPhase, 0, 2);
     const ReplyLines reply = SplitReply(response.Text);
@@ -252,7 +252,7 @@ void TQxTCPread::ProcessQms(TCPlogStnArrRec& st, const PageResponse& response) {
     FinishQms(st, result);
 }
 
-void TQxTCPread::FinishQms(TCPlogStnArrRec& st, int result) {
+void StationReader::FinishQms(StationEntry& st, int result) {
     const TDateTime now = Now();
     st.S.LastRead = now;
     st.R.Result = result;
@@ -277,12 +277,12 @@ void TQxTCPread::FinishQms(TCPlogStnArrRec& st, int result) {
 
 // --- FTP ----------------------------------------------------------------------------------
 
-void TQxTCPread::ProcessMirror() {
+void StationReader::ProcessMirror() {
     const MirrorOutcome outcome = mirror_->Outcome();
     mirror_.reset();
     if (reading_ < 0 || reading_ >= static_cast<int>(table_.size()))
         return;
-    TCPlogStnArrRec& st = table_[static_cast<std::size_t>(reading_)];
+    StationEntry& st = table_[static_cast<std::size_t>(reading_)];
     for (const std::string& note : outcome.Notes)
         Note("Stations: " + st.S.Name + ": " + note);
     if (!outcome.Error.empty())

@@ -32,7 +32,7 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
-std::string Root(const TCPlogStnRec& s) {
+std::string Root(const StationStoredRecord& s) {
     std::string root = s.Folder + s.Prefix;
     while (root.size() > 1 && root.back() == '/')
         root.pop_back();
@@ -69,13 +69,13 @@ std::string LastSampleOf(const std::string& path) {
 
 }  // namespace
 
-void TQxTCPread::RenewFileStamp(TCPlogStnArrRec& st) {
+void StationReader::RenewFileStamp(StationEntry& st) {
     const TDateTime now = Now();
     if (st.R.FileStamp.size() < 6 || st.R.FileStamp.substr(0, 6) != FormatDateTime(now, "yyyymm"))
         st.R.FileStamp = FormatDateTime(now, "yyyymmdd_hhnnss");
 }
 
-void TQxTCPread::SeedSampleTimes(TCPlogStnArrRec& st) {
+void StationReader::SeedSampleTimes(StationEntry& st) {
     if (st.S.Type != StationType::T55 || st.S.Folder.empty())
         return;
     const std::vector<std::string> names = FileNamesIn(st.S.Folder);
@@ -99,7 +99,7 @@ void TQxTCPread::SeedSampleTimes(TCPlogStnArrRec& st) {
     }
 }
 
-void TQxTCPread::GatherFiles(TCPlogStnArrRec& st) {
+void StationReader::GatherFiles(StationEntry& st) {
     const TDateTime today = std::floor(Now());
     if (st.S.Type == StationType::QMS2) {
         st.R.FileList.clear();

@@ -18,7 +18,7 @@ std::string NextReadText(TDateTime t) {
     return FormatDateTime(t, "yyyy.mm.dd hh:nn");
 }
 
-std::string ResultText(const TCPlogStnArrRec& st) {
+std::string ResultText(const StationEntry& st) {
     const int code = st.R.Result;
     std::string text = ResultName(code);
     if (code == kResRef || code == kResAbs) {
@@ -36,7 +36,7 @@ std::string ResultText(const TCPlogStnArrRec& st) {
     return text;
 }
 
-std::string TypeText(const TCPlogStnRec& s) {
+std::string TypeText(const StationStoredRecord& s) {
     std::string text = StationTypeName(s.Type);
     if (s.Type == StationType::T55 && s.Relation == StationRelation::Reference)
         text += "(r)";
@@ -45,10 +45,10 @@ std::string TypeText(const TCPlogStnRec& s) {
     return text;
 }
 
-std::vector<StationRow> StationRows(const TTCPlogStnArr& table) {
+std::vector<StationRow> StationRows(const StationTable& table) {
     std::vector<StationRow> rows;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const TCPlogStnArrRec& st = table[i];
+        const StationEntry& st = table[i];
         StationRow row;
         row.Station = static_cast<int>(i);
         if (st.S.Type == StationType::QMS2)

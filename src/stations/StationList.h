@@ -23,13 +23,13 @@ std::string LastReadText(TDateTime t);
 std::string NextReadText(TDateTime t);
 // The result column: the name, the alarm state after "Ref" and "Abs", and
 // during a read the phase ("ReadTime", "ReadData", "ReadCTS" ...).
-std::string ResultText(const TCPlogStnArrRec& st);
+std::string ResultText(const StationEntry& st);
 // "T55", "T55(r)", "T55(s)", "QMS2".
-std::string TypeText(const TCPlogStnRec& s);
+std::string TypeText(const StationStoredRecord& s);
 
 // Every row: one per station, and below an expanded buoy station up to 10
 // file rows framed by "«--"/"--" and "--»"/"--".
-std::vector<StationRow> StationRows(const TTCPlogStnArr& table);
+std::vector<StationRow> StationRows(const StationTable& table);
 
 // The rows a station's file window shows at once.
 inline constexpr int kFileRowsShown = 10;

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx {
 

@@ -13,7 +13,7 @@ TDateTime TruncMinute(TDateTime t) {
     return std::floor(t * 1440.0 + 1e-6) / 1440.0;
 }
 
-TQxTCPread::TQxTCPread(const Clock& clock, PageFetcher& fetcher, FtpClientFactory ftp,
+StationReader::StationReader(const Clock& clock, PageFetcher& fetcher, FtpClientFactory ftp,
                        AlertRules& alerts, Trace* trace)
     : clock_(clock),
       fetcher_(fetcher),
@@ -22,25 +22,25 @@ TQxTCPread::TQxTCPread(const Clock& clock, PageFetcher& fetcher, FtpClientFactor
       trace_(trace),
       holdOffUntil_(clock.Now() + kHoldOffSeconds / kSecondsPerDay) {}
 
-TQxTCPread::~TQxTCPread() {
+StationReader::~StationReader() {
     stopping_ = true;
     // The mirror thread is asked to stop and joined by its destructor.
     mirror_.reset();
 }
 
-void TQxTCPread::Note(const std::string& text) {
+void StationReader::Note(const std::string& text) {
     if (trace_)
         trace_->Line(text);
 }
 
-void TQxTCPread::ListChanged() {
+void StationReader::ListChanged() {
     if (OnListChanged)
         OnListChanged();
 }
 
 // --- the station file ----------------------------------------------------------------
 
-bool TQxTCPread::Load(const std::string& path) {
+bool StationReader::Load(const std::string& path) {
     path_ = path;
     StationFileLoad load = LoadStationFile(path);
     table_ = std::move(load.Table);
@@ -56,7 +56,7 @@ bool TQxTCPread::Load(const std::string& path) {
     return error_.empty();
 }
 
-bool TQxTCPread::Save() {
+bool StationReader::Save() {
     if (path_.empty())
         return false;
     std::string error;
@@ -72,7 +72,7 @@ bool TQxTCPread::Save() {
 
 // --- the timer -----------------------------------------------------------------------
 
-void TQxTCPread::Tick() {
+void StationReader::Tick() {
     if (ticking_ || stopping_)
         return;
     ticking_ = true;
@@ -88,7 +88,7 @@ void TQxTCPread::Tick() {
     ticking_ = false;
 }
 
-void TQxTCPread::Step() {
+void StationReader::Step() {
     if (fetcher_.Pending()) {
         if (fetcher_.Done())
             ProcessResponse(fetcher_.Take());
@@ -105,7 +105,7 @@ void TQxTCPread::Step() {
     const int n = static_cast<int>(table_.size());
     for (int k = 1; k <= n; ++k) {
         const int i = ((lastStarted_ < 0 ? -1 : lastStarted_) + k) % n;
-        const TCPlogStnRec& s = table_[static_cast<std::size_t>(i)].S;
+        const StationStoredRecord& s = table_[static_cast<std::size_t>(i)].S;
         if (s.Active && s.NextRead <= now) {
             StartStation(i);
             return;
@@ -115,7 +115,7 @@ void TQxTCPread::Step() {
 
 // --- starting a read -------------------------------------------------------------------
 
-void TQxTCPread::StartFailed(TCPlogStnArrRec& st, const std::string& why) {
+void StationReader::StartFailed(StationEntry& st, const std::string& why) {
     Note("Stations: " + st.S.Name + ": " + why);
     st.R.Result = kResConnectFailed;
     st.S.NextRead = TruncMinute(Now()) + kMinute;
@@ -123,12 +123,12 @@ void TQxTCPread::StartFailed(TCPlogStnArrRec& st, const std::string& why) {
     ReadEnded(st);
 }
 
-void TQxTCPread::RequestPage(TCPlogStnArrRec& st, const char* path) {
+void StationReader::RequestPage(StationEntry& st, const char* path) {
     fetcher_.Request(st.S.Host, st.S.User, st.S.Password, path);
 }
 
-void TQxTCPread::StartStation(int index) {
-    TCPlogStnArrRec& st = table_[static_cast<std::size_t>(index)];
+void StationReader::StartStation(int index) {
+    StationEntry& st = table_[static_cast<std::size_t>(index)];
     lastStarted_ = index;
     reading_ = index;
     label_ = st.S.Name;
@@ -157,7 +157,7 @@ void TQxTCPread::StartStation(int index) {
         st.R.Result = kResRead;
         st.R.ReadPhase = 2;
         st.S.NextRead = TruncMinute(now) + (automatic ? 5 : st.S.Interval) * kMinute;
-        mirror_ = std::make_unique<TthreadTCP>(ftp_, std::move(job), now);
+        mirror_ = std::make_unique<FtpMirrorThread>(ftp_, std::move(job), now);
         ListChanged();
         return;
     }
@@ -181,7 +181,7 @@ void TQxTCPread::StartStation(int index) {
     ListChanged();
 }
 
-void TQxTCPread::ReadEnded(TCPlogStnArrRec& st) {
+void StationReader::ReadEnded(StationEntry& st) {
     reading_ = -1;
     Save();
     ListChanged();
@@ -192,7 +192,7 @@ void TQxTCPread::ReadEnded(TCPlogStnArrRec& st) {
 
 // --- commands --------------------------------------------------------------------------
 
-void TQxTCPread::ReadAll() {
+void StationReader::ReadAll() {
     const TDateTime now = Now();
     for (auto& st : table_) {
         st.S.NextRead = now;
@@ -202,9 +202,9 @@ void TQxTCPread::ReadAll() {
     ListChanged();
 }
 
-void TQxTCPread::Add(TCPlogStnRec entry) {
+void StationReader::Add(StationStoredRecord entry) {
     entry.Version = 2;
-    TCPlogStnArrRec e;
+    StationEntry e;
     e.S = std::move(entry);
     GatherFiles(e);
     SeedSampleTimes(e);
@@ -213,10 +213,10 @@ void TQxTCPread::Add(TCPlogStnRec entry) {
     ListChanged();
 }
 
-void TQxTCPread::Edit(int index, TCPlogStnRec entry) {
+void StationReader::Edit(int index, StationStoredRecord entry) {
     if (index < 0 || index >= static_cast<int>(table_.size()))
         return;
-    TCPlogStnArrRec& st = table_[static_cast<std::size_t>(index)];
+    StationEntry& st = table_[static_cast<std::size_t>(index)];
     const bool samePlace = st.S.Folder == entry.Folder && st.S.Prefix == entry.Prefix;
     st.S = std::move(entry);
     st.S.Version = 2;
@@ -228,7 +228,7 @@ void TQxTCPread::Edit(int index, TCPlogStnRec entry) {
     ListChanged();
 }
 
-void TQxTCPread::Remove(int index) {
+void StationReader::Remove(int index) {
     if (index < 0 || index >= static_cast<int>(table_.size()) || index == reading_)
         return;
     table_.erase(table_.begin() + index);

@@ -1,4 +1,4 @@
-// TQxTCPread: the network station reader. It keeps the station table and
+// StationReader: the network station reader. It keeps the station table and
 // its file, runs one step of the scheduler every second (Timer2), reads the
 // stations that are due, one at a time, through the page fetcher or an FTP
 // mirror thread, stores what they deliver in each station's folder, works
@@ -30,16 +30,16 @@ inline constexpr double kMinute = 1.0 / 1440.0;
 // The time truncated to its minute.
 TDateTime TruncMinute(TDateTime t);
 
-class TQxTCPread {
+class StationReader {
   public:
     // The first ticks after start only announce the copy.
     static constexpr double kHoldOffSeconds = 5;
 
-    TQxTCPread(const Clock& clock, PageFetcher& fetcher, FtpClientFactory ftp, AlertRules& alerts,
+    StationReader(const Clock& clock, PageFetcher& fetcher, FtpClientFactory ftp, AlertRules& alerts,
                Trace* trace = nullptr);
-    ~TQxTCPread();
-    TQxTCPread(const TQxTCPread&) = delete;
-    TQxTCPread& operator=(const TQxTCPread&) = delete;
+    ~StationReader();
+    StationReader(const StationReader&) = delete;
+    StationReader& operator=(const StationReader&) = delete;
 
     // --- the station file ---------------------------------------------------------
     // Loads the table: run-time parts initialised, file lists gathered and
@@ -69,20 +69,20 @@ class TQxTCPread {
     // "Read all": every station due now, buoy profiles read anew.
     void ReadAll();
     // Appends a new entry (already checked); it is saved and its files gathered.
-    void Add(TCPlogStnRec entry);
+    void Add(StationStoredRecord entry);
     // Replaces the stored part of entry `index` (already checked).
-    void Edit(int index, TCPlogStnRec entry);
+    void Edit(int index, StationStoredRecord entry);
     void Remove(int index);
 
-    TTCPlogStnArr& Table() { return table_; }
-    const TTCPlogStnArr& Table() const { return table_; }
+    StationTable& Table() { return table_; }
+    const StationTable& Table() const { return table_; }
     const ReferenceValues& Reference() const { return reference_; }
     StationLamp Lamp() const { return lamp_; }
     // lblActiveStn: the station being read, or read last.
     const std::string& ActiveLabel() const { return label_; }
 
     // The file gathering of one station (after a read, an edit, and on load).
-    void GatherFiles(TCPlogStnArrRec& st);
+    void GatherFiles(StationEntry& st);
 
     // --- events to the owner ---------------------------------------------------------
     std::function<void()> OnListChanged;
@@ -95,21 +95,21 @@ class TQxTCPread {
     void Note(const std::string& text);
     void ListChanged();
     void StartStation(int index);
-    void StartFailed(TCPlogStnArrRec& st, const std::string& why);
-    void RequestPage(TCPlogStnArrRec& st, const char* path);
+    void StartFailed(StationEntry& st, const std::string& why);
+    void RequestPage(StationEntry& st, const char* path);
     void ProcessResponse(PageResponse response);
-    void ProcessT55(TCPlogStnArrRec& st, const PageResponse& response);
-    void FinishT55(TCPlogStnArrRec& st);
-    void ProcessQms(TCPlogStnArrRec& st, const PageResponse& response);
-    void FinishQms(TCPlogStnArrRec& st, int result);
+    void ProcessT55(StationEntry& st, const PageResponse& response);
+    void FinishT55(StationEntry& st);
+    void ProcessQms(StationEntry& st, const PageResponse& response);
+    void FinishQms(StationEntry& st, int result);
     void ProcessMirror();
-    void ReadEnded(TCPlogStnArrRec& st);
+    void ReadEnded(StationEntry& st);
     // Appends the samples of a T55 page of `kind`; false on a file error.
-    bool StoreT55Page(TCPlogStnArrRec& st, int kind, const T55Page& page);
+    bool StoreT55Page(StationEntry& st, int kind, const T55Page& page);
     // A parsed page of `kind` into the files and the run-time part; its result.
-    int ApplyT55Page(TCPlogStnArrRec& st, int kind, const T55Page& page);
-    void SeedSampleTimes(TCPlogStnArrRec& st);
-    void RenewFileStamp(TCPlogStnArrRec& st);
+    int ApplyT55Page(StationEntry& st, int kind, const T55Page& page);
+    void SeedSampleTimes(StationEntry& st);
+    void RenewFileStamp(StationEntry& st);
 
     const Clock& clock_;
     PageFetcher& fetcher_;
@@ -117,9 +117,9 @@ class TQxTCPread {
     AlertRules& alerts_;
     Trace* trace_;
     std::string path_, error_;
-    TTCPlogStnArr table_;
+    StationTable table_;
     ReferenceValues reference_;
-    std::unique_ptr<TthreadTCP> mirror_;
+    std::unique_ptr<FtpMirrorThread> mirror_;
     TDateTime holdOffUntil_;
     int reading_ = -1;
     int lastStarted_ = -1;

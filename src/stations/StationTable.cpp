@@ -61,7 +61,7 @@ StationRelation RelationOf(std::uint8_t b, StationType type) {
     return static_cast<StationRelation>(b);
 }
 
-std::string SerializeTable(const TTCPlogStnArr& table) {
+std::string SerializeTable(const StationTable& table) {
     std::string bytes;
     bytes.reserve(table.size() * kStationRecordSize);
     for (const auto& e : table) {
@@ -90,7 +90,7 @@ const char* ResultName(int code) {
     return kNames[code];
 }
 
-std::array<std::uint8_t, kStationRecordSize> EncodeStation(const TCPlogStnRec& s) {
+std::array<std::uint8_t, kStationRecordSize> EncodeStation(const StationStoredRecord& s) {
     std::array<std::uint8_t, kStationRecordSize> r{};
     std::uint8_t* p = r.data();
     p[off::Version] = 2;
@@ -113,8 +113,8 @@ std::array<std::uint8_t, kStationRecordSize> EncodeStation(const TCPlogStnRec& s
     return r;
 }
 
-TCPlogStnRec DecodeStation(const std::uint8_t* p) {
-    TCPlogStnRec s;
+StationStoredRecord DecodeStation(const std::uint8_t* p) {
+    StationStoredRecord s;
     s.Version = 2;
     s.Type = TypeOf(p[off::Type]);
     s.Relation = RelationOf(p[off::Relation], s.Type);
@@ -135,8 +135,8 @@ TCPlogStnRec DecodeStation(const std::uint8_t* p) {
     return s;
 }
 
-TCPlogStnRec DecodeOldStation(const std::uint8_t* p) {
-    TCPlogStnRec s;
+StationStoredRecord DecodeOldStation(const std::uint8_t* p) {
+    StationStoredRecord s;
     s.Version = 2;
     s.Type = TypeOf(p[1]);
     s.Relation = RelationOf(p[2], s.Type);
@@ -178,7 +178,7 @@ StationFileLoad LoadStationFile(const std::string& path) {
     const std::size_t size = current ? kStationRecordSize : kOldStationRecordSize;
     // A trailing part record (a damaged file) is left out.
     for (std::size_t at = 0; at + size <= bytes->size(); at += size) {
-        TCPlogStnArrRec e;
+        StationEntry e;
         e.S = current ? DecodeStation(data + at) : DecodeOldStation(data + at);
         if (e.S.Relation == StationRelation::Slave)
             e.S.NextRead = kNeverRead;
@@ -195,7 +195,7 @@ StationFileLoad LoadStationFile(const std::string& path) {
     return load;
 }
 
-bool SaveStationFile(const std::string& path, const TTCPlogStnArr& table, std::string& error) {
+bool SaveStationFile(const std::string& path, const StationTable& table, std::string& error) {
     const std::size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && !MakeFolders(path.substr(0, slash), error))
         return false;
@@ -213,7 +213,7 @@ std::string DefaultStationFilePath() {
     return home + "/.local/share/QXP/" + kStationFileName;
 }
 
-int FindStation(const TTCPlogStnArr& table, std::string_view name) {
+int FindStation(const StationTable& table, std::string_view name) {
     for (std::size_t i = 0; i < table.size(); ++i)
         if (SameNameIgnoringCase(table[i].S.Name, name))
             return static_cast<int>(i);

@@ -33,7 +33,7 @@ inline constexpr std::size_t kHostCapacity = 100;
 inline constexpr std::size_t kFolderCapacity = 255;
 
 // The stored part of an entry.
-struct TCPlogStnRec {
+struct StationStoredRecord {
     std::uint8_t Version = 2;
     StationType Type = StationType::T55;
     StationRelation Relation = StationRelation::StandAlone;  // T55 only
@@ -51,7 +51,7 @@ struct TCPlogStnRec {
     bool Active = false;
     std::string Host;    // the station's (or FTP server's) host, "host[:port]"
     std::string Folder;  // destination folder, ending with "/"
-    friend bool operator==(const TCPlogStnRec&, const TCPlogStnRec&) = default;
+    friend bool operator==(const StationStoredRecord&, const StationStoredRecord&) = default;
 };
 
 // Data kinds of a T55 station, in the order their pages are read.
@@ -82,7 +82,7 @@ enum StationReadResult : int {
 const char* ResultName(int code);
 
 // The run-time part of an entry.
-struct TCPlogStnDynRec {
+struct StationDynamicRecord {
     std::string FileStamp;  // "yyyymmdd_hhnnss" of this month's data files
     int ReadPhase = 0;
     int Result = kResNA;
@@ -100,11 +100,11 @@ struct TCPlogStnDynRec {
     bool Expanded = false;
 };
 
-struct TCPlogStnArrRec {
-    TCPlogStnRec S;
-    TCPlogStnDynRec R;
+struct StationEntry {
+    StationStoredRecord S;
+    StationDynamicRecord R;
 };
-using TTCPlogStnArr = std::vector<TCPlogStnArrRec>;
+using StationTable = std::vector<StationEntry>;
 
 // --- the station file ---------------------------------------------------------------
 
@@ -113,13 +113,13 @@ inline constexpr std::size_t kOldStationRecordSize = 553;
 inline constexpr const char* kStationFileName = "VX800TCPdb.DBS";
 
 // One record in the current layout; strings longer than their capacity are cut.
-std::array<std::uint8_t, kStationRecordSize> EncodeStation(const TCPlogStnRec& s);
-TCPlogStnRec DecodeStation(const std::uint8_t* p);
+std::array<std::uint8_t, kStationRecordSize> EncodeStation(const StationStoredRecord& s);
+StationStoredRecord DecodeStation(const std::uint8_t* p);
 // A record of the older 553-byte layout (no FTP fields).
-TCPlogStnRec DecodeOldStation(const std::uint8_t* p);
+StationStoredRecord DecodeOldStation(const std::uint8_t* p);
 
 struct StationFileLoad {
-    TTCPlogStnArr Table;
+    StationTable Table;
     bool Converted = false;  // an older file was converted (its copy kept)
     std::string Error;       // why the file could not be read (the table is empty)
 };
@@ -130,7 +130,7 @@ StationFileLoad LoadStationFile(const std::string& path);
 // Writes every stored part, replacing the file only when all was written;
 // the file is readable by its owner alone (it holds passwords). False with
 // `error` set when it could not be written.
-bool SaveStationFile(const std::string& path, const TTCPlogStnArr& table, std::string& error);
+bool SaveStationFile(const std::string& path, const StationTable& table, std::string& error);
 // Where an older file's copy is kept: "VX800TCPdb.~DBS".
 std::string OldStationFileCopy(const std::string& path);
 
@@ -139,6 +139,6 @@ std::string OldStationFileCopy(const std::string& path);
 std::string DefaultStationFilePath();
 
 // The index of the station named `name` (any letter case), or -1.
-int FindStation(const TTCPlogStnArr& table, std::string_view name);
+int FindStation(const StationTable& table, std::string_view name);
 
 }  // namespace vx

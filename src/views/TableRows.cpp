@@ -66,7 +66,7 @@ bool DashWhenWide(TableColumnId id) {
 }
 
 // The window time stamp of a multi-pass row.
-DateBytes StampOf(const TStdDypItem& item) {
+DateBytes StampOf(const StdDepthRow& item) {
     return DateBytes{item.Year, item.Month, item.Day, item.Hour, item.Minute, item.Second};
 }
 
@@ -187,7 +187,7 @@ void TableRows::StartPage(int first) {
     next_ = std::max(first, 0);
 }
 
-double TableRows::Concentration(const TStdDypItem& item, double saturation) const {
+double TableRows::Concentration(const StdDepthRow& item, double saturation) const {
     const double S = s_.Store.Flags().HasSalOrCond ? item.Salinity : 34.5;
     const double air = s_.Store.Ref(validSeries_).AirPressure;
     return saturation * OxygenSolubility(S, item.Temperature, air, item.Level, OxygenUnitOf(s_)) /
@@ -195,7 +195,7 @@ double TableRows::Concentration(const TStdDypItem& item, double saturation) cons
 }
 
 void TableRows::AppendCell(std::string& out, TableColumnId id, const ChannelInfo& info,
-                           const TStdDypItem& item, double stdTemp) const {
+                           const StdDepthRow& item, double stdTemp) const {
     const char sep = view_.DecimalSeparator;
     if (IsConcentration(id) && validSeries_ == 0)
         return;
@@ -268,8 +268,8 @@ bool TableRows::Next(TableRow& row) {
     // The live lengths of the tables: they may have been rebuilt since the
     // last Rebuild of the rows.
     const int k = next_;
-    TStdDypItem crossing;
-    const TStdDypItem* item = nullptr;
+    StdDepthRow crossing;
+    const StdDepthRow* item = nullptr;
     double stdTemp = 0;
     switch (kind_) {
         case kStdTempTable: {

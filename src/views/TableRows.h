@@ -96,8 +96,8 @@ class TableRows {
   private:
     void BuildColumns();
     void AppendCell(std::string& out, TableColumnId id, const ChannelInfo& info,
-                    const TStdDypItem& item, double stdTemp) const;
-    double Concentration(const TStdDypItem& item, double saturation) const;
+                    const StdDepthRow& item, double stdTemp) const;
+    double Concentration(const StdDepthRow& item, double saturation) const;
 
     Session& s_;
     const ChannelCatalogue& cat_;

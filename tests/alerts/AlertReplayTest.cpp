@@ -83,7 +83,7 @@ double High(int) {
 TEST(AlertReplay, AValueAboveItsLimitEveryMinuteWarnsAtElevenAndAlarmsEveryTen) {
     test::TempDir dir;
     WriteCts(dir / "F_20250101_120000_CTS.txt", 0, 45, High);
-    TTCPlogStnArr table(1);
+    StationTable table(1);
     table[0].S.Name = "Fjord";
     table[0].S.Prefix = "F";
     table[0].S.Folder = dir.Path() + "/";
@@ -120,7 +120,7 @@ TEST(AlertReplay, ASlaveIsComparedWithItsReferenceAndAnUnknownReferenceRaisesNot
     WriteCts(dir / "ref/R_20250101_120000_CTS.txt", 0, 40,
              [](int m) { return m < 20 ? -999.0 : 1.0; });
     WriteCts(dir / "slave/S_20250101_120000_CTS.txt", 0, 40, [](int) { return 2.5; });
-    TTCPlogStnArr table(2);
+    StationTable table(2);
     table[0].S.Name = "Ref";
     table[0].S.Prefix = "R";
     table[0].S.Folder = dir / "ref/";
@@ -147,7 +147,7 @@ TEST(AlertReplay, EveryBuoyProfileInTheWindowIsOneRead) {
     test::WriteBytes(dir / "B_20250101_130000.txt", profile);
     test::WriteBytes(dir / "B_20250101_140000.txt", "#Profile: 9\r\nN1 P2.0 OT1.5 OF1 OX90\r\n");
     test::WriteBytes(dir / "B_notes.txt", profile);
-    TTCPlogStnArr table(1);
+    StationTable table(1);
     table[0].S.Name = "Buoy";
     table[0].S.Type = StationType::QMS2;
     table[0].S.Prefix = "B";

@@ -22,7 +22,7 @@ TEST(StationAlerts, ASlaveAboveItsReferenceWarnsThenAlarms) {
             sent.emplace_back(minute, m.Subject);
         return senderWorks;
     });
-    TCPlogStnArrRec st;
+    StationEntry st;
     st.S.Name = "Fjord";
     st.R.THigh = st.R.TLow = 4.0;
     ReferenceValues ref;
@@ -58,7 +58,7 @@ TEST(StationAlerts, ABuoyProfileFileIsScannedAndChecked) {
         bodies.push_back(m.Body);
         return true;
     });
-    TCPlogStnArrRec st;
+    StationEntry st;
     st.S.Name = "Buoy";
     st.S.Type = StationType::QMS2;
     alerts.ScanProfileFile(st, file);

@@ -15,7 +15,7 @@
 #include "app/CommSetup.h"
 #include "app/MainWindow.h"
 #include "app/dialogs/DialogDriver.h"
-#include "app/instrument/DownloadDlg.h"
+#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/InstrumentPage.h"
 #include "support/Recording.h"
 #include "support/SimProcess.h"

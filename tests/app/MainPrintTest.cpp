@@ -16,10 +16,10 @@
 #include <QTimer>
 
 #include "app/MainWindow.h"
-#include "app/dialogs/MarginDlg.h"
-#include "app/instrument/DownloadDlg.h"
+#include "app/dialogs/MarginDialog.h"
+#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/InstrumentPage.h"
-#include "multigraph/TdlgMchart.h"
+#include "multigraph/MultigraphDialog.h"
 #include "print/PrinterPage.h"
 #include "sim/SampleSet.h"
 #include "support/Recording.h"
@@ -189,7 +189,7 @@ TEST(MainPrint, TheMultigraphPrintedDuringADownloadSaysSo) {
     Fixture f;
     f.OpenSample();
     f.window->Action(QStringLiteral("mnuMultigraph"))->trigger();
-    TdlgMchart* m = f.window->Multigraph();
+    MultigraphDialog* m = f.window->Multigraph();
     ASSERT_NE(m, nullptr);
     {
         PdfFile pdf(f.dir.Path() + "/file.pdf");
@@ -198,7 +198,7 @@ TEST(MainPrint, TheMultigraphPrintedDuringADownloadSaysSo) {
         EXPECT_TRUE(text.contains(QStringLiteral("File name: CAST.VX8"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Log download in progress.")));
     }
-    TDownloadDlg* download = f.window->Instrument()->DownloadDialog();
+    InstrumentDownloadDialog* download = f.window->Instrument()->DownloadDialog();
     for (int i = 0; i < 4; ++i)
         emit download->liveRecord(i);
     ASSERT_TRUE(m->Live());
@@ -247,7 +247,7 @@ TEST(MarginDlg, FieldsLabelsAndSpinButtons) {
     bool landscape = false;
     PageSetupValues start{{1, 1.2, 2, 0.5}, false, true};
     {
-        TMarginDlg dlg(start, printer, [&] { return landscape; });
+        MarginDialog dlg(start, printer, [&] { return landscape; });
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Page setup"));
         EXPECT_EQ(dlg.Field(1)->text(), QStringLiteral("1.2"));
         EXPECT_EQ(dlg.Label(0)->text(), QStringLiteral("Left:"));
@@ -264,7 +264,7 @@ TEST(MarginDlg, FieldsLabelsAndSpinButtons) {
         EXPECT_FALSE(v.GraphPortrait);
     }
     landscape = true;
-    TMarginDlg turned(start, printer, [&] { return landscape; });
+    MarginDialog turned(start, printer, [&] { return landscape; });
     EXPECT_EQ(turned.Label(0)->text(), QStringLiteral("Bottom:"));
     EXPECT_EQ(turned.Label(1)->text(), QStringLiteral("Top:"));
     EXPECT_EQ(turned.Label(2)->text(), QStringLiteral("Left:"));

@@ -27,18 +27,18 @@
 #include <iterator>
 
 #include "app/BuildInfo.h"
-#include "app/instrument/AutoReadoutDlg.h"
+#include "app/instrument/AutoReadoutDialog.h"
 #include "app/instrument/DemoInstrument.h"
-#include "app/instrument/DownloadDlg.h"
+#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/LampWidget.h"
 #include "app/instrument/LiveEntryPage.h"
 #include "app/instrument/TerminalView.h"
 #include "charts/GraphPage.h"
-#include "charts/TChartQX.h"
+#include "charts/ChartPlot.h"
 #include "data/FileNames.h"
-#include "multigraph/TMChartQX.h"
-#include "multigraph/TdlgMchart.h"
+#include "multigraph/MultigraphChart.h"
+#include "multigraph/MultigraphDialog.h"
 #include "seawater/SelectionOps.h"
 #include "sim/SampleSet.h"
 #include "support/Recording.h"
@@ -223,7 +223,7 @@ TEST(MainWindow, TheTablesFollowTheFileAndTheListsTheyAreMadeFrom) {
     EXPECT_EQ(tables.StdDepthRows().front().Level, 2);
 
     // Multi-pass mode, ticked in its dialog, averages in windows.
-    f.app->Values.ShowDypSectSnitt = true;
+    f.app->Values.MultiPassShown = true;
     w.Action(QStringLiteral("mnuShowDypSectSnitt"))->trigger();
     EXPECT_TRUE(w.Action(QStringLiteral("mnuShowDypSectSnitt"))->isChecked());
     EXPECT_FALSE(tables.Windows().empty());
@@ -308,13 +308,13 @@ TEST(MainWindow, TheMultigraphFollowsALiveDownloadPointByPoint) {
     MainWindow& w = f.Window();
     ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
     w.Action(QStringLiteral("tbMgraph"))->trigger();
-    TdlgMchart* m = w.Multigraph();
+    MultigraphDialog* m = w.Multigraph();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->isVisible());
     EXPECT_GT(m->Chart()->Points().Count(), 1) << "the selected range";
 
     // The download dialog reports each record as a live log completes it.
-    TDownloadDlg* download = w.Instrument()->DownloadDialog();
+    InstrumentDownloadDialog* download = w.Instrument()->DownloadDialog();
     for (int i = 0; i < 5; ++i)
         emit download->liveRecord(i);
     EXPECT_TRUE(m->Live());
@@ -501,7 +501,7 @@ TEST(MainWindow, AutomaticReadoutsOpensTheRegisterOfTheSettings) {
     // What the dialog shows when it opens.
     struct Watcher : QObject {
         bool eventFilter(QObject* o, QEvent* e) override {
-            auto* d = qobject_cast<TdlgAutoReadout*>(o);
+            auto* d = qobject_cast<AutoReadoutDialog*>(o);
             if (d && e->type() == QEvent::Show && seen.isEmpty()) {
                 for (int i = 0; i < d->CheckList()->topLevelItemCount(); ++i)
                     seen << d->CheckList()->topLevelItem(i)->text(1);
@@ -816,14 +816,14 @@ TEST_P(LiveLogStyles, StartLeavesTheInstrumentMeasuring) {
     ASSERT_TRUE(sim.Started());
     w.show();
     w.Action(QStringLiteral("tbMgraph"))->trigger();
-    TdlgMchart* graph = w.Multigraph();
+    MultigraphDialog* graph = w.Multigraph();
     ASSERT_NE(graph, nullptr);
     w.ShowPage(MainWindow::Page::Instrument);
     f.prompter.saveName = f.dir.Path() + "/LIVE.VX8";
 
-    TDownloadDlg* dlg = w.Instrument()->DownloadDialog();
+    InstrumentDownloadDialog* dlg = w.Instrument()->DownloadDialog();
     int records = 0;
-    QObject::connect(dlg, &TDownloadDlg::liveRecord, dlg, [&](int) { ++records; });
+    QObject::connect(dlg, &InstrumentDownloadDialog::liveRecord, dlg, [&](int) { ++records; });
     bool oxygenDrawn = false;
     QTimer::singleShot(0, dlg, [&] {
         const auto wait = [&](const std::function<bool()>& done) {

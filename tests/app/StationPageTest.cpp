@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/stations/AlertSetupDlg.h"
+#include "app/stations/AlertSetupDialog.h"
 #include "app/stations/StationPage.h"
 #include "link/Waiter.h"
 #include "support/SimProcess.h"
@@ -41,7 +41,7 @@ TEST(StationPage, ASimulatedStationIsReadOnScheduleAndShown) {
     const auto host = sim.Announced("http");
     ASSERT_TRUE(host);
     test::TempDir dir;
-    TTCPlogStnArr table(1);
+    StationTable table(1);
     table[0].S.Name = "Fjord";
     table[0].S.Prefix = "F";
     table[0].S.Host = *host;
@@ -93,7 +93,7 @@ TEST(StationPage, ASimulatedStationIsReadOnScheduleAndShown) {
 
 TEST(StationPage, ABuoysFilesShowTenAtATime) {
     test::TempDir dir;
-    TTCPlogStnArr table(1);
+    StationTable table(1);
     table[0].S.Name = "Buoy";
     table[0].S.Type = StationType::QMS2;
     table[0].S.Prefix = "B";
@@ -152,7 +152,7 @@ TEST(StationPage, ALimitCrossedAtAReadSendsTheWarningBySmsAndMail) {
     test::SmtpSink sink(dir / "mail");
     ASSERT_GT(sink.Port(), 0);
 
-    TTCPlogStnArr table(1);
+    StationTable table(1);
     table[0].S.Name = "Fjord";
     table[0].S.Prefix = "F";
     table[0].S.Host = *host;

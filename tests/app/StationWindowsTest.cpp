@@ -24,9 +24,9 @@
 #include <filesystem>
 
 #include "alerts/AlertDispatch.h"
-#include "app/stations/AlertSetupDlg.h"
-#include "app/stations/LiveGraphDlg.h"
-#include "app/stations/StationEditDlg.h"
+#include "app/stations/AlertSetupDialog.h"
+#include "app/stations/LiveGraphDialog.h"
+#include "app/stations/StationEditDialog.h"
 #include "app/stations/StationPage.h"
 #include "link/Waiter.h"
 #include "support/SimProcess.h"
@@ -61,9 +61,9 @@ W* Child(QWidget* parent, const char* name) {
     return w;
 }
 
-TCPlogStnArrRec Station(const std::string& name, StationRelation relation,
+StationEntry Station(const std::string& name, StationRelation relation,
                         StationType type = StationType::T55) {
-    TCPlogStnArrRec r;
+    StationEntry r;
     r.S.Name = name;
     r.S.Relation = relation;
     r.S.Type = type;
@@ -71,7 +71,7 @@ TCPlogStnArrRec Station(const std::string& name, StationRelation relation,
     return r;
 }
 
-QRadioButton* Relation(TDlgEditStn& dlg, const char* text) {
+QRadioButton* Relation(StationEditDialog& dlg, const char* text) {
     for (QRadioButton* b : dlg.findChildren<QRadioButton*>())
         if (b->text() == QString::fromLatin1(text))
             return b;
@@ -109,10 +109,10 @@ TEST(StationEditor, TheRelationRulesOnOk) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.name) + " " + k.relation);
-        TTCPlogStnArr table;
+        StationTable table;
         for (StationRelation r : k.others)
             table.push_back(Station("Fjord", r));
-        TDlgEditStn dlg;
+        StationEditDialog dlg;
         dlg.Load(table, -1);
         dlg.show();
         Child<QLineEdit>(&dlg, "edtName")->setText(QString::fromLatin1(k.name));
@@ -130,9 +130,9 @@ TEST(StationEditor, TheRelationRulesOnOk) {
 }
 
 TEST(StationEditor, EditingASecondReferenceKeepsTheEditorOpen) {
-    TTCPlogStnArr table = {Station("Ref", StationRelation::Reference),
+    StationTable table = {Station("Ref", StationRelation::Reference),
                            Station("Other", StationRelation::StandAlone)};
-    TDlgEditStn dlg;
+    StationEditDialog dlg;
     dlg.Load(table, 1);
     dlg.show();
     EXPECT_TRUE(Child<QLineEdit>(&dlg, "edtName")->isReadOnly());
@@ -148,8 +148,8 @@ TEST(StationEditor, EditingASecondReferenceKeepsTheEditorOpen) {
 }
 
 TEST(StationEditor, TheControlsFollowTypeRelationAndFtp) {
-    TTCPlogStnArr table;
-    TDlgEditStn dlg;
+    StationTable table;
+    StationEditDialog dlg;
     dlg.Load(table, -1);
     auto* type = Child<QComboBox>(&dlg, "cbType");
     auto* ftp = Child<QCheckBox>(&dlg, "cbFTP");
@@ -181,7 +181,7 @@ TEST(StationEditor, TheControlsFollowTypeRelationAndFtp) {
     days->setText(QStringLiteral("7"));
     autoInterval->setChecked(false);
     interval->setText(QStringLiteral("x"));
-    const TCPlogStnRec e = dlg.Entry();
+    const StationStoredRecord e = dlg.Entry();
     EXPECT_EQ(e.SyncDays, 7);
     EXPECT_EQ(e.Interval, 10);  // unreadable
     EXPECT_EQ(e.Type, StationType::QMS2);
@@ -210,9 +210,9 @@ TEST(LiveGraph, TheLastDayOfEachStationWithItsLabels) {
     test::TempDir dir;
     VirtualClock clock;  // 2025-01-01 12:00
     const TDateTime now = clock.Now();
-    TTCPlogStnArr table;
+    StationTable table;
     for (int i = 0; i < 12; ++i) {
-        TCPlogStnArrRec r = Station("S" + std::to_string(i), StationRelation::StandAlone);
+        StationEntry r = Station("S" + std::to_string(i), StationRelation::StandAlone);
         r.S.Prefix = "P" + std::to_string(i);
         r.S.Folder = dir / ("s" + std::to_string(i) + "/");
         table.push_back(r);
@@ -224,7 +224,7 @@ TEST(LiveGraph, TheLastDayOfEachStationWithItsLabels) {
     std::filesystem::create_directories(table[1].S.Folder);
     test::WriteBytes(table[1].S.Folder + "P1_20241201_000000_CTS.txt",
                      "#Date - Time - Press - Turb\r\n2024-12-01 10:00:00 1.0 3.0\r\n");
-    TdlgLiveGraph graph(clock, table);
+    LiveGraphDialog graph(clock, table);
     graph.OpenFor(0);
     ASSERT_EQ(graph.SlotCount(), 1);
     EXPECT_EQ(graph.windowTitle(), QStringLiteral("Turbidity"));
@@ -251,7 +251,7 @@ TEST(LiveGraph, TheLastDayOfEachStationWithItsLabels) {
 
     for (int i = 2; i < 12; ++i)
         graph.AddStation(i);
-    EXPECT_EQ(graph.SlotCount(), TdlgLiveGraph::kMaxSlots);  // no eleventh
+    EXPECT_EQ(graph.SlotCount(), LiveGraphDialog::kMaxSlots);  // no eleventh
     // New samples come in with the next refresh; the NTU naming follows the choice.
     clock.Advance(25 * 60 * 1000);
     WriteSamples(table[0].S.Folder, "P0", clock.Now(), 30 * 60, 3.75);
@@ -268,13 +268,13 @@ TEST(LiveGraph, TheLastDayOfEachStationWithItsLabels) {
 TEST(LiveGraph, AReferenceBringsItsActiveSlaves) {
     test::TempDir dir;
     VirtualClock clock;
-    TTCPlogStnArr table = {
+    StationTable table = {
         Station("Ref", StationRelation::Reference), Station("Slave1", StationRelation::Slave),
         Station("Alone", StationRelation::StandAlone), Station("Slave2", StationRelation::Slave)};
     table[3].S.Active = false;
     for (auto& st : table)
         st.S.Folder = dir / "none/";
-    TdlgLiveGraph graph(clock, table);
+    LiveGraphDialog graph(clock, table);
     graph.OpenFor(0);
     ASSERT_EQ(graph.SlotCount(), 2);
     EXPECT_EQ(graph.SlotStation(1), 1);
@@ -291,7 +291,7 @@ struct DialogFixture {
     RealWaiter waiter;
     SystemClock clock;
     AlertDispatcher dispatcher{ports, waiter, clock, nullptr};
-    TdlgAlertSetup dlg{{3, 200}, AlertNamesFor(0), dispatcher};
+    AlertSetupDialog dlg{{3, 200}, AlertNamesFor(0), dispatcher};
     template <typename W>
     W* Get(const char* name) {
         return Child<W>(&dlg, name);
@@ -437,7 +437,7 @@ TEST(AlertSetup, TheTestAlertReachesTheModem) {
 TEST(StationPageWindows, AlertsOpensTheSettingsAndViewGraphTheGraph) {
     test::TempDir dir;
     VirtualClock clock;
-    TTCPlogStnArr table = {Station("Ref", StationRelation::Reference),
+    StationTable table = {Station("Ref", StationRelation::Reference),
                            Station("Slave", StationRelation::Slave),
                            Station("Buoy", StationRelation::StandAlone, StationType::QMS2)};
     for (auto& st : table)
@@ -448,7 +448,7 @@ TEST(StationPageWindows, AlertsOpensTheSettingsAndViewGraphTheGraph) {
     StationPage page(clock, dir / "VX800TCPdb.DBS", nullptr, place);
 
     page.Button(QStringLiteral("btnAlerts"))->click();
-    TdlgAlertSetup* dlg = page.AlertSetup();
+    AlertSetupDialog* dlg = page.AlertSetup();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Alert settings"));
     dlg->findChild<QLineEdit*>(QStringLiteral("edtWarnMinutes"))->setText(QStringLiteral("3"));

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "ChartFixture.h"
-#include "charts/TChartQX.h"
+#include "charts/ChartPlot.h"
 #include "graphs/ZoomRules.h"
 
 namespace vx {
@@ -13,33 +13,33 @@ namespace {
 
 using test::PageFixture;
 
-void Send(TChartQX& chart, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+void Send(ChartPlot& chart, QEvent::Type type, QPoint pos, Qt::MouseButton button,
           Qt::MouseButtons held) {
     QMouseEvent e(type, pos, chart.mapToGlobal(pos), button, held, Qt::NoModifier);
     QApplication::sendEvent(&chart, &e);
 }
 
 // A drag with one button from `from` to `to`, in steps.
-void Drag(TChartQX& chart, Qt::MouseButton button, QPoint from, QPoint to) {
+void Drag(ChartPlot& chart, Qt::MouseButton button, QPoint from, QPoint to) {
     Send(chart, QEvent::MouseButtonPress, from, button, button);
     for (int k = 1; k <= 4; ++k)
         Send(chart, QEvent::MouseMove, from + (to - from) * k / 4, Qt::NoButton, button);
     Send(chart, QEvent::MouseButtonRelease, to, button, Qt::NoButton);
 }
 
-int PixelX(const TChartQX& chart, double x) {
+int PixelX(const ChartPlot& chart, double x) {
     return static_cast<int>(chart.xAxis->coordToPixel(x));
 }
 
-int MidY(const TChartQX& chart) {
+int MidY(const ChartPlot& chart) {
     return chart.axisRect()->rect().center().y();
 }
 
 TEST(ChartZoom, ZoomOnTheUpperChartSetsBothXAxesUndoGivesThemBack) {
     PageFixture f;
     f.Build({GraphMode::Time, GraphKind::SalinityTemperature});
-    TChartQX& upper = f.page->Upper();
-    TChartQX& lower = f.page->Lower();
+    ChartPlot& upper = f.page->Upper();
+    ChartPlot& lower = f.page->Lower();
     const QCPRange upperValues = upper.yAxis->range();
     const QCPRange lowerValues = lower.yAxis->range();
     const double maxX = upper.Series().XRange().upper;
@@ -48,7 +48,7 @@ TEST(ChartZoom, ZoomOnTheUpperChartSetsBothXAxesUndoGivesThemBack) {
     Drag(upper, Qt::LeftButton, {from, MidY(upper) - 20}, {to, MidY(upper) + 20});
 
     ASSERT_TRUE(f.page->Zoom().Zoomed());
-    for (TChartQX* c : {&upper, &lower}) {
+    for (ChartPlot* c : {&upper, &lower}) {
         EXPECT_FALSE(c->XAutomatic());
         EXPECT_NEAR(c->xAxis->range().lower, 40, 0.5);
         EXPECT_NEAR(c->xAxis->range().upper, 120, 0.5);
@@ -59,7 +59,7 @@ TEST(ChartZoom, ZoomOnTheUpperChartSetsBothXAxesUndoGivesThemBack) {
 
     f.page->UndoZoom();
     EXPECT_FALSE(f.page->Zoom().Zoomed());
-    for (TChartQX* c : {&upper, &lower}) {
+    for (ChartPlot* c : {&upper, &lower}) {
         EXPECT_TRUE(c->XAutomatic());
         EXPECT_EQ(c->xAxis->range(), QCPRange(0, maxX));
     }
@@ -68,8 +68,8 @@ TEST(ChartZoom, ZoomOnTheUpperChartSetsBothXAxesUndoGivesThemBack) {
 TEST(ChartZoom, ZoomFollowsTheModelsRules) {
     PageFixture f;
     f.Build({GraphMode::Time, GraphKind::SalinityTemperature});
-    TChartQX& upper = f.page->Upper();
-    TChartQX& lower = f.page->Lower();
+    ChartPlot& upper = f.page->Upper();
+    ChartPlot& lower = f.page->Lower();
     const double maxX = upper.Series().XRange().upper;
 
     // A window starting left of 0 becomes 0 to 3 x steps.
@@ -101,8 +101,8 @@ TEST(ChartZoom, ZoomRecomputesTheTimeUnitOfBothCharts) {
 TEST(ChartZoom, ScrollIsRefusedBeforeAZoomAndLimitedAfter) {
     PageFixture f;
     f.Build({GraphMode::Depth, GraphKind::SalinityTemperature});
-    TChartQX& upper = f.page->Upper();
-    TChartQX& lower = f.page->Lower();
+    ChartPlot& upper = f.page->Upper();
+    ChartPlot& lower = f.page->Lower();
     const QCPRange before = upper.xAxis->range();
     Drag(upper, Qt::RightButton, {400, MidY(upper)}, {300, MidY(upper)});
     EXPECT_EQ(upper.xAxis->range(), before) << "no scroll before a zoom";
@@ -125,7 +125,7 @@ TEST(ChartZoom, ScrollIsRefusedBeforeAZoomAndLimitedAfter) {
 TEST(ChartZoom, RightClickOpensThePopupAScrollDoesNot) {
     PageFixture f;
     f.Build({GraphMode::Time, GraphKind::SalinityTemperature});
-    TChartQX& upper = f.page->Upper();
+    ChartPlot& upper = f.page->Upper();
     QMenu& menu = *f.page->PopupMenu();
     ASSERT_EQ(menu.actions().back()->text(), QStringLiteral("Copy to Clipboard"));
 
@@ -142,7 +142,7 @@ TEST(ChartZoom, RightClickOpensThePopupAScrollDoesNot) {
 TEST(ChartZoom, TsZoomMovesTheTemperatureAxisToo) {
     PageFixture f;
     f.Build({GraphMode::Depth, GraphKind::DepthOrTs});
-    TChartQX& ts = f.page->Upper();
+    ChartPlot& ts = f.page->Upper();
     const QCPRange sal = ts.Series().XRange();
     const QCPRange temp = ts.Series().YRange();
     const QCPRange valuesBefore = ts.yAxis->range();

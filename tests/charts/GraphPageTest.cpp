@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "ChartFixture.h"
-#include "charts/TChartQX.h"
+#include "charts/ChartPlot.h"
 #include "graphs/ZoomRules.h"
 
 namespace vx {
@@ -16,7 +16,7 @@ using test::CountPixels;
 using test::kLineRgb;
 using test::PageFixture;
 
-QRect Area(const TChartQX& chart) {
+QRect Area(const ChartPlot& chart) {
     return chart.geometry();
 }
 
@@ -51,11 +51,11 @@ TEST(GraphPage, EveryKindDrawsTheModelsPoints) {
         ASSERT_EQ(model.Plan.Upper.Visible(), c.upper) << c.legend;
         ASSERT_EQ(model.Plan.Lower.Visible(), c.lower) << c.legend;
         const QImage image = test::Grab(*f.page);
-        const std::pair<TChartQX*, const PointSeries*> charts[] = {
+        const std::pair<ChartPlot*, const PointSeries*> charts[] = {
             {&f.page->Upper(), &model.Upper}, {&f.page->Lower(), &model.Lower}};
         const bool shown[] = {c.upper, c.lower};
         for (int k = 0; k < 2; ++k) {
-            TChartQX& chart = *charts[k].first;
+            ChartPlot& chart = *charts[k].first;
             const PointSeries& points = *charts[k].second;
             EXPECT_EQ(chart.isVisible(), shown[k]) << c.legend << " chart " << k;
             ASSERT_EQ(chart.Series().Count(), static_cast<int>(points.Size())) << c.legend;
@@ -148,7 +148,7 @@ TEST(GraphPage, WithoutAFileTheChartsShowTheirTitlesOnly) {
     EXPECT_EQ(CountPixels(test::Grab(page), kLineRgb, page.rect()), 0);
 }
 
-void DoubleClick(TChartQX& chart, QPoint pos) {
+void DoubleClick(ChartPlot& chart, QPoint pos) {
     QMouseEvent e(QEvent::MouseButtonDblClick, pos, chart.mapToGlobal(pos), Qt::LeftButton,
                   Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&chart, &e);
@@ -159,7 +159,7 @@ TEST(GraphPage, DoubleClickOnATimeGraphNamesTheRecordUnderTheMouse) {
     f.file.SelectRange(20, 150);
     f.Build({GraphMode::Time, GraphKind::SalinityTemperature});
     QSignalSpy spy(f.page.get(), &GraphPage::showMeasurement);
-    TChartQX& lower = f.page->Lower();
+    ChartPlot& lower = f.page->Lower();
     const int px = static_cast<int>(lower.xAxis->coordToPixel(100.0));  // 50 intervals in
     DoubleClick(lower, {px, lower.axisRect()->rect().center().y()});
     ASSERT_EQ(spy.count(), 1);

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "ChartFixture.h"
-#include "charts/TChartQX.h"
+#include "charts/ChartPlot.h"
 #include "support/TempDir.h"
 #include "views/PageClipboard.h"
 
@@ -93,7 +93,7 @@ TEST(GraphPageOutput, APageNeverShownRendersAtItsSize) {
     ASSERT_TRUE(f.page->RenderTo(path));
     const QImage png(path);
     ASSERT_EQ(png.size(), QSize(640, 480));
-    for (TChartQX* chart : {&f.page->Upper(), &f.page->Lower()}) {
+    for (ChartPlot* chart : {&f.page->Upper(), &f.page->Lower()}) {
         EXPECT_EQ(chart->viewport(), QRect(QPoint(0, 0), chart->size())) << "drawn at its size";
         EXPECT_GT(chart->height(), 200);
         EXPECT_GT(test::CountPixels(png, test::kLineRgb, chart->geometry()), 100);

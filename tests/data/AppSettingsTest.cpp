@@ -5,7 +5,7 @@
 #include "data/AppSettings.h"
 #include "data/FileNames.h"
 #include "data/SettingsStore.h"
-#include "data/TqxRegistry.h"
+#include "data/SettingsRegistry.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -44,11 +44,11 @@ TEST(AppSettings, FirstStartWithNothingGivesEveryDefault) {
     EXPECT_EQ(s.AuxWordLen, 8);
     EXPECT_EQ(s.SonarSourceId, 1);
     EXPECT_EQ(s.SonarDestId, 0);
-    EXPECT_FALSE(s.SaveGps || s.OnlySelected || s.ShowCalcdensity || s.ShowDypSectSnitt || s.Gps ||
+    EXPECT_FALSE(s.SaveGps || s.OnlySelected || s.ShowCalcdensity || s.MultiPassShown || s.Gps ||
                  s.AvgInStdDepthSect || s.GraphPortrait || s.GraphSingle);
     EXPECT_TRUE(s.Average && s.Density && s.VxHeading);
-    EXPECT_EQ(s.StdDypAvgMax, 0);
-    EXPECT_EQ(s.StdDypAvgTime, 30);
+    EXPECT_EQ(s.MultiPassMaxDepth, 0);
+    EXPECT_EQ(s.MultiPassAvgMinutes, 30);
     EXPECT_EQ(s.ExportLocale, 0);
     EXPECT_EQ(s.OxUnit, 0);     // mg/l
     EXPECT_EQ(s.TurbUnit, 0);   // FTU
@@ -81,7 +81,7 @@ TEST(AppSettings, FirstStartWithNothingGivesEveryDefault) {
     EXPECT_EQ(s.MultigraphOxMg, 0x800000);
     EXPECT_EQ(s.MultigraphSigt, 0x808000);
     EXPECT_FALSE(s.DateGridVisible);
-    EXPECT_TRUE(s.FnStnNo && s.FnStnName && s.FnChannelNo && s.FnInstType && s.FnInstNo &&
+    EXPECT_TRUE(s.FileNameStationNo && s.FileNameStationName && s.FnChannelNo && s.FnInstType && s.FnInstNo &&
                 s.FnDateTime);
     EXPECT_EQ(s.IriHsBufMax, 500);
     EXPECT_EQ(s.IriHsDelay, 1000);
@@ -131,7 +131,7 @@ TEST(AppSettings, ImportedIniValuesReadWithTheirTypes) {
     EXPECT_EQ(s.StdDepths[0], 4);
     EXPECT_EQ(s.StdTemps[0], 21.5);
     // The station scheduler's strict reads do not take them as integers.
-    TqxRegistry reg(*opened.Store, "Comm");
+    SettingsRegistry reg(*opened.Store, "Comm");
     EXPECT_EQ(reg.ReadIntegerDef("Vx800Baud", -1), -1);
 }
 
@@ -164,10 +164,10 @@ AppSettings EverythingChanged() {
     s.AuxWordLen = 7;
     s.SonarSourceId = 9;
     s.SonarDestId = 8;
-    s.SaveGps = s.OnlySelected = s.ShowCalcdensity = s.ShowDypSectSnitt = true;
+    s.SaveGps = s.OnlySelected = s.ShowCalcdensity = s.MultiPassShown = true;
     s.Average = s.Density = false;
-    s.StdDypAvgMax = 250;
-    s.StdDypAvgTime = 15;
+    s.MultiPassMaxDepth = 250;
+    s.MultiPassAvgMinutes = 15;
     s.Gps = true;
     s.ExportLocale = 2;
     s.OxUnit = 3;
@@ -201,7 +201,7 @@ AppSettings EverythingChanged() {
     s.MultigraphOxMg = 9;
     s.MultigraphSigt = 10;
     s.DateGridVisible = true;
-    s.FnStnNo = s.FnStnName = s.FnChannelNo = s.FnInstType = s.FnInstNo = s.FnDateTime = false;
+    s.FileNameStationNo = s.FileNameStationName = s.FnChannelNo = s.FnInstType = s.FnInstNo = s.FnDateTime = false;
     s.Lx560FilePath = "/data/lx560";
     s.IriHsBufMax = 400;
     s.IriHsDelay = 900;

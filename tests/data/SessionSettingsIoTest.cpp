@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/SessionSettingsIo.h"
-#include "data/TqxRegistry.h"
+#include "data/SettingsRegistry.h"
 
 namespace vx {
 namespace {
@@ -29,7 +29,7 @@ TEST(SessionSettings, MaskChoiceIsStoredWhenItChanges) {
     ConnectSelectionSettings(s, store);
     EXPECT_FALSE(s.Sel.MaskShallow);
     s.OnMaskShallowChanged(true);
-    EXPECT_TRUE(TqxRegistry(store, "Select").ReadBoolDef("Mask0Depth", false));
+    EXPECT_TRUE(SettingsRegistry(store, "Select").ReadBoolDef("Mask0Depth", false));
 }
 
 TEST(SessionSettings, MinimumDepthMaskTakesEitherSeparator) {
@@ -38,7 +38,7 @@ TEST(SessionSettings, MinimumDepthMaskTakesEitherSeparator) {
     EXPECT_EQ(MinDepthMaskText(s), "0.1");
     EXPECT_TRUE(SetMinDepthMask(s, store, "2,26"));
     EXPECT_DOUBLE_EQ(s.Sel.MinDepth, 2.26);
-    EXPECT_EQ(TqxRegistry(store, "Options").ReadStringDef("MinDybdeForslag", ""), "2.3");
+    EXPECT_EQ(SettingsRegistry(store, "Options").ReadStringDef("MinDybdeForslag", ""), "2.3");
     EXPECT_FALSE(SetMinDepthMask(s, store, "deep"));
     EXPECT_DOUBLE_EQ(s.Sel.MinDepth, 2.26) << "not a number: nothing changes";
 }

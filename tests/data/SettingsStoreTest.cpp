@@ -9,7 +9,7 @@
 
 #include "data/FileNames.h"
 #include "data/SettingsStore.h"
-#include "data/TqxRegistry.h"
+#include "data/SettingsRegistry.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -273,9 +273,9 @@ TEST(SettingsStore, StartUpReadsConvertIntegerText) {
     EXPECT_EQ(empty.ReadString("S", "V", "def"), "def");
 }
 
-// ---- TqxRegistry ----------------------------------------------------------------
+// ---- SettingsRegistry ----------------------------------------------------------------
 
-TEST(TqxRegistry, ReadsOnlyTheirOwnType) {
+TEST(SettingsRegistry, ReadsOnlyTheirOwnType) {
     struct Case {
         const char* What;
         std::optional<SettingValue> Stored;
@@ -304,7 +304,7 @@ TEST(TqxRegistry, ReadsOnlyTheirOwnType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         MemorySettingsStore store;
-        TqxRegistry reg(store, "Stations");
+        SettingsRegistry reg(store, "Stations");
         if (c.Stored)
             store.Write("Stations", "V", *c.Stored);
         EXPECT_EQ(reg.ReadIntegerDef("V", -1), c.Integer);
@@ -314,7 +314,7 @@ TEST(TqxRegistry, ReadsOnlyTheirOwnType) {
     }
 }
 
-TEST(TqxRegistry, WriteFloatTextStripsZerosOfFifteenDecimals) {
+TEST(SettingsRegistry, WriteFloatTextStripsZerosOfFifteenDecimals) {
     const std::pair<double, const char*> cases[] = {
         {0.1, ".1"},
         {760, "760."},
@@ -329,13 +329,13 @@ TEST(TqxRegistry, WriteFloatTextStripsZerosOfFifteenDecimals) {
     for (const auto& [x, text] : cases) {
         SCOPED_TRACE(text);
         MemorySettingsStore store;
-        TqxRegistry reg(store, "S");
+        SettingsRegistry reg(store, "S");
         reg.WriteString("V", "old");
         ASSERT_TRUE(reg.WriteFloatText("V", x));
         EXPECT_EQ(reg.ReadStringDef("V", "?"), text);
     }
     MemorySettingsStore store;
-    TqxRegistry reg(store, "S");
+    SettingsRegistry reg(store, "S");
     reg.WriteString("V", "");
     reg.WriteFloatText("V", 0.1);
     EXPECT_DOUBLE_EQ(reg.ReadFloatDef("V", 9), 0.1);
@@ -343,12 +343,12 @@ TEST(TqxRegistry, WriteFloatTextStripsZerosOfFifteenDecimals) {
     EXPECT_EQ(reg.ReadFloatDef("V", 9), 0);
 }
 
-TEST(TqxRegistry, WriteFloatTextIsBinaryUnlessAStringExists) {
+TEST(SettingsRegistry, WriteFloatTextIsBinaryUnlessAStringExists) {
     for (const std::optional<SettingValue>& before :
          {std::optional<SettingValue>(), std::optional<SettingValue>(std::int32_t{4}),
           std::optional<SettingValue>(2.0)}) {
         MemorySettingsStore store;
-        TqxRegistry reg(store, "S");
+        SettingsRegistry reg(store, "S");
         if (before)
             store.Write("S", "V", *before);
         reg.WriteFloatText("V", 0.1);
@@ -357,9 +357,9 @@ TEST(TqxRegistry, WriteFloatTextIsBinaryUnlessAStringExists) {
     }
 }
 
-TEST(TqxRegistry, NoOpenKeyReadsDefaultsAndRefusesWrites) {
+TEST(SettingsRegistry, NoOpenKeyReadsDefaultsAndRefusesWrites) {
     MemorySettingsStore store;
-    TqxRegistry reg(store);
+    SettingsRegistry reg(store);
     EXPECT_FALSE(reg.OpenKey("Missing", false));
     EXPECT_FALSE(reg.HasOpenKey());
     EXPECT_EQ(reg.ReadIntegerDef("V", 3), 3);

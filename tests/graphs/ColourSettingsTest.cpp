@@ -16,7 +16,7 @@ TEST(ColourDialog, ChoicesAreWrittenAndReadBackAtStartUp) {
     MemorySettingsStore store;
     ColourSettings current = DefaultColours();
     current[ColourId::GraphBackground] = 0x202020;
-    TdlgColor d(current, kFace);
+    ColourDialog d(current, kFace);
     EXPECT_EQ(d.Swatch(ColourId::LegendBackground), kFace) << "the system colour as it looks";
     EXPECT_EQ(d.Swatch(ColourId::GraphBackground), 0x202020);
     d.Pick(ColourId::Line, 0x00FF00);
@@ -32,7 +32,7 @@ TEST(ColourDialog, ChoicesAreWrittenAndReadBackAtStartUp) {
 
 TEST(ColourDialog, OnlyTheLegendFollowsTheButtonFace) {
     MemorySettingsStore store;
-    TdlgColor d(DefaultColours(), kFace);
+    ColourDialog d(DefaultColours(), kFace);
     d.Pick(ColourId::LegendBackground, 0x112233);
     d.Pick(ColourId::LegendBackground, kFace);
     d.Pick(ColourId::GraphBackground, kFace);
@@ -48,12 +48,12 @@ TEST(ColourDialog, DefaultsAreNotWrittenUntilOk) {
     mine[ColourId::Line] = 0x00FF00;
     WriteColours(mine, store);
 
-    TdlgColor cancelled(mine, kFace);
+    ColourDialog cancelled(mine, kFace);
     cancelled.Defaults();
     EXPECT_EQ(cancelled.Swatch(ColourId::Line), 0x0000FF);
     EXPECT_EQ(ColoursFrom(ReadAppSettings(store)), mine) << "Cancel: nothing written";
 
-    TdlgColor accepted(mine, kFace);
+    ColourDialog accepted(mine, kFace);
     accepted.Defaults();
     const ColourSettings back = accepted.Ok(store);
     EXPECT_EQ(back[ColourId::Line], 0x0000FF);

@@ -33,7 +33,7 @@ class ScaleDialogTest : public ::testing::Test {
 
 TEST_F(ScaleDialogTest, AutomaticShowsTheDataWidenedAndDisabled) {
     f.s.Settings.DensityInSitu = false;
-    TScaleDialog d(f.s, f.cat, scaling);
+    ScaleDialog d(f.s, f.cat, scaling);
     d.Show();
     EXPECT_FALSE(d.ManualChosen());
     const ScaleRow& depth = d.Row(Q::Depth);
@@ -63,7 +63,7 @@ TEST_F(ScaleDialogTest, AutomaticShowsTheDataWidenedAndDisabled) {
 }
 
 TEST_F(ScaleDialogTest, ManualValuesRoundTripIntoTheGraphsAndBackIntoTheDialog) {
-    TScaleDialog d(f.s, f.cat, scaling);
+    ScaleDialog d(f.s, f.cat, scaling);
     d.Show();
     d.ChooseManual();
     d.SetTexts(Q::Salinity, "32,5", " 35 ");
@@ -81,7 +81,7 @@ TEST_F(ScaleDialogTest, ManualValuesRoundTripIntoTheGraphsAndBackIntoTheDialog) 
     EXPECT_EQ(plan.Upper.Range, (MinMax{0, 25.25}));
     EXPECT_EQ(plan.Lower.Range, (MinMax{32.5, 35}));
 
-    TScaleDialog again(f.s, f.cat, scaling);
+    ScaleDialog again(f.s, f.cat, scaling);
     again.Show();
     EXPECT_TRUE(again.ManualChosen());
     EXPECT_TRUE(again.Row(Q::Salinity).Enabled);
@@ -115,7 +115,7 @@ TEST_F(ScaleDialogTest, BoundsInsideTheDataWarnOnceAndAreKept) {
         ui.captions.clear();
         scaling = {};
         RefreshScaling(scaling, f.s);
-        TScaleDialog d(f.s, f.cat, scaling);
+        ScaleDialog d(f.s, f.cat, scaling);
         d.Show();
         d.ChooseManual();
         for (Quantity q : kScaleFieldOrder)
@@ -137,7 +137,7 @@ TEST_F(ScaleDialogTest, BoundsInsideTheDataWarnOnceAndAreKept) {
 TEST_F(ScaleDialogTest, CancelPutsBackTheModeAndTheTypedValues) {
     scaling.Manual = true;
     scaling.Values[Q::Temperature] = {0, 30};
-    TScaleDialog d(f.s, f.cat, scaling);
+    ScaleDialog d(f.s, f.cat, scaling);
     d.Show();
     d.ChooseAuto();
     EXPECT_EQ(scaling.Values[Q::Temperature], (MinMax{8, 12}));
@@ -155,7 +155,7 @@ TEST(ScaleDialogNoFile, DefaultsAreEditableAndNeverWarn) {
     ChannelCatalogue cat;
     cat.SelectEntries(s);
     Scaling scaling;
-    TScaleDialog d(s, cat, scaling);
+    ScaleDialog d(s, cat, scaling);
     d.Show();
     EXPECT_TRUE(d.ShowingDefaults());
     EXPECT_EQ(d.Row(Q::Temperature).MinText, "4.0");
@@ -175,7 +175,7 @@ TEST(ScaleDialogOptional, ConcentrationFieldOnlyForAnOxygenSensor) {
     f.AddSeries(1, 1, {{1, 12, 33}, {2, 11, 34}});
     f.Select(1);
     Scaling scaling;
-    TScaleDialog d(f.s, f.cat, scaling);
+    ScaleDialog d(f.s, f.cat, scaling);
     d.Show();
     d.ChooseManual();
     EXPECT_EQ(d.Row(Q::Optional1).Label, "OpOx %");

@@ -34,7 +34,7 @@ struct Bench {
     VirtualWaiter w;
     test::RecordingTrace trace;
     test::RecordingPrompter prompter;
-    TQxObjComm comm{pipes, w, w.WallClock()};
+    InstrumentPort comm{pipes, w, w.WallClock()};
     InstrumentDialogue dlg{comm, w, w.WallClock(), &trace};
     Session session{prompter, trace, w.WallClock()};
     DownloadUi ui;

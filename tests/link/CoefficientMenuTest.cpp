@@ -47,7 +47,7 @@ struct MenuBench : ::testing::Test {
     std::shared_ptr<PipeLine> line = pipes.AddSerial(1);
     VirtualWaiter w;
     test::RecordingTrace trace;
-    TQxObjComm comm{pipes, w, w.WallClock()};
+    InstrumentPort comm{pipes, w, w.WallClock()};
     InstrumentDialogue dlg{comm, w, w.WallClock(), &trace};
     std::optional<sim::InstrumentSim> instrument;
     std::unique_ptr<test::SimGlue> glue;

@@ -91,7 +91,7 @@ TEST(CommParams, OkWritesExactlyTheChangedValues) {
     Dialog d;
     d.form.InstBaud = 19200;
     d.form.RadioAddr = "12";
-    d.form.FnStnName = false;
+    d.form.FileNameStationName = false;
     d.form.Smtp = "mail.example.org";
     const CommChanges c = d.Ok();
     EXPECT_EQ(d.store.written, (std::set<std::string>{"Comm/Vx800Baud", "Comm/InstRadioAddr",
@@ -288,8 +288,8 @@ class Reopen : public ::testing::Test {
     PipeFactory pipes;
     std::shared_ptr<PipeLine> com1 = pipes.AddSerial(1), com2 = pipes.AddSerial(2);
     VirtualWaiter w;
-    TQxObjComm inst{pipes, w, w.WallClock()};
-    TQxObjComm aux{pipes, w, w.WallClock()};
+    InstrumentPort inst{pipes, w, w.WallClock()};
+    InstrumentPort aux{pipes, w, w.WallClock()};
     AppSettings v;
 };
 

@@ -14,7 +14,7 @@
 #include "link/CoefficientMenu.h"
 #include "link/Dialogue.h"
 #include "link/PosixFactory.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
@@ -45,7 +45,7 @@ class DialogueIntegration : public ::testing::Test {
     PosixTransportFactory factory;
     RealWaiter waiter;
     SystemClock clock;
-    TQxObjComm comm{factory, waiter, clock};
+    InstrumentPort comm{factory, waiter, clock};
     InstrumentDialogue dlg{comm, waiter, clock};
 };
 

@@ -88,7 +88,7 @@ struct Bench {
     std::shared_ptr<PipeLine> line = pipes.AddSerial(1);
     VirtualWaiter w;
     test::RecordingTrace trace;
-    TQxObjComm comm{pipes, w, w.WallClock()};
+    InstrumentPort comm{pipes, w, w.WallClock()};
     std::optional<sim::InstrumentSim> instrument, second;
     std::optional<sim::Lx560Sim> unit;
     std::unique_ptr<test::SimGlue> glue;

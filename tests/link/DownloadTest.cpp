@@ -101,7 +101,7 @@ struct Bench {
     VirtualWaiter w;
     test::RecordingTrace trace;
     test::RecordingPrompter prompter;
-    TQxObjComm comm{pipes, w, w.WallClock()};
+    InstrumentPort comm{pipes, w, w.WallClock()};
     InstrumentDialogue dlg{comm, w, w.WallClock(), &trace};
     std::optional<sim::InstrumentSim> instrument;
     std::unique_ptr<test::SimGlue> glue;

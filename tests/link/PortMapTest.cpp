@@ -6,7 +6,7 @@
 
 #include "LinkTestUtil.h"
 #include "link/PosixFactory.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -81,7 +81,7 @@ TEST_F(PortMapFolder, EnumPortsSortsNumericallyAndNeverOffersBluetoothModems) {
     factory.Ports().Bind(5, pty.SlaveName());
     factory.Ports().Bind(7, dir / "rfcomm0");
     VirtualWaiter w;
-    TQxObjComm comm(factory, w, w.WallClock());
+    InstrumentPort comm(factory, w, w.WallClock());
     comm.SetEnableIP(true);
 
     EXPECT_TRUE(comm.EnumPorts());
@@ -94,7 +94,7 @@ TEST(PortMap, UnreadableFolderListsNothing) {
     PosixTransportFactory factory(dir / "missing");
     EXPECT_FALSE(factory.Ports().List());
     VirtualWaiter w;
-    TQxObjComm comm(factory, w, w.WallClock());
+    InstrumentPort comm(factory, w, w.WallClock());
     EXPECT_FALSE(comm.EnumPorts());
     EXPECT_TRUE(comm.PortNames().empty());
 }

@@ -8,7 +8,7 @@
 
 #include "LinkTestUtil.h"
 #include "link/PosixSerial.h"
-#include "link/SerProbe.h"
+#include "link/SerialProbe.h"
 #include "support/SimProcess.h"
 
 namespace vx {
@@ -74,7 +74,7 @@ TEST(ProbeIntegration, AbortEndsTheThreadAndFreesThePort) {
     test::PtyPair pty;
     ProbeSetup setup;
     setup.MsPerAttempt = 60000;
-    TthreadSerProbe probe({5, pty.SlaveName()}, setup);
+    SerialProbeThread probe({5, pty.SlaveName()}, setup);
     probe.Start();
     // The probe has the port once "AT" arrives.
     EXPECT_EQ(pty.Receive(4, 20000), "AT\r\n");

@@ -8,7 +8,7 @@
 #include "LinkTestUtil.h"
 #include "link/PosixFactory.h"
 #include "link/PosixSerial.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx {
 namespace {
@@ -49,7 +49,7 @@ class SerialPtyIntegration : public ::testing::Test {
     RealWaiter waiter;
     SystemClock clock;
     std::vector<std::string> logged;
-    TQxObjComm comm{factory, waiter, clock};
+    InstrumentPort comm{factory, waiter, clock};
 };
 
 // A pseudo-terminal keeps the speed, the parity kind and the stop bits but
@@ -133,7 +133,7 @@ TEST_F(SerialPtyIntegration, BytesGoBothWays) {
 
 TEST_F(SerialPtyIntegration, SecondOpenOfTheSameDeviceIsRefused) {
     ASSERT_TRUE(comm.Open());
-    TQxObjComm other(factory, waiter, clock);
+    InstrumentPort other(factory, waiter, clock);
     other.SetPort(5);
     EXPECT_FALSE(other.Open());
     EXPECT_EQ(other.Handle(), kNoHandle);
@@ -178,7 +178,7 @@ TEST_F(SerialPtyIntegration, AMegabyteWithoutLineEndsComesInBoundedReads) {
         },
         60000);
     writer.join();
-    EXPECT_LE(largest, TQxObjComm::kReadBufferSize);
+    EXPECT_LE(largest, InstrumentPort::kReadBufferSize);
     EXPECT_EQ(got.size(), sent.size());
     EXPECT_TRUE(got == sent);
 }

@@ -13,7 +13,7 @@
 #include "LinkTestUtil.h"
 #include "link/CommParams.h"
 #include "link/PosixFactory.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx {
 namespace {
@@ -50,7 +50,7 @@ class TcpIntegration : public ::testing::Test {
     RealWaiter waiter;
     SystemClock clock;
     std::vector<std::string> logged;
-    TQxObjComm comm{factory, waiter, clock};
+    InstrumentPort comm{factory, waiter, clock};
 };
 
 TEST_F(TcpIntegration, ConnectsTalksAndNoticesThePeerClosing) {
@@ -213,7 +213,7 @@ TEST(TcpIntegration6, AnIpv6AddressFromTheHostDialogConnects) {
     PosixTransportFactory factory;
     RealWaiter waiter;
     SystemClock clock;
-    TQxObjComm comm(factory, waiter, clock);
+    InstrumentPort comm(factory, waiter, clock);
     comm.SetIPaddress(peer.Host);
     comm.SetTCPPort(peer.Port);
     comm.SetUseIP(true);
@@ -253,7 +253,7 @@ TEST(UdpIntegration, SeventyThousandCharactersGoOutAsTwoDatagrams) {
     VirtualWaiter w;  // the pauses between datagrams take no real time
     std::ostringstream out;
     CaptureWriter capture(out, w, w.WallClock());
-    TQxObjComm comm(factory, w, w.WallClock());
+    InstrumentPort comm(factory, w, w.WallClock());
     comm.SetCapture(&capture);
     comm.SetIPaddress("127.0.0.1");
     comm.SetTCPPort(ntohs(a.sin_port));

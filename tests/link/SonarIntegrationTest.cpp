@@ -76,8 +76,8 @@ class SonarIntegration : public ::testing::Test {
     PosixTransportFactory factory;
     RealWaiter waiter;
     SystemClock clock;
-    TQxObjComm inst{factory, waiter, clock};
-    TQxObjComm aux{factory, waiter, clock};
+    InstrumentPort inst{factory, waiter, clock};
+    InstrumentPort aux{factory, waiter, clock};
 };
 
 TEST_F(SonarIntegration, LiveLinesOfTheSimulatorGoOutAsUdpDatagrams) {

@@ -26,8 +26,8 @@ class SonarOutputTest : public ::testing::Test {
     PipeFactory pipes;
     std::shared_ptr<PipeLine> instLine, auxLine;
     VirtualWaiter waiter;
-    TQxObjComm inst{pipes, waiter, waiter.WallClock()};
-    TQxObjComm aux{pipes, waiter, waiter.WallClock()};
+    InstrumentPort inst{pipes, waiter, waiter.WallClock()};
+    InstrumentPort aux{pipes, waiter, waiter.WallClock()};
     SonarOutput out{aux, inst};
 };
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx {
 namespace {

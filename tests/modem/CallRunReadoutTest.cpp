@@ -85,7 +85,7 @@ struct Bench {
     std::shared_ptr<PipeLine> line = pipes.AddSerial(1);
     test::RecordingTrace trace;
     test::RecordingPrompter prompter;
-    TQxObjComm comm{pipes, w, w.WallClock()};
+    InstrumentPort comm{pipes, w, w.WallClock()};
     InstrumentDialogue dlg{comm, w, w.WallClock(), &trace};
     sim::SampleSpec source = test::DownloadSource(kChannels);
     sim::InstrumentSim instrument;

@@ -59,7 +59,7 @@ struct Bench {
     VirtualWaiter w;
     PipeFactory pipes;
     std::shared_ptr<PipeLine> line = pipes.AddSerial(1);
-    TQxObjComm comm{pipes, w, w.WallClock()};
+    InstrumentPort comm{pipes, w, w.WallClock()};
     InstrumentDialogue dlg{comm, w, w.WallClock()};
     AppSettings settings;
     sim::ModemSim modem;

@@ -18,7 +18,7 @@ struct Bench {
     PipeFactory pipes;
     std::shared_ptr<PipeLine> line = pipes.AddSerial(1);
     VirtualWaiter w;
-    TQxObjComm comm{pipes, w, w.WallClock()};
+    InstrumentPort comm{pipes, w, w.WallClock()};
     AppSettings settings;
     IridiumLink link{comm, w, settings};
     bool connected = true;

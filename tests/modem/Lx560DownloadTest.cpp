@@ -37,7 +37,7 @@ struct Bench {
     PipeFactory pipes;
     std::shared_ptr<PipeLine> line = pipes.AddSerial(1);
     VirtualWaiter w;
-    TQxObjComm comm{pipes, w, w.WallClock()};
+    InstrumentPort comm{pipes, w, w.WallClock()};
     InstrumentDialogue dlg{comm, w, w.WallClock()};
     Lx560Download download{dlg, comm, w};
     std::string written;

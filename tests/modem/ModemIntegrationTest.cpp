@@ -24,7 +24,7 @@ TEST(ModemIntegration, CallReachesTheInstrumentAndHangsUp) {
     PosixTransportFactory factory;
     RealWaiter waiter;
     SystemClock clock;
-    TQxObjComm comm{factory, waiter, clock};
+    InstrumentPort comm{factory, waiter, clock};
     InstrumentDialogue dlg{comm, waiter, clock};
     dlg.StartPump();
     factory.Ports().Bind(5, *path);
@@ -67,7 +67,7 @@ TEST(ModemIntegration, IncomingTelegramIsStoredAndMailed) {
     PosixTransportFactory factory;
     RealWaiter waiter;
     SystemClock clock;
-    TQxObjComm comm{factory, waiter, clock};
+    InstrumentPort comm{factory, waiter, clock};
     InstrumentDialogue dlg{comm, waiter, clock};
     dlg.StartPump();
     factory.Ports().Bind(5, *path);

@@ -60,7 +60,7 @@ struct Bench {
     std::shared_ptr<PipeLine> line = pipes.AddSerial(1);
     VirtualWaiter w;
     test::RecordingTrace trace;
-    TQxObjComm comm{pipes, w, w.WallClock()};
+    InstrumentPort comm{pipes, w, w.WallClock()};
     InstrumentDialogue dlg{comm, w, w.WallClock(), &trace};
     AppSettings settings;
     sim::ModemSim modem;

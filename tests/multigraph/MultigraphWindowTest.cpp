@@ -17,8 +17,8 @@
 #include "SmallCast.h"
 #include "graphs/ColourSettings.h"
 #include "multigraph/CurvePanel.h"
-#include "multigraph/TMChartQX.h"
-#include "multigraph/TdlgMchart.h"
+#include "multigraph/MultigraphChart.h"
+#include "multigraph/MultigraphDialog.h"
 #include "support/Recording.h"
 
 namespace vx {
@@ -28,7 +28,7 @@ struct WindowFixture {
     test::SmallCast f;
     test::RecordingPrompter prompter;
     MemorySettingsStore store;
-    std::unique_ptr<TdlgMchart> w;
+    std::unique_ptr<MultigraphDialog> w;
 
     WindowFixture() {
         f.s.SetPrompter(prompter);
@@ -36,11 +36,11 @@ struct WindowFixture {
     }
     // A new window on the same settings, as after a restart.
     void Reopen() {
-        w = std::make_unique<TdlgMchart>(f.s, f.cat, store);
+        w = std::make_unique<MultigraphDialog>(f.s, f.cat, store);
         w->resize(900, 640);
         w->Open();
     }
-    TMChartQX& Chart() { return *w->Chart(); }
+    MultigraphChart& Chart() { return *w->Chart(); }
     QCheckBox& Box(Curve c) { return *w->Panel()->Box(c); }
     QString Field(Curve c) { return w->Panel()->Field(c)->text(); }
 };
@@ -216,7 +216,7 @@ TEST(MultigraphWindow, SideBySideAxesAreLabelledAtTheirEndsAndBetween) {
 
 TEST(MultigraphWindow, PrintNeedsPoints) {
     WindowFixture x;
-    QSignalSpy print(x.w.get(), &TdlgMchart::printRequested);
+    QSignalSpy print(x.w.get(), &MultigraphDialog::printRequested);
     x.w->Print();
     EXPECT_EQ(print.count(), 1);
     EXPECT_TRUE(x.prompter.said.empty());

@@ -76,13 +76,13 @@ TEST_F(ErrorRecoveryTest, MissingNumberGetsAPlaceholderWithThePreviousSideValues
     EXPECT_EQ(p.Interval, 0);
     EXPECT_EQ(p.Date, s.Store.RecordAt(3).Date);
     EXPECT_EQ(s.Store.Oxygen(4), 93.0f);
-    EXPECT_EQ(s.Optional.RawPair(4), (TMeasObj::Pair{4.0f, 5.0f}));
+    EXPECT_EQ(s.Optional.RawPair(4), (OptionalChannelStore::Pair{4.0f, 5.0f}));
     EXPECT_EQ(s.Store.PositionAt(4).Lat, 63.0);
     EXPECT_EQ(s.Store.PositionAt(4).Lon, 8.0);
     // Measurement 6 and its side values moved up by one.
     EXPECT_EQ(s.Store.RecordAt(5).Temperature, 16.0);
     EXPECT_EQ(s.Store.Oxygen(5), 94.0f);
-    EXPECT_EQ(s.Optional.RawPair(5), (TMeasObj::Pair{5.0f, 6.0f}));
+    EXPECT_EQ(s.Optional.RawPair(5), (OptionalChannelStore::Pair{5.0f, 6.0f}));
     EXPECT_EQ(s.Store.PositionAt(5).Lat, 64.0);
 }
 

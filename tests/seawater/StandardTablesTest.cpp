@@ -50,7 +50,7 @@ class TablesTest : public ::testing::Test {
         SelectWholeSeries(s, 1);
     }
 
-    static std::vector<double> Levels(const std::vector<TStdDypItem>& rows) {
+    static std::vector<double> Levels(const std::vector<StdDepthRow>& rows) {
         std::vector<double> out;
         for (const auto& r : rows)
             out.push_back(r.Level);
@@ -204,7 +204,7 @@ TEST_F(TablesTest, CrossingListStopsAtOneHundredEntries) {
 
 TEST_F(TablesTest, CrossingRowInterpolatesAtTheStandardTemperature) {
     Load({0, 10, 20, 30}, {16, 14, 13, 12});
-    const TStdDypItem row = CrossingRow(s, {1, 1}, 15);
+    const StdDepthRow row = CrossingRow(s, {1, 1}, 15);
     ASSERT_TRUE(row.HasData);
     EXPECT_DOUBLE_EQ(row.Level, 5);
     EXPECT_DOUBLE_EQ(row.Temperature, 15);
@@ -257,7 +257,7 @@ TEST(SectionGridTest, LevelCounts) {
 
 TEST_F(TablesTest, SectionedOnePassDownAndUp) {
     Load({0.05, 5.5, 52, 12});
-    std::vector<TStdDypAvgItem> windows;
+    std::vector<StdDepthAverage> windows;
     const auto down = BuildSectionedTable(s, DefaultDepthSections(), {}, windows);
     ASSERT_EQ(down.size(), 49u + 45u + 1u) << "0.1 ... 4.9, 5 ... 49, 50; not 60";
     EXPECT_EQ(down[94].Level, 50.0);
@@ -281,7 +281,7 @@ TEST_F(TablesTest, MultiPassWithoutAFullDescentIsEmpty) {
     // Down to 50 m but never back above 40 % of it.
     Load({0, 20, 50, 40, 35});
     EXPECT_EQ(TurningPoints(s), (std::vector<int>{0, 2}));
-    std::vector<TStdDypAvgItem> windows;
+    std::vector<StdDepthAverage> windows;
     MultiPassSettings m;
     m.Enabled = true;
     EXPECT_TRUE(BuildSectionedTable(s, DefaultDepthSections(), m, windows).empty());
@@ -297,7 +297,7 @@ TEST_F(TablesTest, MultiPassAveragesInTimeWindows) {
     grid[0].Increment = 1;
     grid[1].Active = grid[2].Active = false;
     MultiPassSettings m{true, 0, 2};
-    std::vector<TStdDypAvgItem> windows;
+    std::vector<StdDepthAverage> windows;
     const auto table = BuildSectionedTable(s, grid, m, windows);
 
     // The first two rows of pass 2 (measurement 5, 300 s) close the windows
@@ -330,7 +330,7 @@ TEST_F(TablesTest, MultiPassLevelOfAPositionFirstSeenWithoutData) {
     std::array<DepthSection, 3> grid = DefaultDepthSections();
     grid[0].Increment = 1;
     grid[1].Active = grid[2].Active = false;
-    std::vector<TStdDypAvgItem> windows;
+    std::vector<StdDepthAverage> windows;
     const auto table = BuildSectionedTable(s, grid, {true, 0, 30}, windows);
     ASSERT_EQ(windows.size(), 1u);
     ASSERT_EQ(table.size(), 4u);
@@ -360,13 +360,13 @@ TEST_F(TablesTest, TablesHolderBuildsAndInvalidatesCrossings) {
 
 TEST_F(TablesTest, DamagedDepthDoesNotExhaustMemory) {
     Load({0, 1e12});
-    std::vector<TStdDypAvgItem> windows;
+    std::vector<StdDepthAverage> windows;
     const auto rows = BuildSectionedTable(s, DefaultDepthSections(), {}, windows);
     EXPECT_LE(rows.size(), 100000u);
 }
 
 TEST_F(TablesTest, NoFileGivesEmptyTables) {
-    std::vector<TStdDypAvgItem> windows;
+    std::vector<StdDepthAverage> windows;
     EXPECT_TRUE(BuildStdDepthTable(s, kDefaultStdDepths).empty());
     EXPECT_TRUE(BuildSectionedTable(s, DefaultDepthSections(), {true, 0, 30}, windows).empty());
     EXPECT_TRUE(BuildCrossingList(s, DefaultStdTemps()).Entries.empty());

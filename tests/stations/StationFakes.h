@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/Waiter.h"
 #include "sim/StationSim.h"
 #include "stations/FtpMirror.h"

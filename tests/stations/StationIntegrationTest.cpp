@@ -38,7 +38,7 @@ TEST(PageFetchIntegration, TheStationSimulatorAnswersWithAuthorizationOnly) {
     test::SimProcess sim(VX800SIM_PATH, {"station", "--t55", "--http", "0", "--auth", "ole:pw"});
     const auto where = sim.Announced("http");
     ASSERT_TRUE(where);
-    TThreadHTTPget fetcher;
+    HttpFetchThread fetcher;
     const PageResponse ok = Fetch(fetcher, *where, "ole", "pw", "data.htm");
     EXPECT_TRUE(ok.Connected);
     const T55Page page = ParseT55Page(ok.Text);
@@ -56,7 +56,7 @@ TEST(PageFetchIntegration, ABuoySimulatorGivesClockStatusAndDump) {
     test::SimProcess sim(VX800SIM_PATH, {"station", "--qms2", "--http", "0"});
     const auto where = sim.Announced("http");
     ASSERT_TRUE(where);
-    TThreadHTTPget fetcher;
+    HttpFetchThread fetcher;
     const ReplyLines clock =
         SplitReply(Fetch(fetcher, *where, "", "", "cgi-bin/CGI_GET?showDateTime=clock").Text);
     ASSERT_TRUE(clock.Ok200);
@@ -87,7 +87,7 @@ TEST(PageFetchIntegration, AFetchFromASilentPeerStopsWhenTheFetcherGoes) {
     getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
     {
         // Limits far beyond the test's time-out: only a cooperative stop ends it.
-        TThreadHTTPget fetcher({3600000, 3600000, 3600000});
+        HttpFetchThread fetcher({3600000, 3600000, 3600000});
         fetcher.Request("127.0.0.1:" + std::to_string(ntohs(addr.sin_port)), "", "", "data.htm");
         EXPECT_TRUE(fetcher.Pending());
     }
@@ -145,7 +145,7 @@ TEST(PageFetchIntegration, RepliesAreHeldToTheirBound) {
     for (const Case c : {Case{kMaxPageReply - 4096, true}, Case{kMaxPageReply + 4096, false},
                          Case{3 * kMaxPageReply, false}}) {
         BulkyPeer peer(c.Body);
-        TThreadHTTPget fetcher;
+        HttpFetchThread fetcher;
         const PageResponse r = Fetch(fetcher, peer.Host(), "", "", "data.htm");
         EXPECT_TRUE(r.Connected) << c.Body;
         EXPECT_EQ(r.Oversized, !c.Kept) << c.Body;

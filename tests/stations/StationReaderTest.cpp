@@ -30,20 +30,20 @@ struct Bench {
     MemoryFtp ftp;
     NoAlertRules rules;
     std::vector<int> notices;
-    std::unique_ptr<TQxTCPread> reader;
+    std::unique_ptr<StationReader> reader;
 
     Bench() { Restart(); }
     // A new reader on the same station file, as after a restart of the program.
     void Restart() {
-        reader = std::make_unique<TQxTCPread>(
+        reader = std::make_unique<StationReader>(
             clock, fetcher,
             [this](const std::atomic<bool>&) { return std::make_unique<MemoryFtpClient>(ftp); },
             rules);
         reader->OnNotice = [this](int code) { notices.push_back(code); };
         reader->Load(dir / "VX800TCPdb.DBS");
     }
-    TCPlogStnRec Station(const std::string& name, StationType type, const std::string& host) {
-        TCPlogStnRec s;
+    StationStoredRecord Station(const std::string& name, StationType type, const std::string& host) {
+        StationStoredRecord s;
         s.Name = name;
         s.Type = type;
         s.Prefix = name;
@@ -70,7 +70,7 @@ struct Bench {
             reader->Tick();
         }
     }
-    TCPlogStnArrRec& At(int i) { return reader->Table()[static_cast<std::size_t>(i)]; }
+    StationEntry& At(int i) { return reader->Table()[static_cast<std::size_t>(i)]; }
     std::vector<std::string> Files(const std::string& sub) const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir / sub))
@@ -139,7 +139,7 @@ TEST(StationReader, AT55ReadStoresEveryKindAndIsNextDueAfterFourFifthsOfItsSpan)
     b.fetcher.Add("t55", {});  // 7 samples 10 minutes apart: a span of 60 minutes
     b.reader->Add(b.Station("F1", StationType::T55, "t55"));
     b.Run(10);
-    const TCPlogStnArrRec& st = b.At(0);
+    const StationEntry& st = b.At(0);
     EXPECT_EQ(st.R.Result, kResOK);
     EXPECT_EQ(b.fetcher.requests, (std::vector<std::string>{"t55 data.htm", "t55 dcsdata.htm",
                                                             "t55 OX1data.htm", "t55 OX2data.htm"}));
@@ -208,9 +208,9 @@ TEST(StationReader, FixedIntervalsAreAddedOnce) {
     Bench b;
     b.fetcher.Add("t55", {});
     b.fetcher.Add("qms", Buoy());
-    TCPlogStnRec moored = b.Station("F1", StationType::T55, "t55");
+    StationStoredRecord moored = b.Station("F1", StationType::T55, "t55");
     moored.Interval = 30;
-    TCPlogStnRec buoy = b.Station("B1", StationType::QMS2, "qms");
+    StationStoredRecord buoy = b.Station("B1", StationType::QMS2, "qms");
     buoy.Interval = 30;
     b.reader->Add(moored);
     b.reader->Add(buoy);
@@ -227,7 +227,7 @@ TEST(StationReader, ABuoyReadWritesTheProfileAndWaitsForTheNext) {
     sim::StationSim& buoy = b.fetcher.Add("qms", Buoy());
     b.reader->Add(b.Station("B1", StationType::QMS2, "qms"));
     b.Run(10);
-    TCPlogStnArrRec& st = b.At(0);
+    StationEntry& st = b.At(0);
     ASSERT_EQ(st.R.Result, kResOK);
     const int profile = buoy.ProfileNumber(b.clock.Now());
     EXPECT_EQ(st.S.LastProfile, profile);
@@ -267,10 +267,10 @@ TEST(StationReader, WrongCredentialsEndTheReadWithAuthErr) {
     Bench b;
     b.fetcher.Add("t55", Guarded({}));
     b.fetcher.Add("qms", Guarded(Buoy()));
-    TCPlogStnRec moored = b.Station("F1", StationType::T55, "t55");
+    StationStoredRecord moored = b.Station("F1", StationType::T55, "t55");
     moored.User = "ole";
     moored.Password = "wrong";
-    TCPlogStnRec buoy = b.Station("B1", StationType::QMS2, "qms");
+    StationStoredRecord buoy = b.Station("B1", StationType::QMS2, "qms");
     buoy.User = "ole";
     b.reader->Add(moored);
     b.reader->Add(buoy);
@@ -302,10 +302,10 @@ TEST(StationReader, SlavesAreReadRightAfterTheirReference) {
     b.fetcher.Add("ref", {});
     b.fetcher.Add("slave", Seeded(2));
     b.fetcher.Add("other", Seeded(3));
-    TCPlogStnRec slave = b.Station("S", StationType::T55, "slave");
+    StationStoredRecord slave = b.Station("S", StationType::T55, "slave");
     slave.Relation = StationRelation::Slave;
     slave.NextRead = kNeverRead;
-    TCPlogStnRec ref = b.Station("R", StationType::T55, "ref");
+    StationStoredRecord ref = b.Station("R", StationType::T55, "ref");
     ref.Relation = StationRelation::Reference;
     b.reader->Add(slave);
     b.reader->Add(b.Station("O", StationType::T55, "other"));
@@ -353,7 +353,7 @@ TEST(StationReader, ABuoyFolderIsMirroredAndItsFilesListed) {
     b.ftp.files["/ole/ctd/2025"]["250101_1110.txt"] = At(kStart - Minutes(50), "#Profile: 1\r\n");
     b.ftp.files["/ole/ctd/2025"]["241201_1110.txt"] = At(kStart - 31, "old\r\n");
     b.ftp.files["/ole/ctd"]["../x"] = At(kStart, "escape\r\n");
-    TCPlogStnRec buoy = b.Station("B1", StationType::QMS2, "ftp.example");
+    StationStoredRecord buoy = b.Station("B1", StationType::QMS2, "ftp.example");
     buoy.UseFtp = true;
     buoy.User = "ole";
     buoy.Password = "pw";
@@ -361,7 +361,7 @@ TEST(StationReader, ABuoyFolderIsMirroredAndItsFilesListed) {
     b.reader->Add(buoy);
     b.Run(5);
     b.FinishRead();
-    const TCPlogStnArrRec& st = b.At(0);
+    const StationEntry& st = b.At(0);
     EXPECT_EQ(st.R.Result, kResOK);
     EXPECT_TRUE(test::ReadBytes(b.dir / "B1/B1/202501/250101_1110.txt").size() > 0);
     // Older than the ten days of the cut-off, and a name that leads out: not fetched.
@@ -381,7 +381,7 @@ TEST(StationReader, AMooredStationsFtpFilesBecomeItsSamples) {
         At(kStart - Minutes(30), header + "2025-01-01 11:30:00 1.5\r\n2025-01-01 11:20:00 1.4\r\n");
     b.ftp.files["/ole/ctd"]["F1_0002_CTS.txt"] =
         At(kStart - Minutes(10), header + "2025-01-01 11:50:00 1.7\r\n2025-01-01 11:30:00 1.5\r\n");
-    TCPlogStnRec moored = b.Station("F1", StationType::T55, "ftp.example");
+    StationStoredRecord moored = b.Station("F1", StationType::T55, "ftp.example");
     moored.UseFtp = true;
     moored.User = "ole";
     moored.Password = "pw";
@@ -402,7 +402,7 @@ TEST(StationReader, ABrokenTransferLeavesNoFileThatCountsAsThere) {
     Bench b;
     b.ftp.files["/"]["250101_1110.txt"] = At(kStart - Minutes(50), "#Profile: 1\r\nN0001\r\n");
     b.ftp.failFetchAt = 1;
-    TCPlogStnRec buoy = b.Station("B1", StationType::QMS2, "ftp.example");
+    StationStoredRecord buoy = b.Station("B1", StationType::QMS2, "ftp.example");
     buoy.UseFtp = true;
     buoy.User = "ole";
     buoy.Password = "pw";

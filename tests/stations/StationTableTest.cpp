@@ -24,8 +24,8 @@ struct RawRecord {
     void F64(std::size_t at, double v) { std::memcpy(&bytes[at], &v, 8); }
 };
 
-TCPlogStnRec Sample() {
-    TCPlogStnRec s;
+StationStoredRecord Sample() {
+    StationStoredRecord s;
     s.Type = StationType::T55;
     s.Relation = StationRelation::Reference;
     s.UseFtp = true;
@@ -92,7 +92,7 @@ TEST(StationTable, AnOlderFileIsConvertedAndItsCopyKept) {
     ASSERT_TRUE(load.Error.empty()) << load.Error;
     EXPECT_TRUE(load.Converted);
     ASSERT_EQ(load.Table.size(), 2u);
-    const TCPlogStnRec& s = load.Table[0].S;
+    const StationStoredRecord& s = load.Table[0].S;
     EXPECT_EQ(s.Type, StationType::QMS2);
     EXPECT_EQ(s.Name, "Buoy");
     EXPECT_EQ(s.Interval, 30);
@@ -115,7 +115,7 @@ TEST(StationTable, AnOlderFileIsConvertedAndItsCopyKept) {
 TEST(StationTable, SavedOnlyForItsOwnerAndReadBack) {
     test::TempDir dir;
     const std::string path = dir / "sub/VX800TCPdb.DBS";
-    TTCPlogStnArr table(2);
+    StationTable table(2);
     table[0].S = Sample();
     table[1].S = Sample();
     table[1].S.Name = "Slave";
@@ -151,7 +151,7 @@ TEST(StationTable, DamagedFilesGiveWhatCanBeRead) {
 }
 
 TEST(StationTable, NamesAreFoundInAnyCaseAndResultsNamed) {
-    TTCPlogStnArr table(1);
+    StationTable table(1);
     table[0].S.Name = "Fjord";
     EXPECT_EQ(FindStation(table, "FJORD"), 0);
     EXPECT_EQ(FindStation(table, "Fjor"), -1);

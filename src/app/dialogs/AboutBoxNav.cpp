@@ -10,7 +10,7 @@
 
 namespace vx {
 
-TAboutBoxNav::TAboutBoxNav(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TAboutBoxNav"));
     setWindowTitle(QString::fromLatin1(kCaption));
     auto* product = new QLabel(QStringLiteral("Pelagon 800"), this);
@@ -35,13 +35,13 @@ TAboutBoxNav::TAboutBoxNav(QWidget* parent) : QDialog(parent) {
     all->addWidget(buttons);
 }
 
-QString TAboutBoxNav::VersionText() {
+QString AboutDialog::VersionText() {
     return QStringLiteral("Version: ") + QStringLiteral(VX800_VERSION) +
            QStringLiteral(". Build date: ") + QStringLiteral(__DATE__);
 }
 
 void RunAboutBox(QWidget* parent) {
-    TAboutBoxNav dlg(parent);
+    AboutDialog dlg(parent);
     dlg.exec();
 }
 

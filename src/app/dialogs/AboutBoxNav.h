@@ -5,12 +5,12 @@
 
 namespace vx {
 
-class TAboutBoxNav : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
   public:
     static constexpr const char* kCaption = "About";
 
-    explicit TAboutBoxNav(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
     // "Version: " + version + ". Build date: " + date.
     static QString VersionText();
 };

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/AutoBaudDlg.h"
-#include "link/SerProbe.h"
+#include "app/dialogs/PortProbeRoles.h"
+#include "link/SerialProbe.h"
 
 namespace vx {
 

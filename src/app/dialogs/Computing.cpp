@@ -10,7 +10,7 @@
 
 namespace vx {
 
-TComputing::TComputing(QWidget* parent) : QDialog(parent) {
+ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TComputing"));
     setWindowTitle(QString::fromLatin1(kCaption));
     // Blocks the other windows while it shows, without a nested exec(): the
@@ -32,11 +32,11 @@ TComputing::TComputing(QWidget* parent) : QDialog(parent) {
     setMinimumWidth(300);
 }
 
-TComputing::~TComputing() {
+ProgressDialog::~ProgressDialog() {
     Finish();
 }
 
-void TComputing::Start(std::string_view caption, long long total) {
+void ProgressDialog::Start(std::string_view caption, long long total) {
     cancelled_ = false;
     if (!caption.empty())
         label_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
@@ -50,7 +50,7 @@ void TComputing::Start(std::string_view caption, long long total) {
     QApplication::processEvents();
 }
 
-bool TComputing::Step(long long done) {
+bool ProgressDialog::Step(long long done) {
     if (running_ && bar_->maximum() > 0)
         bar_->setValue(
             static_cast<int>(std::clamp(done, 0LL, static_cast<long long>(bar_->maximum()))));
@@ -58,7 +58,7 @@ bool TComputing::Step(long long done) {
     return !cancelled_;
 }
 
-void TComputing::Finish() {
+void ProgressDialog::Finish() {
     if (!running_)
         return;  // callers may finish twice (on the way out of an error)
     running_ = false;
@@ -67,11 +67,11 @@ void TComputing::Finish() {
     QApplication::restoreOverrideCursor();
 }
 
-void TComputing::SetCancellable(bool on) {
+void ProgressDialog::SetCancellable(bool on) {
     cancel_->setVisible(on);
 }
 
-void TComputing::reject() {
+void ProgressDialog::reject() {
     cancelled_ = true;  // stays up until the loop has seen it
 }
 

@@ -13,14 +13,14 @@ class QPushButton;
 
 namespace vx {
 
-class TComputing : public QDialog, public Progress {
+class ProgressDialog : public QDialog, public Progress {
     Q_OBJECT
   public:
     static constexpr const char* kCaption = "Wait";
     static constexpr const char* kDefaultLabel = "Computing sound velocity";
 
-    explicit TComputing(QWidget* parent = nullptr);
-    ~TComputing() override;
+    explicit ProgressDialog(QWidget* parent = nullptr);
+    ~ProgressDialog() override;
 
     void Start(std::string_view caption, long long total) override;
     bool Step(long long done) override;

@@ -1,6 +1,6 @@
 #include "app/dialogs/NumberText.h"
 
-#include "data/TqxRegistry.h"
+#include "data/SettingsRegistry.h"
 
 namespace vx {
 

@@ -14,7 +14,7 @@ constexpr QChar kLeftTab(9);
 
 class TabDelegate final : public QStyledItemDelegate {
   public:
-    explicit TabDelegate(TTabList& list) : QStyledItemDelegate(&list), list_(list) {}
+    explicit TabDelegate(TabList& list) : QStyledItemDelegate(&list), list_(list) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -32,7 +32,7 @@ class TabDelegate final : public QStyledItemDelegate {
     }
 
   private:
-    TTabList& list_;
+    TabList& list_;
 };
 
 }  // namespace
@@ -70,26 +70,26 @@ void DrawTabLine(QPainter& p, const QRect& rect, const QString& line,
     }
 }
 
-TTabList::TTabList(QWidget* parent) : QListWidget(parent) {
+TabList::TabList(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new TabDelegate(*this));
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void TTabList::SetStops(std::vector<int> stops) {
+void TabList::SetStops(std::vector<int> stops) {
     if (stops.size() > static_cast<std::size_t>(kMaxTabStops))
         stops.resize(kMaxTabStops);
     stops_ = std::move(stops);
     viewport()->update();
 }
 
-TTabHeading::TTabHeading(const QString& line, const TTabList& list, QWidget* parent)
+TabHeading::TabHeading(const QString& line, const TabList& list, QWidget* parent)
     : QWidget(parent), line_(line), list_(list) {}
 
-QSize TTabHeading::sizeHint() const {
+QSize TabHeading::sizeHint() const {
     return {list_.sizeHint().width(), fontMetrics().height() + 4};
 }
 
-void TTabHeading::paintEvent(QPaintEvent*) {
+void TabHeading::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // The same left edge as the list's items: its frame and the item margin.
     const int left = list_.frameWidth() + 2;

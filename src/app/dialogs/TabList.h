@@ -32,10 +32,10 @@ void DrawTabLine(QPainter& p, const QRect& rect, const QString& line,
                  const std::vector<int>& stops);
 
 // A list box that draws its items at tab stops.
-class TTabList : public QListWidget {
+class TabList : public QListWidget {
     Q_OBJECT
   public:
-    explicit TTabList(QWidget* parent = nullptr);
+    explicit TabList(QWidget* parent = nullptr);
     // Pixel positions of the stops, from the left edge of an item.
     void SetStops(std::vector<int> stops);
     const std::vector<int>& Stops() const { return stops_; }
@@ -45,10 +45,10 @@ class TTabList : public QListWidget {
 };
 
 // One line of column headings drawn at the stops of a list.
-class TTabHeading : public QWidget {
+class TabHeading : public QWidget {
     Q_OBJECT
   public:
-    TTabHeading(const QString& line, const TTabList& list, QWidget* parent = nullptr);
+    TabHeading(const QString& line, const TabList& list, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
   protected:
@@ -56,7 +56,7 @@ class TTabHeading : public QWidget {
 
   private:
     QString line_;
-    const TTabList& list_;
+    const TabList& list_;
 };
 
 // Stops of the series lists ("Ser", "First", "Last", "Count", "Date", "Time")

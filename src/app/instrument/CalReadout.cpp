@@ -38,7 +38,7 @@ CalReadoutResult LevelsOfLastSeries(Session& s, double threshold) {
 }
 
 CalReadoutResult CalReadout::Read(int port, const std::string& fileName, double threshold) {
-    TQxObjComm& comm = links_.InstComm;
+    InstrumentPort& comm = links_.InstComm;
     const CommProperties before = comm.Properties();
     const bool wasOpen = comm.IsOpen();
     const bool switchPort = port > 0 && (before.UseIP || before.Port != port);

@@ -27,7 +27,7 @@ bool Executable(const QString& path) {
 
 }  // namespace
 
-DemoInstrument::DemoInstrument(PortMap& ports, TQxObjComm& comm, Waiter& waiter, QObject* parent)
+DemoInstrument::DemoInstrument(PortMap& ports, InstrumentPort& comm, Waiter& waiter, QObject* parent)
     : QObject(parent), ports_(ports), comm_(comm), waiter_(waiter) {
     // The simulator's complaints go where ours go.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "link/PortMap.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/Waiter.h"
 
 namespace vx {
@@ -40,7 +40,7 @@ class DemoInstrument : public QObject {
         Millis StartTimeout = 10000;
     };
 
-    DemoInstrument(PortMap& ports, TQxObjComm& comm, Waiter& waiter, QObject* parent = nullptr);
+    DemoInstrument(PortMap& ports, InstrumentPort& comm, Waiter& waiter, QObject* parent = nullptr);
     ~DemoInstrument() override;
 
     // Starts the simulator and opens the link to it; false with Error() set
@@ -71,7 +71,7 @@ class DemoInstrument : public QObject {
     void Fail(const QString& why);
 
     PortMap& ports_;
-    TQxObjComm& comm_;
+    InstrumentPort& comm_;
     Waiter& waiter_;
     QProcess process_;
     QByteArray out_;

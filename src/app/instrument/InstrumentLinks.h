@@ -6,7 +6,7 @@
 #include "data/AppSettings.h"
 #include "data/Session.h"
 #include "link/Dialogue.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 #include "link/Waiter.h"
 
 namespace vx {
@@ -16,7 +16,7 @@ class AppContext;
 struct InstrumentLinks {
     Session& S;
     InstrumentDialogue& Dialogue;
-    TQxObjComm& InstComm;
+    InstrumentPort& InstComm;
     Waiter& Wait;
     // Read at the start of each download (measurement folder, GPS switches).
     const AppSettings& Values;

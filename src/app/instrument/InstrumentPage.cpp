@@ -7,7 +7,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "app/instrument/BurstDlg.h"
+#include "app/instrument/BurstDialog.h"
 #include "app/instrument/LampWidget.h"
 #include "app/instrument/ModemPanel.h"
 #include "app/instrument/TerminalView.h"
@@ -37,8 +37,8 @@ InstrumentPage::InstrumentPage(const InstrumentLinks& links, bool fastPC, QWidge
       burst_(std::make_unique<BurstCapture>()),
       modem_(std::make_unique<ModemPanel>(links, mail, this)) {
     terminal_ = new TerminalView(links.Dialogue, fastPC, this);
-    downloadDlg_ = new TDownloadDlg(links, this);
-    connect(downloadDlg_, &TDownloadDlg::saved, this, &InstrumentPage::saved);
+    downloadDlg_ = new InstrumentDownloadDialog(links, this);
+    connect(downloadDlg_, &InstrumentDownloadDialog::saved, this, &InstrumentPage::saved);
     // The download dialog, and the silent downloads of the call list: their
     // lines count towards the satellite link's acknowledgements. A burst
     // capture is no dump.
@@ -211,7 +211,7 @@ void InstrumentPage::ToggleBurstCapture() {
     btnBurst_->setChecked(false);
     if (downloadDlg_->Running() || links_.Dialogue.Download() != nullptr)
         return;
-    TBurstDlg dlg(this);
+    BurstDialog dlg(this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     Prompter& ui = links_.S.Ui();

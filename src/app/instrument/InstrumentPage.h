@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/instrument/DownloadDlg.h"
+#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/InstrumentLinks.h"
 #include "app/instrument/LampWidget.h"
 
@@ -61,7 +61,7 @@ class InstrumentPage : public QWidget {
     void SetDemoPort(const DemoPort& demo);
 
     TerminalView* Terminal() const { return terminal_; }
-    TDownloadDlg* DownloadDialog() const { return downloadDlg_; }
+    InstrumentDownloadDialog* DownloadDialog() const { return downloadDlg_; }
     LampWidget* Lamp() const { return lamp_; }
     QLabel* PortLabel() const { return lblInstComm_; }
     QPushButton* SetupButton() const { return btnSetup_; }
@@ -91,7 +91,7 @@ class InstrumentPage : public QWidget {
     // After the capture: its hooks are chained on top of the capture's.
     std::unique_ptr<ModemPanel> modem_;
     TerminalView* terminal_;
-    TDownloadDlg* downloadDlg_;
+    InstrumentDownloadDialog* downloadDlg_;
     LampWidget* lamp_;
     QLabel* lblInstComm_;
     QPushButton* btnSetup_;

@@ -16,7 +16,7 @@ QColor LampColour(Lamp lamp) {
     return QColor(210, 0, 0);
 }
 
-QString InstCommLabel(const TQxObjComm& comm, const DemoPort& demo) {
+QString InstCommLabel(const InstrumentPort& comm, const DemoPort& demo) {
     if (comm.UseIP())
         return QString::fromStdString(comm.IPaddress());
     if (demo.Port != 0 && comm.Port() == demo.Port)
@@ -24,7 +24,7 @@ QString InstCommLabel(const TQxObjComm& comm, const DemoPort& demo) {
     return QStringLiteral("Inst: Com%1").arg(comm.Port());
 }
 
-QString AuxCommLabel(const TQxObjComm& comm) {
+QString AuxCommLabel(const InstrumentPort& comm) {
     if (comm.UseIP())
         return QString::fromStdString(comm.IPaddress());
     if (comm.Port() == 0)

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "link/Dialogue.h"
-#include "link/QxObjComm.h"
+#include "link/InstrumentPort.h"
 
 namespace vx {
 
@@ -26,9 +26,9 @@ struct DemoPort {
 
 // "Inst: Com3", or the IP address when the link uses IP. The demo's port is
 // a made-up number, so it is named by its device: "Inst: /dev/pts/3 (demo)".
-QString InstCommLabel(const TQxObjComm& comm, const DemoPort& demo = {});
+QString InstCommLabel(const InstrumentPort& comm, const DemoPort& demo = {});
 // "Aux: Com2" ("/UDP" appended when it sends UDP), "Aux: Disabled", or the IP address.
-QString AuxCommLabel(const TQxObjComm& comm);
+QString AuxCommLabel(const InstrumentPort& comm);
 
 class LampWidget : public QWidget {
     Q_OBJECT

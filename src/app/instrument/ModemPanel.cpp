@@ -89,7 +89,7 @@ void ModemPanel::RefreshCallButton() {
 }
 
 bool ModemPanel::PortOpen() {
-    TQxObjComm& comm = links_.InstComm;
+    InstrumentPort& comm = links_.InstComm;
     if (comm.IsOpen() || comm.Open())
         return true;
     const std::string error = "Could not open the instrument port " + comm.PortName();

@@ -15,9 +15,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/stations/AlertSetupDlg.h"
-#include "app/stations/LiveGraphDlg.h"
-#include "app/stations/StationEditDlg.h"
+#include "app/stations/AlertSetupDialog.h"
+#include "app/stations/LiveGraphDialog.h"
+#include "app/stations/StationEditDialog.h"
 #include "stations/CurlFtpClient.h"
 #include "stations/StationEdit.h"
 #include "stations/StationList.h"
@@ -83,11 +83,11 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
       dispatcher_(ports_, waiter_, clock, trace) {
     setObjectName(QStringLiteral("tsTCP"));
     InitCurlOnce();
-    fetcher_ = std::make_unique<TThreadHTTPget>();
+    fetcher_ = std::make_unique<HttpFetchThread>();
     rules_ =
         std::make_unique<StationAlerts>(LoadAlertConfig(alertPlace_), AlertNamesFor(0),
                                         [this](const AlertMessage& m) { return SendAlert(m); });
-    reader_ = std::make_unique<TQxTCPread>(clock, *fetcher_, MakeCurlFtpClient, *rules_, trace);
+    reader_ = std::make_unique<StationReader>(clock, *fetcher_, MakeCurlFtpClient, *rules_, trace);
 
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("lbTcpRead"));
@@ -148,8 +148,8 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
     lamp_->setObjectName(QStringLiteral("Shape3"));
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("lblActiveStn"));
-    editor_ = new TDlgEditStn(this);
-    graph_ = new TdlgLiveGraph(clock_, reader_->Table(), this);
+    editor_ = new StationEditDialog(this);
+    graph_ = new LiveGraphDialog(clock_, reader_->Table(), this);
 
     reader_->OnListChanged = [this] { Refresh(); };
     reader_->OnFileWritten = [this] { emit notice(kNoticeTableWritten); };
@@ -327,7 +327,7 @@ void StationPage::OpenAlertSetup() {
         if (const auto list = ports_.List())
             for (const PortEntry& p : *list)
                 numbers.push_back(p.Number);
-        alertSetup_ = new TdlgAlertSetup(numbers, AlertNamesFor(turbUnit_), dispatcher_, this);
+        alertSetup_ = new AlertSetupDialog(numbers, AlertNamesFor(turbUnit_), dispatcher_, this);
         connect(alertSetup_, &QDialog::accepted, this, [this] {
             const AlertConfig c = alertSetup_->Settings();
             std::string error;
@@ -355,7 +355,7 @@ QMenu* StationPage::Popup() {
     viewGraph_->setEnabled(valid);
     QString text = QStringLiteral("View graph");
     if (valid) {
-        const TCPlogStnRec& s = reader_->Table()[static_cast<std::size_t>(index)].S;
+        const StationStoredRecord& s = reader_->Table()[static_cast<std::size_t>(index)].S;
         if (s.Type == StationType::QMS2)
             text = QStringLiteral("Open file");
         else if (s.Relation == StationRelation::Reference)
@@ -369,7 +369,7 @@ void StationPage::ViewGraphOrFile() {
     const int index = SelectedStation();
     if (index < 0 || index >= static_cast<int>(reader_->Table().size()))
         return;
-    const TCPlogStnRec& s = reader_->Table()[static_cast<std::size_t>(index)].S;
+    const StationStoredRecord& s = reader_->Table()[static_cast<std::size_t>(index)].S;
     if (s.Type == StationType::T55) {
         graph_->OpenFor(index);
         return;
@@ -401,7 +401,7 @@ void StationPage::Edit(int index) {
     editor_->Load(reader_->Table(), index);
     if (editor_->exec() != QDialog::Accepted)
         return;
-    const TCPlogStnRec before = reader_->Table()[static_cast<std::size_t>(index)].S;
+    const StationStoredRecord before = reader_->Table()[static_cast<std::size_t>(index)].S;
     reader_->Edit(index, EditedStationEntry(before, editor_->Entry(), clock_.Now()));
 }
 

@@ -23,9 +23,9 @@ class QTreeWidgetItem;
 
 namespace vx {
 
-class TDlgEditStn;
-class TdlgAlertSetup;
-class TdlgLiveGraph;
+class StationEditDialog;
+class AlertSetupDialog;
+class LiveGraphDialog;
 
 // The lamp's colours; orange is the BGR value 2588927.
 QColor StationLampColour(StationLamp lamp, const QColor& statusBar);
@@ -40,17 +40,17 @@ class StationPage final : public QWidget {
                 const PortMap* ports = nullptr, QWidget* parent = nullptr);
     ~StationPage() override;
 
-    TQxTCPread& Reader() { return *reader_; }
+    StationReader& Reader() { return *reader_; }
     QTreeWidget* List() const { return list_; }
     QWidget* Lamp() const { return lamp_; }
     QLabel* Label() const { return label_; }
     QPushButton* Button(const QString& objectName) const;
     // The list's popup item "View graph" (the live graph of the station).
     QAction* ViewGraphAction() const { return viewGraph_; }
-    TDlgEditStn* Editor() const { return editor_; }
-    TdlgLiveGraph* LiveGraph() const { return graph_; }
+    StationEditDialog* Editor() const { return editor_; }
+    LiveGraphDialog* LiveGraph() const { return graph_; }
     // The alert settings dialog while it is open (the "Alerts" button).
-    TdlgAlertSetup* AlertSetup() const { return alertSetup_; }
+    AlertSetupDialog* AlertSetup() const { return alertSetup_; }
     // The last alert that could not be sent, until one is sent.
     QLabel* AlertError() const { return alertError_; }
     StationAlerts& Alerts() { return *rules_; }
@@ -96,16 +96,16 @@ class StationPage final : public QWidget {
     RealWaiter waiter_;
     AlertDispatcher dispatcher_;
     int turbUnit_ = 0;
-    std::unique_ptr<TThreadHTTPget> fetcher_;
+    std::unique_ptr<HttpFetchThread> fetcher_;
     std::unique_ptr<StationAlerts> rules_;
-    std::unique_ptr<TQxTCPread> reader_;
+    std::unique_ptr<StationReader> reader_;
     QTreeWidget* list_ = nullptr;
     QWidget* lamp_ = nullptr;
     QLabel* label_ = nullptr;
     QTimer* timer2_ = nullptr;
-    TDlgEditStn* editor_ = nullptr;
-    TdlgLiveGraph* graph_ = nullptr;
-    TdlgAlertSetup* alertSetup_ = nullptr;
+    StationEditDialog* editor_ = nullptr;
+    LiveGraphDialog* graph_ = nullptr;
+    AlertSetupDialog* alertSetup_ = nullptr;
     QLabel* alertError_ = nullptr;
     QMenu* popup_ = nullptr;
     QAction* viewGraph_ = nullptr;

@@ -15,11 +15,11 @@ namespace vx {
 namespace {
 
 TEST(AboutBox, ShowsTheVersionAndBuildDate) {
-    TAboutBoxNav d;
+    AboutDialog d;
     EXPECT_EQ(d.windowTitle(), "About");
     auto* version = d.findChild<QLabel*>("Version");
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->text(), TAboutBoxNav::VersionText());
+    EXPECT_EQ(version->text(), AboutDialog::VersionText());
     const QString v = version->text();
     EXPECT_TRUE(v.startsWith("Version: ")) << v.toStdString();
     const qsizetype at = v.indexOf(". Build date: ");
@@ -28,7 +28,7 @@ TEST(AboutBox, ShowsTheVersionAndBuildDate) {
 }
 
 TEST(Computing, ShowsTheOperationAndCanBeCancelled) {
-    TComputing w;
+    ProgressDialog w;
     EXPECT_EQ(w.windowTitle(), "Wait");
     EXPECT_EQ(w.Label()->text(), "Computing sound velocity");
     Progress& p = w;
@@ -66,10 +66,10 @@ TEST(Computing, WholeFileLoopsShowIt) {
     ASSERT_TRUE(OpenFileSet(s));
 
     // Records what the window showed while the loop ran.
-    struct Watching final : TComputing {
+    struct Watching final : ProgressDialog {
         std::vector<QString> shown;
         void Start(std::string_view caption, long long total) override {
-            TComputing::Start(caption, total);
+            ProgressDialog::Start(caption, total);
             shown.push_back(isVisible() ? Label()->text() : QString());
         }
     } w;

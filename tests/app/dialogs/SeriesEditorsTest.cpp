@@ -8,8 +8,8 @@
 #include <QLabel>
 #include "DialogDriver.h"
 
-#include "app/dialogs/BarPressDlg.h"
-#include "app/dialogs/PosDlg.h"
+#include "app/dialogs/AirPressureDialog.h"
+#include "app/dialogs/PositionDialog.h"
 #include "data/FileNames.h"
 #include "sim/SampleSet.h"
 #include "support/RawFileSet.h"
@@ -54,7 +54,7 @@ TEST_F(SeriesEditorsTest, PositionsShowAsDegreesAndMinutesAndAreSavedFromTheGrid
     s.Store.Ref(1).EndLat = -999;
     s.Store.Ref(2).StartLat = -33.99999999;  // minutes would read 60.0000
     s.Store.Ref(2).StartLon = 151.2;
-    TPosDlg dlg(s);
+    PositionDialog dlg(s);
     EXPECT_EQ(dlg.windowTitle(), "Update measurement position");
     auto* g = Child<QTableWidget>(dlg, "StringGridPos");
     ASSERT_EQ(g->rowCount(), 4);
@@ -118,7 +118,7 @@ TEST_F(SeriesEditorsTest, AWrongPositionNamesItsLineAndChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         prompter.said.clear();
-        TPosDlg dlg(s);
+        PositionDialog dlg(s);
         dlg.show();
         auto* g = Child<QTableWidget>(dlg, "StringGridPos");
         if (c.row > 0)
@@ -139,7 +139,7 @@ TEST_F(SeriesEditorsTest, AirPressureTypedInMillibarIsStoredInMmHg) {
     ASSERT_TRUE(s.Store.Flags().HasSalOrCond);
     s.Store.Ref(1).AirPressure = 760.0f;
     s.Store.Ref(2).AirPressure = 745.3f;
-    TBarPressDlg dlg(s, true, 3);
+    AirPressureDialog dlg(s, true, 3);
     EXPECT_EQ(dlg.windowTitle(), "Update barometric pressure");
     EXPECT_TRUE(Child<QLabel>(dlg, "lblSal")->isHidden()) << "the instrument measures salinity";
     auto* g = Child<QTableWidget>(dlg, "StringGridPress");
@@ -177,7 +177,7 @@ TEST_F(SeriesEditorsTest, WithoutSalinityTheSeriesSalinityAndChartDatumAreEdited
         s.Store.Ref(k).RefSalinity = 35.0;
         s.Store.Ref(k).ChartDatum = 0.5;
     }
-    TBarPressDlg dlg(s, false, 2);
+    AirPressureDialog dlg(s, false, 2);
     EXPECT_EQ(dlg.windowTitle(), "Update barometric pressure / salinity / Chart Datum (dbar)");
     EXPECT_FALSE(Child<QLabel>(dlg, "lblSal")->isHidden());
     auto* g = Child<QTableWidget>(dlg, "StringGridPress");

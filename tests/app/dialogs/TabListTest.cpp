@@ -76,7 +76,7 @@ TEST(TabList, RightAlignedColumnsEndAtTheirStop) {
 }
 
 TEST(TabList, KeepsAtMostAHundredStops) {
-    TTabList list;
+    TabList list;
     list.SetStops(std::vector<int>(150, 10));
     EXPECT_EQ(list.Stops().size(), static_cast<std::size_t>(kMaxTabStops));
 }

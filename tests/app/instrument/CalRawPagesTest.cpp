@@ -21,9 +21,9 @@
 #include <cmath>
 
 #include "InstrumentBench.h"
-#include "app/instrument/CalGraphDlg.h"
-#include "app/instrument/CalRawDlg.h"
-#include "charts/TChartQX.h"
+#include "app/instrument/CalibrationGraphDialog.h"
+#include "app/instrument/RawCalibrationDialog.h"
+#include "charts/ChartPlot.h"
 #include "data/FileNames.h"
 
 namespace vx {
@@ -90,7 +90,7 @@ struct PagesBench : test::InstrumentBench {
     std::shared_ptr<PipeLine> refLine = pipes.AddSerial(kRefPort);
     std::optional<sim::InstrumentSim> reference;
     std::unique_ptr<test::SimGlue> refGlue;
-    TCalRawDlg dlg{Links()};
+    RawCalibrationDialog dlg{Links()};
 };
 
 TEST(CalRawPages, TheReadoutsFillTheConductivityTableFromTheirPortsAndFitIt) {
@@ -250,7 +250,7 @@ TEST(CalRawPages, ADriftFileSavedAndOpenedRestoresTheGridAndTheInstrument) {
     const std::string named = b.Path("InstDrift_4321_20261213_101010.txt");
     QFile::copy(QString::fromStdString(b.Path("drift.txt")), QString::fromStdString(named));
 
-    TCalRawDlg again{b.Links()};
+    RawCalibrationDialog again{b.Links()};
     b.prompter.openName = named;
     again.findChild<QPushButton*>("btnOpenDrift")->click();
     EXPECT_EQ(again.findChild<QLineEdit*>("edtInst")->text(), "4321");
@@ -265,7 +265,7 @@ TEST(CalRawPages, GraphsShowThePointsTheCurveAndTheTitle) {
     PagesBench b;
     TypeDrift(b);
     b.Child<QPushButton>("btnGraphDrift1")->click();
-    TCalGraphDlg* graph = b.dlg.GraphWindow();
+    CalibrationGraphDialog* graph = b.dlg.GraphWindow();
     ASSERT_TRUE(graph->isVisible());
     EXPECT_TRUE(graph->Chart().Title().startsWith("Lav temperaturserie - Maxdrift lav\nR2="))
         << graph->Chart().Title().toStdString();

@@ -26,7 +26,7 @@ struct RealLink {
     SystemClock clock;
     QtWaiter waiter;
     PosixTransportFactory ports;
-    TQxObjComm comm{ports, waiter, clock};
+    InstrumentPort comm{ports, waiter, clock};
     CommProperties before;
 };
 

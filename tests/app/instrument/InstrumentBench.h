@@ -51,7 +51,7 @@ struct InstrumentBench {
     VirtualWaiter w;
     RecordingTrace trace;
     RecordingPrompter prompter;
-    TQxObjComm comm{pipes, w, w.WallClock()};
+    InstrumentPort comm{pipes, w, w.WallClock()};
     InstrumentDialogue dialogue{comm, w, w.WallClock(), &trace};
     Session session{prompter, trace, w.WallClock()};
     AppSettings values;

@@ -79,7 +79,7 @@ TEST(InstrumentPage, OnlyTheDemoPortIsNamedByItsDevice) {
 
 TEST(InstrumentPage, AuxiliaryPortLabels) {
     InstrumentBench b;
-    TQxObjComm aux{b.pipes, b.w, b.w.WallClock()};
+    InstrumentPort aux{b.pipes, b.w, b.w.WallClock()};
     struct Case {
         int port;
         bool udp;
@@ -150,7 +150,7 @@ TEST(InstrumentPage, DownloadButtonRunsTheDialogAndPassesTheFileOn) {
     b.prompter.saveName = b.Path("PAGE.VX8");
     InstrumentPage page(b.Links(), false);
     QSignalSpy saved(&page, &InstrumentPage::saved);
-    TDownloadDlg* dlg = page.DownloadDialog();
+    InstrumentDownloadDialog* dlg = page.DownloadDialog();
     QTimer::singleShot(0, dlg, [&] { b.w.WaitFor([&] { return !dlg->Running(); }, 600000); });
     page.DownloadButton()->click();
     ASSERT_EQ(saved.count(), 1);

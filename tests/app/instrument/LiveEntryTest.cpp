@@ -14,13 +14,13 @@
 #include <sstream>
 
 #include "InstrumentBench.h"
-#include "app/instrument/DownloadDlg.h"
+#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/EndPositionPage.h"
 #include "app/instrument/LiveEntryPage.h"
 #include "data/DateTime.h"
 #include "data/FileSet.h"
-#include "multigraph/TMChartQX.h"
-#include "multigraph/TdlgMchart.h"
+#include "multigraph/MultigraphChart.h"
+#include "multigraph/MultigraphDialog.h"
 #include "support/RawFileSet.h"
 #include "support/SeawaterReference.h"
 
@@ -30,7 +30,7 @@ namespace {
 using test::InstrumentBench;
 namespace fs = std::filesystem;
 
-void Type(TDownloadDlg& dlg, const char* name, const std::string& text) {
+void Type(InstrumentDownloadDialog& dlg, const char* name, const std::string& text) {
     auto* e = dlg.EntryPage()->findChild<QLineEdit*>(QString::fromLatin1(name));
     ASSERT_NE(e, nullptr) << name;
     e->setText(QString::fromStdString(text));
@@ -76,7 +76,7 @@ TEST(LiveEntry, EachFieldInErrorIsNamed) {
         InstrumentBench b;
         b.values.Gps = true;
         b.prompter.answer = false;
-        TDownloadDlg dlg(b.Links());
+        InstrumentDownloadDialog dlg(b.Links());
         dlg.Begin(DownloadKind::Live);
         ASSERT_EQ(dlg.Pages()->currentWidget(), dlg.EntryPage());
         // Prefilled with the time of the opening.
@@ -127,9 +127,9 @@ TEST(LiveEntry, RecordsTheInstrumentUntilStop) {
         b.AttachSimulator(test::Casts(1, 5), firmware);
         if (save)
             b.prompter.saveName = b.Path("LIVE.VX8");
-        TDownloadDlg dlg(b.Links());
-        QSignalSpy saved(&dlg, &TDownloadDlg::saved);
-        QSignalSpy records(&dlg, &TDownloadDlg::liveRecord);
+        InstrumentDownloadDialog dlg(b.Links());
+        QSignalSpy saved(&dlg, &InstrumentDownloadDialog::saved);
+        QSignalSpy records(&dlg, &InstrumentDownloadDialog::liveRecord);
         dlg.Begin(DownloadKind::Live);
         dlg.EntryPage()->StartButton()->click();
         b.w.Sleep(15000);  // the warm-up, then measurements
@@ -192,8 +192,8 @@ TEST(LiveEntry, StartLeavesEveryFirmwareMeasuring) {
         sim::InstrumentOptions firmware;
         firmware.style = style;
         b.AttachSimulator(test::Casts(1, 5), firmware);
-        TDownloadDlg dlg(b.Links());
-        QSignalSpy records(&dlg, &TDownloadDlg::liveRecord);
+        InstrumentDownloadDialog dlg(b.Links());
+        QSignalSpy records(&dlg, &InstrumentDownloadDialog::liveRecord);
         dlg.Begin(DownloadKind::Live);
         dlg.EntryPage()->StartButton()->click();
         b.w.Sleep(3000);
@@ -219,12 +219,12 @@ TEST(LiveEntry, TheMultigraphFollowsTheRecordingPointByPoint) {
     b.prompter.saveName = b.Path("LIVE.VX8");
     ChannelCatalogue cat;
     MemorySettingsStore settings;
-    TdlgMchart graph(b.session, cat, settings);
+    MultigraphDialog graph(b.session, cat, settings);
     graph.Open();
-    TDownloadDlg dlg(b.Links());
-    QObject::connect(&dlg, &TDownloadDlg::liveRecord, &graph,
+    InstrumentDownloadDialog dlg(b.Links());
+    QObject::connect(&dlg, &InstrumentDownloadDialog::liveRecord, &graph,
                      [&](int index) { graph.AddLivePoint(index, dlg.Engine().TypeFlags()); });
-    QSignalSpy records(&dlg, &TDownloadDlg::liveRecord);
+    QSignalSpy records(&dlg, &InstrumentDownloadDialog::liveRecord);
     dlg.Begin(DownloadKind::Live);
     dlg.EntryPage()->StartButton()->click();
     b.w.Sleep(15000);
@@ -266,9 +266,9 @@ TEST(LiveEntry, TheSeriesIsStampedWithItsFirstMeasurement) {
         firmware.style = sim::StartStyle::SensorWarmUp;
         b.AttachSimulator(test::Casts(1, 5), firmware);
         b.prompter.saveName = b.Path("STAMP.VX8");
-        TDownloadDlg dlg(b.Links());
+        InstrumentDownloadDialog dlg(b.Links());
         std::optional<TDateTime> first;
-        QObject::connect(&dlg, &TDownloadDlg::liveRecord, &dlg, [&](int) {
+        QObject::connect(&dlg, &InstrumentDownloadDialog::liveRecord, &dlg, [&](int) {
             if (!first)
                 first = b.w.WallClock().Now();
         });
@@ -314,7 +314,7 @@ TEST(LiveEntry, TheEndPositionGoesIntoTheSeriesLine) {
     b.AttachSimulator(test::Casts(1, 5), firmware);
     b.values.Gps = true;
     b.prompter.saveName = b.Path("ENDPOS.VX8");
-    TDownloadDlg dlg(b.Links());
+    InstrumentDownloadDialog dlg(b.Links());
     dlg.GpsSource = [] { return std::optional<LatLon>(LatLon{60.5, -5.25}); };
     dlg.show();
     dlg.Begin(DownloadKind::Live);

@@ -62,7 +62,7 @@ struct PtyBench {
     SystemClock clock;
     test::RecordingTrace trace;
     test::RecordingPrompter prompter;
-    TQxObjComm comm{factory, waiter, clock};
+    InstrumentPort comm{factory, waiter, clock};
     InstrumentDialogue dialogue{comm, waiter, clock, &trace};
     Session session{prompter, trace, clock};
     AppSettings values;

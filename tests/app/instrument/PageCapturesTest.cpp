@@ -12,7 +12,7 @@
 
 #include "InstrumentBench.h"
 #include "app/dialogs/DialogDriver.h"
-#include "app/instrument/BurstDlg.h"
+#include "app/instrument/BurstDialog.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/ModemPanel.h"
 #include "link/BurstFile.h"

@@ -106,7 +106,7 @@ TEST(SatelliteLink, TheDownloadDialogAcknowledgesTheDumpItReads) {
         ASSERT_EQ(panel.Iridium().LinesPerAck(), linesPerAck);
 
         b.prompter.saveName = b.Path("SAT.VX8");
-        TDownloadDlg* dlg = page.DownloadDialog();
+        InstrumentDownloadDialog* dlg = page.DownloadDialog();
         bool flagWhileRunning = true;
         const Waiter::TickerId watch = b.w.AddTicker(100, [&] {
             if (dlg->Running())

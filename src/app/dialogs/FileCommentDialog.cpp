@@ -1,0 +1,93 @@
+#include "app/dialogs/FileCommentDialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "export/ProfileFormats.h"
+
+namespace vx {
+
+FileCommentDialog::FileCommentDialog(int format, bool upCast, const Link& link, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("TFileCommDlg"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+
+    auto* label = new QLabel(tr("Output format"), this);
+    formats_ = new QListWidget(this);
+    formats_->setObjectName(QStringLiteral("lbFormat"));
+    label->setBuddy(formats_);
+    for (int i = 0; i < kProfileFormatCount; ++i)
+        formats_->addItem(QString::fromStdString(ProfileFormatOf(i).ListText));
+    formats_->setCurrentRow(format >= 0 && format < kProfileFormatCount ? format : 0);
+
+    auto* box = new QGroupBox(tr("Content"), this);
+    box->setObjectName(QStringLiteral("rgContent"));
+    content_ = new QButtonGroup(this);
+    auto* column = new QVBoxLayout(box);
+    const QString cast = upCast ? tr("Up-cast") : tr("Down-cast");
+    for (const QString& text : {cast, tr("All selected measurements")}) {
+        auto* radio = new QRadioButton(text, box);
+        content_->addButton(radio, static_cast<int>(content_->buttons().size()));
+        column->addWidget(radio);
+    }
+    content_->button(0)->setChecked(true);
+
+    comm_ = new QPushButton(link.Network && !link.Address.isEmpty() ? link.Address
+                                                                     : tr("Comm port"),
+                            this);
+    comm_->setObjectName(QStringLiteral("btnComm"));
+    comm_->setIcon(style()->standardIcon(link.Network ? QStyle::SP_DriveNetIcon
+                                                      : QStyle::SP_ComputerIcon));
+    comm_->setEnabled(link.Usable);
+    file_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("File"), this);
+    file_->setObjectName(QStringLiteral("btnFile"));
+    file_->setDefault(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    buttons->addButton(comm_, QDialogButtonBox::AcceptRole);
+    buttons->addButton(file_, QDialogButtonBox::AcceptRole);
+    connect(comm_, &QPushButton::clicked, this, [this] {
+        target_ = Target::CommPort;
+        accept();
+    });
+    connect(file_, &QPushButton::clicked, this, [this] {
+        target_ = Target::File;
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The buttons decide themselves; the box's accepted signal has nothing to add.
+    connect(formats_, &QListWidget::currentRowChanged, this, [this] { FormatChanged(); });
+    connect(formats_, &QListWidget::itemDoubleClicked, this, [this] { file_->click(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(formats_, 1);
+    layout->addWidget(box);
+    layout->addWidget(buttons);
+    if (Format() == profile::Ssp)
+        content_->button(1)->setChecked(true);
+    resize(340, 460);
+}
+
+int FileCommentDialog::Format() const {
+    return std::max(formats_->currentRow(), 0);
+}
+
+ProfileContent FileCommentDialog::Content() const {
+    return content_->checkedId() == 1 ? ProfileContent::All : ProfileContent::Cast;
+}
+
+void FileCommentDialog::FormatChanged() {
+    // The SSP datagram takes every selected measurement.
+    if (Format() == profile::Ssp)
+        content_->button(1)->setChecked(true);
+}
+
+}  // namespace vx
