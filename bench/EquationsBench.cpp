@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "GswC.h"
-#include "seawater/Equations.h"
-#include "seawater/Pss78.h"
+#include "equations/Equations.h"
+#include "equations/Pss78.h"
 
 namespace {
 

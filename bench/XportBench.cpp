@@ -17,7 +17,7 @@
 #include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "data/FileSplit.h"
-#include "export/TableExport.h"
+#include "views/TableExport.h"
 #include "seawater/SelectionOps.h"
 #include "sim/SampleSet.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "export/AsciiImport.h"
+#include "link/AsciiImport.h"
 #include "link/PipeTransport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

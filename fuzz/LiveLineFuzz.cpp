@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "export/SonarSentences.h"
+#include "text/SonarSentences.h"
 #include "link/LiveLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

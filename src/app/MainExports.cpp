@@ -11,7 +11,7 @@
 #include "app/instrument/InstrumentPage.h"
 #include "data/FileNames.h"
 #include "data/StoreOps.h"
-#include "export/AsciiImport.h"
+#include "link/AsciiImport.h"
 
 namespace vx {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "seawater/Equations.h"
-#include "seawater/Pss78.h"
+#include "equations/Equations.h"
+#include "equations/Pss78.h"
 
 namespace vx::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include "cli/ConsoleUi.h"
 #include "cli/ToolSeries.h"
 #include "data/ChannelCatalogue.h"
-#include "export/TableExport.h"
+#include "views/TableExport.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 

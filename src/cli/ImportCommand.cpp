@@ -2,7 +2,7 @@
 
 #include "cli/ConsoleUi.h"
 #include "data/FileNames.h"
-#include "export/AsciiImport.h"
+#include "link/AsciiImport.h"
 #include "link/Dialogue.h"
 #include "link/PosixFactory.h"
 

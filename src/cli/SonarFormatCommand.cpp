@@ -6,7 +6,7 @@
 #include "cli/SonarArgs.h"
 #include "cli/ToolSeries.h"
 #include "data/AppSettings.h"
-#include "export/SonarSentences.h"
+#include "text/SonarSentences.h"
 #include "link/LiveLine.h"
 #include "seawater/SeriesEquations.h"
 

@@ -10,7 +10,7 @@
 #include "LittleEndian.h"
 #include "Real48.h"
 #include "StoreOps.h"
-#include "seawater/Pss78.h"
+#include "equations/Pss78.h"
 
 namespace vx {
 namespace {

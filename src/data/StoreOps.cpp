@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "FileSet.h"
-#include "seawater/Pss78.h"
+#include "equations/Pss78.h"
 
 namespace vx {
 namespace {

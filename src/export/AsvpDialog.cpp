@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "export/FixedText.h"
+#include "text/FixedText.h"
 #include "seawater/SeriesEquations.h"
 
 namespace vx {

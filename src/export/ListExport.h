@@ -7,7 +7,7 @@
 
 #include "data/ChannelCatalogue.h"
 #include "data/FileSet.h"
-#include "export/ExportFormat.h"
+#include "text/ExportFormat.h"
 
 namespace vx {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "data/Windows1252.h"
-#include "export/FixedText.h"
+#include "text/FixedText.h"
 #include "seawater/SeriesEquations.h"
 
 namespace vx {

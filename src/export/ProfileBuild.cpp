@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "seawater/Equations.h"
+#include "equations/Equations.h"
 #include "seawater/SeriesEquations.h"
 
 namespace vx {

@@ -8,7 +8,7 @@
 
 #include "data/FileNames.h"
 #include "data/FileSet.h"
-#include "export/FixedText.h"
+#include "text/FixedText.h"
 #include "seawater/SeriesEquations.h"
 
 namespace vx {

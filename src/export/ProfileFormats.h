@@ -10,7 +10,7 @@
 
 #include "data/ChannelCatalogue.h"
 #include "export/ProfileBuild.h"
-#include "export/SonarSentences.h"
+#include "text/SonarSentences.h"
 
 namespace vx {
 

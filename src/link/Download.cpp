@@ -8,7 +8,7 @@
 #include "PrefetchOrder.h"
 #include "data/ChannelCatalogue.h"
 #include "data/DateTime.h"
-#include "seawater/Pss78.h"
+#include "equations/Pss78.h"
 
 namespace vx {
 

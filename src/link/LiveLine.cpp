@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "seawater/Equations.h"
-#include "seawater/Pss78.h"
+#include "equations/Equations.h"
+#include "equations/Pss78.h"
 
 namespace vx {
 

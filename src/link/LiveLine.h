@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "export/SonarSentences.h"
+#include "text/SonarSentences.h"
 
 namespace vx {
 

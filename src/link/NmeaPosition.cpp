@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "export/FixedText.h"
+#include "text/FixedText.h"
 
 namespace vx {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "export/SonarSentences.h"
+#include "text/SonarSentences.h"
 #include "link/LiveLine.h"
 #include "link/InstrumentPort.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "export/ExportFormat.h"
+#include "text/ExportFormat.h"
 #include "multigraph/AxisDecorations.h"
 #include "multigraph/StepTicker.h"
 #include "multigraph/MultigraphChart.h"

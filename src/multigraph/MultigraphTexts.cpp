@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "data/FileNames.h"
-#include "export/ExportFormat.h"
+#include "text/ExportFormat.h"
 #include "multigraph/CurveValues.h"
 #include "views/LegendText.h"
 #include "views/ListCells.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "export/ExportFormat.h"
+#include "text/ExportFormat.h"
 
 namespace vx {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "data/DateTime.h"
 #include "data/FileNames.h"
-#include "export/ExportFormat.h"
+#include "text/ExportFormat.h"
 #include "views/LegendText.h"
 #include "views/ListCells.h"
 

@@ -8,8 +8,8 @@
 #include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "data/StoreOps.h"
-#include "seawater/Equations.h"
-#include "seawater/Pss78.h"
+#include "equations/Equations.h"
+#include "equations/Pss78.h"
 #include "seawater/SeriesEquations.h"
 
 namespace vx {

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "data/ChannelFlags.h"
-#include "seawater/Equations.h"
-#include "seawater/Pss78.h"
+#include "equations/Equations.h"
+#include "equations/Pss78.h"
 
 namespace vx {
 namespace {

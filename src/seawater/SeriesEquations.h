@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/Session.h"
-#include "seawater/Equations.h"
+#include "equations/Equations.h"
 
 namespace vx {
 

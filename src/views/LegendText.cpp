@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "data/FileNames.h"
-#include "export/ExportFormat.h"
+#include "text/ExportFormat.h"
 #include "export/ListExport.h"
 #include "views/ListCells.h"
 

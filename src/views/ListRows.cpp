@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "export/ExportFormat.h"
-#include "seawater/Equations.h"
+#include "text/ExportFormat.h"
+#include "equations/Equations.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 #include "views/ListCells.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "export/ExportFormat.h"
+#include "text/ExportFormat.h"
 #include "seawater/ProfileSampler.h"
 #include "seawater/SeriesEquations.h"
 #include "views/ListCells.h"

@@ -4,7 +4,7 @@
 
 #include "data/FileNames.h"
 #include "data/FileSet.h"
-#include "seawater/Pss78.h"
+#include "equations/Pss78.h"
 #include "support/OldVersions.h"
 #include "support/Recording.h"
 #include "support/TempDir.h"

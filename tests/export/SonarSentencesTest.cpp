@@ -2,7 +2,7 @@
 // by hand from the formats' descriptions.
 #include <gtest/gtest.h>
 
-#include "export/SonarSentences.h"
+#include "text/SonarSentences.h"
 #include "support/SeawaterReference.h"
 
 namespace vx {

@@ -1,7 +1,7 @@
 // The table exports, byte for byte, for a file whose rows can be worked out
 // by hand: records at 0.5, 1, 2 and 4 dbar, so the standard depths 1 and 2
 // take a record's values and 3 lies half way between 2 and 4.
-#include "export/TableExport.h"
+#include "views/TableExport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "GraphTestFile.h"
 #include "graphs/GraphBuilder.h"
-#include "seawater/Equations.h"
+#include "equations/Equations.h"
 
 namespace vx {
 namespace {

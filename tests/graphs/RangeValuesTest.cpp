@@ -2,7 +2,7 @@
 
 #include "GraphTestFile.h"
 #include "graphs/RangeValues.h"
-#include "seawater/Equations.h"
+#include "equations/Equations.h"
 
 namespace vx {
 namespace {

@@ -1,7 +1,7 @@
 // The ASCII import: a capture of what the simulator sent during a download
 // gives the same set as the download; burst and station files; the rules of
 // a station file's head; and an import with errors is never saved silently.
-#include "export/AsciiImport.h"
+#include "link/AsciiImport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "seawater/Equations.h"
+#include "equations/Equations.h"
 
 #include <cmath>
 #include <limits>

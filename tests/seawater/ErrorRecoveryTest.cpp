@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include "data/ChannelFlags.h"
-#include "seawater/Equations.h"
+#include "equations/Equations.h"
 #include "seawater/ErrorRecovery.h"
-#include "seawater/Pss78.h"
+#include "equations/Pss78.h"
 #include "support/Recording.h"
 
 namespace vx {

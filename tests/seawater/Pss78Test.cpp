@@ -1,4 +1,4 @@
-#include "seawater/Pss78.h"
+#include "equations/Pss78.h"
 
 #include <cmath>
 #include <limits>

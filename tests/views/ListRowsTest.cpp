@@ -5,7 +5,7 @@
 #include <map>
 
 #include "SmallFile.h"
-#include "seawater/Equations.h"
+#include "equations/Equations.h"
 #include "views/ListCells.h"
 
 namespace vx {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "seawater/Equations.h"
+#include "equations/Equations.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 

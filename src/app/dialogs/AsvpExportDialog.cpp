@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "data/Interfaces.h"
-#include "export/FixedText.h"
+#include "text/FixedText.h"
 
 namespace vx {
 

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "export/TableExport.h"
+#include "views/TableExport.h"
 
 namespace vx {
 

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <cmath>
 
-#include "export/FixedText.h"
+#include "text/FixedText.h"
 
 namespace vx {
 

@@ -1,11 +1,11 @@
-#include "export/TableExport.h"
+#include "views/TableExport.h"
 
 #include <cstdio>
 
 #include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "data/Windows1252.h"
-#include "seawater/Equations.h"
+#include "equations/Equations.h"
 #include "seawater/SelectedSeriesScope.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"

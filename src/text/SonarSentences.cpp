@@ -1,12 +1,12 @@
-#include "export/SonarSentences.h"
+#include "text/SonarSentences.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "data/ChannelCatalogue.h"
-#include "export/FixedText.h"
-#include "seawater/Equations.h"
-#include "seawater/Pss78.h"
+#include "text/FixedText.h"
+#include "equations/Equations.h"
+#include "equations/Pss78.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "export/ExportFormat.h"
+#include "text/ExportFormat.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,4 +1,4 @@
-#include "export/AsciiImport.h"
+#include "link/AsciiImport.h"
 
 #include <cmath>
 #include <cstdio>

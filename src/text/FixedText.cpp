@@ -1,8 +1,8 @@
-#include "export/FixedText.h"
+#include "text/FixedText.h"
 
 #include <cmath>
 
-#include "export/ExportFormat.h"
+#include "text/ExportFormat.h"
 
 namespace vx {
 
