@@ -24,7 +24,7 @@ packages=(
   libqcustomplot-dev libqcustomplot2.1-qt6
   libcurl4-openssl-dev python3-pyftpdlib python3-aiosmtpd
   libnetcdf-dev python3-netcdf4 python3-xarray
-  poppler-utils
+  poppler-utils ccache
 )
 
 install_missing() {
@@ -40,17 +40,39 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# configure DIR [cmake options...]: configures once, then builds.
+# Compiled objects are cached (ccache, when installed) in ~/.cache/ccache, or
+# in $CCACHE_DIR when that is set. Paths below the project folder are hashed
+# relative to it, so a clone in another folder hits the same cache. Clear it
+# with `ccache -C`; `ccache -s` shows how often it hit.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$top"
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+# Seconds per build, said before the tests run.
+timings=()
+step() {
+  local name=$1; shift
+  local start=$SECONDS
+  "$@"
+  timings+=("$name $((SECONDS - start)) s;")
+}
+
+# configure DIR OPT_FLAGS [cmake options...]: configures once, then builds.
+# No debug information: nothing in a build or a test run reads it.
 build() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  local dir=$1 opt=$2; shift 2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" \
+    "${launcher[@]}" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs" ${target:+--target "$target"}
 }
 
 install_missing
 
 if [ "$mode" = demo ]; then
-  build build
+  build build -O2
   # Without a display the program says how to run it under xvfb-run and what
   # the headless tool offers.
   exec build/src/app/vx800w --demo
@@ -58,9 +80,12 @@ fi
 
 # The desktop program, tools and all tests; the core again under AddressSanitizer
 # and UndefinedBehaviorSanitizer; the fuzzers (clang) with a short run each.
-build build
-build build-asan -DVX_CORE_ONLY=ON -DVX_SANITIZE=ON -DVX_BENCH=OFF
-CC=clang CXX=clang++ build build-fuzz -DVX_CORE_ONLY=ON -DVX_FUZZ=ON -DVX_TESTS=OFF -DVX_BENCH=OFF
+# The sanitizer build is the core libraries and their tests; the fuzzer build
+# only the fuzz programs and what they link.
+step "build (normal)" build build -O2
+step "build (sanitizers)" build build-asan -O1 -DVX_CORE_ONLY=ON -DVX_SANITIZE=ON -DVX_BENCH=OFF
+target=fuzz_all CC=clang CXX=clang++ step "build (fuzzers)" \
+  build build-fuzz -O1 -DVX_CORE_ONLY=ON -DVX_FUZZ=ON -DVX_TESTS=OFF -DVX_BENCH=OFF
 
 # One CTest run over the three builds, so one summary says how it went.
 mkdir -p build-all
@@ -72,4 +97,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 cd build-all
-ctest --output-on-failure -j "$jobs"
+printf 'Build times: %s\n' "${timings[*]}"
+# Every test has a time limit: the default below for those that set none.
+# CTest's own summary stays the last lines ("Total Test time" is the run's).
+exec ctest --output-on-failure -j "$jobs" --timeout 600

@@ -54,6 +54,7 @@ struct Part {
     Replacement* positions = nullptr;
     Replacement* optional = nullptr;
     Replacement* options = nullptr;
+    Replacement* series = nullptr;
     long long count = 0;
 
     explicit Part(std::string b)
@@ -62,8 +63,20 @@ struct Part {
 
 // Which companions both parts get.
 struct Companions {
-    bool oxygen = false, positions = false, optional = false, options = false;
+    bool oxygen = false, positions = false, optional = false, options = false, series = false;
 };
+
+// The series lines of a part: `lines` with their record positions moved
+// back by `firstRecord` - 1, so the part's first record is 1.
+std::string PartRefFile(const std::vector<RefLine>& lines, int32_t firstRecord) {
+    std::string bytes(lines.size() * kRefLineSize, '\0');
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        RefLine line = lines[k];
+        line.RecordPos -= firstRecord - 1;
+        EncodeRefLine(line, reinterpret_cast<uint8_t*>(bytes.data()) + k * kRefLineSize);
+    }
+    return bytes;
+}
 
 bool OpenPart(Part& p, const Companions& c, std::string& error) {
     // A commit cut off earlier is finished first, so the backups keep their order.
@@ -84,9 +97,10 @@ bool OpenPart(Part& p, const Companions& c, std::string& error) {
     p.positions = add(".GP2", c.positions);
     p.optional = add(".OP2", c.optional);
     p.options = add(".INI", c.options);
-    // Its series lines are built again from its records when it is opened.
-    p.commit.Remove(SetFilePath(p.base, ".RF2"));
-    for (Replacement* r : {p.main, p.oxygen, p.positions, p.optional, p.options}) {
+    // Without series lines of the input, each part's are built again from
+    // its records when it is opened.
+    p.series = add(".RF2", c.series);
+    for (Replacement* r : {p.main, p.oxygen, p.positions, p.optional, p.options, p.series}) {
         if (r && !r->Open()) {
             error = r->Error();
             return false;
@@ -97,7 +111,7 @@ bool OpenPart(Part& p, const Companions& c, std::string& error) {
 
 bool ClosePart(Part& p, std::string& error) {
     bool ok = true;
-    for (Replacement* r : {p.main, p.oxygen, p.positions, p.optional, p.options}) {
+    for (Replacement* r : {p.main, p.oxygen, p.positions, p.optional, p.options, p.series}) {
         if (r && !r->Close() && ok) {
             ok = false;
             error = r->Error();
@@ -201,8 +215,16 @@ SplitResult SplitFileSet(Session& s, const SplitRequest& request) {
     if (!optional)
         c.optional = false;  // the parts go without, as the input does
 
-    // Records before the split point go to the first part.
+    // Records before the split point go to the first part. The series lines
+    // of the input (typed air pressure, positions, reference salinity, chart
+    // datum, time zone) go with their series.
     const long long firstCount = st.Ref(a).RecordPos - 1;
+    c.series = st.RefLinesLoaded;
+    std::vector<RefLine> firstLines, lastLines;
+    for (int k = 1; k <= st.RefCount; ++k)
+        (k < a ? firstLines : lastLines).push_back(st.Ref(k));
+    const std::string seriesFiles[2] = {PartRefFile(firstLines, 1),
+                                        PartRefFile(lastLines, st.Ref(a).RecordPos)};
     CloseFile(s);
 
     std::string error;
@@ -225,6 +247,10 @@ SplitResult SplitFileSet(Session& s, const SplitRequest& request) {
             ok = CopyRecords(optional.get(), *p->optional, kOptionalSize, p->count, block) >= 0;
         if (ok && p->options)
             ok = p->options->Write(options.data(), options.size());
+        if (ok && p->series) {
+            const std::string& lines = seriesFiles[p == &first ? 0 : 1];
+            ok = p->series->Write(lines.data(), lines.size());
+        }
         if (!ok && error.empty())
             error = std::ferror(main.get()) ? ErrnoText(inputMain) : p->main->Error();
     }

@@ -45,6 +45,8 @@ bool SameFileSet(const std::string& baseA, const std::string& baseB);
 // Otherwise the open file is closed and both parts are written; each part
 // replaces every file of an older set of its name at once (the old files
 // are kept under their backup names, and companions the input lacks go).
+// Each part keeps the series lines of its series, the second part's record
+// positions counted from its own first record.
 SplitResult SplitFileSet(Session& s, const SplitRequest& request);
 
 }  // namespace vx

@@ -30,21 +30,25 @@ std::optional<double> FieldValue(std::string_view text) {
     return v;
 }
 
-bool BeginsWithNOrP(std::string_view line) {
+// Where the line begins once up to 4 leading characters are removed so that
+// it begins with N or P; npos when it never does.
+std::size_t StartOfNOrP(std::string_view line) {
     for (std::size_t k = 0; k <= 4 && k < line.size(); ++k)
         if (line[k] == 'N' || line[k] == 'P')
-            return true;
-    return false;
+            return k;
+    return std::string_view::npos;
 }
 
 }  // namespace
 
 LiveLineResult ParseLiveLine(std::string_view line, LiveValues& v) {
     LiveLineResult r;
-    if (!BeginsWithNOrP(line))
+    // The values are read from the text after the removed characters: in
+    // "  > P  50.000" the 50 is the pressure, not a number after ">".
+    std::size_t pos = StartOfNOrP(line);
+    if (pos == std::string_view::npos)
         return r;
     r.Used = true;
-    std::size_t pos = line.find_first_not_of(' ');
     while (pos < line.size()) {
         const char code = line[pos++];
         while (pos < line.size() && !NumberChar(line[pos]))
@@ -56,6 +60,8 @@ LiveLineResult ParseLiveLine(std::string_view line, LiveValues& v) {
             ++pos;
         const std::optional<double> value = FieldValue(line.substr(start, pos - start));
         const double got = value.value_or(-999.0);
+        if (value && (code == 'C' || code == 'S' || code == 'T' || code == 'P' || code == 'c'))
+            r.GotValue = true;
         switch (code) {
             case 'C':
                 v.C = got;
@@ -93,7 +99,9 @@ LiveLineResult ParseLiveLine(std::string_view line, LiveValues& v) {
 std::optional<SonarValues> LiveMeasurement(std::string_view line, LiveValues& v,
                                            const DepthOf& depthOf) {
     const LiveLineResult r = ParseLiveLine(line, v);
-    if (!r.Used || r.Suppressed)
+    // A line that gave no value of its own ("Press <M> for menu", a bare
+    // measurement number) would only repeat the last line's values.
+    if (!r.Used || r.Suppressed || !r.GotValue)
         return std::nullopt;
     if (!r.GotS && Present(v.T) && Present(v.C) && Present(v.P))
         v.S = SalinityFromConductivity(v.C, v.T, v.P);

@@ -21,13 +21,14 @@ struct LiveLineResult {
     bool Suppressed = false;  // P or c did not read: no sentence for this line
     bool GotS = false;        // salinity came in this line
     bool GotSoundVel = false;
+    bool GotValue = false;  // C, P, S, T or c read as a number in this line
 };
 
 // A number field holds at most this many characters (+, -, ., digits).
 inline constexpr std::size_t kMaxLiveNumber = 10;
 
 // Reads a line into `v`. Only lines that begin with "N" or "P" (after up
-// to 4 leading characters) are read. From the first non-blank character:
+// to 4 leading characters) are read. From that N or P on:
 // a code letter, then the first number after it, and so on. C, P, S, T and
 // c set their values; other letters are skipped. A number that does not
 // read, or reads exactly "023" (the instruments' error mark), leaves C, S
@@ -40,7 +41,7 @@ using DepthOf = std::function<double(double S, double T, double P)>;
 // The measurement of a line as the relay sends it: read as above, salinity
 // from conductivity when it did not come, sound velocity from salinity when
 // it did not come, depth from the pressure. Nothing for a line the relay
-// does not read or suppresses. The text of the result is `line`.
+// does not read or suppresses, nor for one that gave no value of its own. The text of the result is `line`.
 std::optional<SonarValues> LiveMeasurement(std::string_view line, LiveValues& v,
                                            const DepthOf& depthOf);
 

@@ -1,6 +1,7 @@
 // The split of a set at a series start: each part holds exactly the right
-// byte ranges of the input's files, the refusals change nothing, and an
-// older set of an output's name is replaced whole.
+// byte ranges of the input's files and the series lines of its series, the
+// refusals change nothing, and an older set of an output's name is replaced
+// whole.
 #include "data/FileSplit.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,20 @@ TEST_F(FileSplitTest, EachPartHoldsTheByteRangesOfItsSeries) {
     ASSERT_EQ(p, 41);
     const std::string main = Bytes(in + ".VX8"), oxygen = Bytes(in + ".OX2");
     const std::string optional = Bytes(in + ".OP2"), positions = Bytes(in + ".GP2");
+    // What the user typed for the second series: air pressure, positions,
+    // reference salinity, chart datum and the time-zone marker.
+    RefLine typed = s.Store.Ref(2);
+    typed.AirPressure = 757.99f;
+    typed.StartLat = 59.5;
+    typed.StartLon = 10.25;
+    typed.EndLat = 59.75;
+    typed.EndLon = 10.5;
+    typed.RefSalinity = 34.2;
+    typed.ChartDatum = 1.25;
+    typed.TimeZone = 0;
+    s.Store.Ref(2) = typed;
+    ASSERT_TRUE(WriteRefFile(s, in));
+    const RefLine firstSeries = s.Store.Ref(1), thirdSeries = s.Store.Ref(3);
     const std::string rf2 = Bytes(in + ".RF2");
 
     const SplitResult r = Split("2");
@@ -78,21 +93,35 @@ TEST_F(FileSplitTest, EachPartHoldsTheByteRangesOfItsSeries) {
     EXPECT_EQ(Bytes(last + ".GP2"), positions.substr(40 * 16));
     EXPECT_EQ(Bytes(first + ".INI"), "[Optional]\r\nHeading=Haze\r\n");
     EXPECT_EQ(Bytes(last + ".INI"), "[Optional]\r\nHeading=Haze\r\n");
-    EXPECT_FALSE(FileExists(first + ".RF2"));
-    EXPECT_FALSE(FileExists(last + ".RF2"));
+    EXPECT_EQ(Bytes(first + ".RF2"), rf2.substr(0, 72));
+    EXPECT_EQ(Bytes(last + ".RF2").size(), 2u * 72u);
     // The input is untouched, and the open file was closed.
     EXPECT_EQ(Bytes(in + ".VX8"), main);
     EXPECT_EQ(Bytes(in + ".RF2"), rf2);
     EXPECT_FALSE(s.Store.Loaded);
     EXPECT_TRUE(s.Store.FileBase.empty());
 
-    // Each part opens with its series lines built from its records.
+    // Each part opens with the series lines of its series; the second part's
+    // record positions count from its own first record.
     Open(first);
-    EXPECT_EQ(s.Store.RefCount, 1);
+    ASSERT_EQ(s.Store.RefCount, 1);
+    EXPECT_EQ(s.Store.Ref(1).RecordPos, 1);
+    EXPECT_EQ(s.Store.Ref(1).AirPressure, firstSeries.AirPressure);
     Open(last);
-    EXPECT_EQ(s.Store.RefCount, 2);
-    EXPECT_EQ(s.Store.Ref(1).StartMeasNo, 41);
-    EXPECT_EQ(s.Store.Ref(1).StartLat, kMissing);  // rebuilt with the defaults
+    ASSERT_EQ(s.Store.RefCount, 2);
+    const RefLine& second = s.Store.Ref(1);
+    EXPECT_EQ(second.RecordPos, 1);
+    EXPECT_EQ(second.StartMeasNo, 41);
+    EXPECT_EQ(second.AirPressure, 757.99f);
+    EXPECT_EQ(second.StartLat, 59.5);
+    EXPECT_EQ(second.StartLon, 10.25);
+    EXPECT_EQ(second.EndLat, 59.75);
+    EXPECT_EQ(second.EndLon, 10.5);
+    EXPECT_EQ(second.RefSalinity, 34.2);
+    EXPECT_EQ(second.ChartDatum, 1.25);
+    EXPECT_EQ(second.TimeZone, 0);
+    EXPECT_EQ(s.Store.Ref(2).RecordPos, 41);
+    EXPECT_EQ(s.Store.Ref(2).StartMeasNo, thirdSeries.StartMeasNo);
 }
 
 TEST_F(FileSplitTest, LongPartsGoThroughWholeBlocksAndOneShorterOne) {
@@ -179,7 +208,7 @@ TEST_F(FileSplitTest, AnOlderSetOfAnOutputNameIsReplacedWhole) {
 
     ASSERT_TRUE(Split("2").Result);
 
-    for (const char* ext : {".GP2", ".RF2", ".OX2", ".OP2"})
+    for (const char* ext : {".GP2", ".OX2", ".OP2"})
         EXPECT_FALSE(FileExists(first + ext)) << ext;
     EXPECT_EQ(Bytes(first + ".~GP2"), oldPositions);
     EXPECT_EQ(Bytes(first + ".~VX8"), oldMain);

@@ -72,6 +72,23 @@ TEST(LiveLineTest, ValuesAreKeptAndCompletedFromLineToLine) {
     EXPECT_FALSE(LiveMeasurement("Exit (passive)", v, depth));
 }
 
+TEST(LiveLineTest, OnlyValuesReadInTheLineItselfMakeASentence) {
+    LiveValues v;
+    const DepthOf depth = [](double, double, double P) { return P + 0.5; };
+    ASSERT_TRUE(LiveMeasurement("N 1 T 10 C 40 P 100", v, depth));
+    // Four characters removed: the 50 belongs to P, and salinity follows it.
+    std::optional<SonarValues> m = LiveMeasurement("  > P  50.000", v, depth);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Depth, 50.5);
+    EXPECT_NEAR(m->Salinity, ref::Salinity(40, 10, 50), 1e-9);
+    // A prompt that begins with P, a bare measurement number and a line
+    // whose numbers do not read give no sentence of stale values.
+    EXPECT_FALSE(LiveMeasurement("Press <M> for menu", v, depth));
+    EXPECT_FALSE(LiveMeasurement("N 7", v, depth));
+    EXPECT_FALSE(LiveMeasurement("N 8 T 1-2", v, depth));
+    EXPECT_EQ(v.P, 50);
+}
+
 TEST(LiveLineTest, NumberAndPressureOnlyGiveNoDerivedValues) {
     LiveValues v;
     const std::optional<SonarValues> m =
