@@ -1,9 +1,13 @@
-// The entry page of a live log: the fields the user gives before the
-// instrument's lines are recorded, and the log file that keeps them.
+// A live log: the instrument's start lines analysed for the entry page, the
+// start of its measurement, the fields the user gives before its lines are
+// recorded, and the log file that keeps them.
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "Download.h"
+#include "DownloadInternal.h"
 #include "data/ChannelCatalogue.h"
 #include "data/DateTime.h"
 #include "data/FileNames.h"
@@ -11,6 +15,9 @@
 namespace vx {
 
 namespace {
+
+using dltext::IsDigit;
+using dltext::IsLetter;
 
 bool DigitAt(std::string_view s, std::size_t i) {
     return i < s.size() && s[i] >= '0' && s[i] <= '9';
@@ -169,6 +176,61 @@ bool Download::AcceptLiveEntry(const LiveEntry& e, const std::string& logFolder)
     ui_.Status(dlmsg::kReceiving);
     ui_.ShowProgressPage();
     return true;
+}
+
+void Download::LiveStartLine(const std::string& line) {
+    // Only measurement lines name channels; the wake and menu texts
+    // ("Interval 1 sec") would read as channel letters too.
+    if (line.size() < 4 || line[0] != 'N' || !IsDigit(line[1]))
+        return;
+    std::string letters;
+    for (std::size_t i = 1; i < line.size() && letters.size() < 30; ++i)
+        if (IsLetter(line[i]))
+            letters += line[i];
+    analysedFlags_ |= ParseChannelCode(letters, "P");
+    const Millis now = waiter_.Now();
+    std::string interval;
+    if (analysedAny_ && !intervalFilled_) {
+        long secs = std::lround(static_cast<double>(now - lastAnalysedAt_) / 1000.0);
+        if (secs > 2)
+            secs = (secs + 2) / 5 * 5;
+        if (secs > 0) {
+            interval =
+                secs <= 50 ? std::to_string(secs) + " sec" : std::to_string(secs / 60) + " min";
+            intervalFilled_ = true;
+        }
+    }
+    analysedAny_ = true;
+    lastAnalysedAt_ = now;
+    ui_.LiveAnalysed(analysedFlags_, interval);
+}
+
+void Download::StartLive() {
+    dateParsed_ = headerDone_ = anyHeader_ = typeKnown_ = false;
+    dialogue_.Wake(20, WakeMode::StartMeasuring);
+    if (dialogue_.Aborted() || Ended())
+        return;
+    // Firmware that answers the wake with its menu waits there: "L" from the
+    // menu starts the measurement.
+    const std::string last = dialogue_.LastLines(3);
+    if (dialogue::Contains(last, "Menu") || dialogue::Contains(last, "Exit (passive)"))
+        Send("L");
+}
+
+void Download::AppendLiveLog(const std::string& line) {
+    if (liveLog_.is_open()) {
+        liveLog_ << line << "\r\n";
+        liveLog_.flush();
+    }
+}
+
+void Download::DeleteLiveLog() {
+    if (liveLog_.is_open())
+        liveLog_.close();
+    if (!liveLogName_.empty()) {
+        std::remove(liveLogName_.c_str());
+        liveLogName_.clear();
+    }
 }
 
 }  // namespace vx
