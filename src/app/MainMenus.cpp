@@ -47,7 +47,7 @@ void MainWindow::CreateMenus() {
     exportMenu_->addSeparator();
     Add(exportMenu_, QStringLiteral("mnuExportNetcdf"), QStringLiteral("&NetCDF (CF)..."),
         [this] { CmdExportNetcdf(); });
-    Add(exportMenu_, QStringLiteral("mnuExportOdv"), QStringLiteral("O&DV spreadsheet..."),
+    Add(exportMenu_, QStringLiteral("mnuExportOdv"), QStringLiteral("OD&V spreadsheet..."),
         [this] { CmdExportOdv(); });
     Add(
         file, QStringLiteral("mnuSetRange"), QStringLiteral("Set &range..."),

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -347,6 +348,27 @@ TEST(MenuMap, EveryCommandWithItsCaptionShortcutAndEnabling) {
             if (item.where == Where::Action) {
                 EXPECT_EQ(found.key, item.key);
             }
+        }
+    }
+}
+
+// Alt and a letter reach one entry of an open menu: no two entries of a menu
+// underline the same letter.
+TEST(MenuMap, NoTwoEntriesOfAMenuShareTheirLetter) {
+    Fixture f(kCtd);
+    for (QMenu* menu : f.window->menuBar()->findChildren<QMenu*>()) {
+        std::map<QChar, QString> taken;
+        for (QAction* a : menu->actions()) {
+            const QString text = a->text();
+            qsizetype amp = text.indexOf(QLatin1Char('&'));
+            while (amp >= 0 && amp + 1 < text.size() && text.at(amp + 1) == QLatin1Char('&'))
+                amp = text.indexOf(QLatin1Char('&'), amp + 2);  // "&&" is an ampersand
+            if (a->isSeparator() || amp < 0 || amp + 1 >= text.size())
+                continue;
+            const QChar letter = text.at(amp + 1).toLower();
+            const auto [at, added] = taken.emplace(letter, text);
+            EXPECT_TRUE(added) << menu->title().toStdString() << ": \"" << text.toStdString()
+                               << "\" and \"" << at->second.toStdString() << "\"";
         }
     }
 }
