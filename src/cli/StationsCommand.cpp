@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <optional>
-#include <set>
 #include <thread>
 
 #include "alerts/AlertDispatch.h"
@@ -69,7 +69,20 @@ constexpr const char* kHelp =
     "    --now T        the clock starts at T (\"yyyy-mm-ddThh:nn[:ss]\", local time) and\n"
     "                   runs on from there\n"
     "A copy of the desktop program that is running is told when the table changes, and\n"
-    "leaves the schedule to \"run\" while it runs.\n";
+    "leaves the schedule to \"run\" while it runs. Any of them may change the table while\n"
+    "another runs: each write takes the table's lock (FILE.lock beside it) and applies\n"
+    "only its own change to the table as it is then, and \"run\" reads stations added or\n"
+    "edited meanwhile. \"list\" writes nothing.\n"
+    "\n"
+    "The alert state of each station (when it first went over a limit, when the warning\n"
+    "and the last alarm went out) is kept beside the table (VX800TCPdb-alerts.ini for\n"
+    "VX800TCPdb.DBS), so single runs go on where the last one stopped: monitoring can\n"
+    "run from cron or a systemd timer with \"run --once\" every minute, e.g. the crontab\n"
+    "line (flock -n skips a minute while the last run is still reading)\n"
+    "    * * * * *  flock -n ~/.vx800-run vx800 stations run --once >>~/stations.log 2>&1\n"
+    "or a user service with ExecStart=/usr/bin/vx800 stations run --once started by a\n"
+    "timer with OnCalendar=minutely. Either runs as the user whose table and alert\n"
+    "settings it uses.\n";
 
 int Usage(const std::string& complaint) {
     std::fprintf(stderr, "vx800 stations: %s\n%s", complaint.c_str(), kHelp);
@@ -87,7 +100,8 @@ bool Yes(const std::string& v, bool& out) {
 }
 
 // Reads the entry options from `args[i...]` into `e`; an error text, or empty.
-std::string EntryOptions(const std::vector<std::string>& args, std::size_t i, StationStoredRecord& e) {
+std::string EntryOptions(const std::vector<std::string>& args, std::size_t i,
+                         StationStoredRecord& e) {
     for (; i < args.size(); ++i) {
         const std::string& opt = args[i];
         if (opt == "--password-stdin") {
@@ -205,22 +219,19 @@ int Run(Reader& r, const Clock& clock, bool once, double minutes) {
     const StopSignals stop;
     const TDateTime started = clock.Now();
     StationReader& reader = r.reader;
-    std::set<int> due;
-    for (std::size_t i = 0; i < reader.Table().size(); ++i) {
-        const StationStoredRecord& s = reader.Table()[i].S;
-        if (s.Active && s.NextRead <= started)
-            due.insert(static_cast<int>(i));
-    }
-    int reading = -1;
+    // Reads per station name in this run: with --once a station is read at
+    // most twice (once more when its read leaves it due, as an overdue one).
+    std::map<std::string, int> reads;
     reader.OnReadFinished = [&] {
-        if (reading < 0)
+        const int i = reader.LastStarted();
+        if (i < 0)
             return;
-        const StationEntry& st = reader.Table()[static_cast<std::size_t>(reading)];
+        const StationEntry& st = reader.Table()[static_cast<std::size_t>(i)];
         std::printf("%s  %s: %s, next read %s\n",
                     FormatDateTime(clock.Now(), "yyyy.mm.dd hh:nn:ss").c_str(), st.S.Name.c_str(),
                     ResultText(st).c_str(), NextReadText(st.S.NextRead).c_str());
         std::fflush(stdout);
-        due.erase(reading);
+        ++reads[st.S.Name];
     };
     auto lastNotice = std::chrono::steady_clock::now() - std::chrono::seconds(2);
     while (!StopSignals::Requested()) {
@@ -228,20 +239,14 @@ int Run(Reader& r, const Clock& clock, bool once, double minutes) {
             SendNotice(NoticeFolder(), static_cast<long long>(::getpid()), kNoticeScheduling);
             lastNotice = std::chrono::steady_clock::now();
         }
-        reading = reader.Reading();
         reader.Step();
-        if (reader.Reading() >= 0)
-            reading = reader.Reading();
-        if (once && reader.Reading() < 0 && due.empty()) {
-            // Slaves made due by their reference are read as well.
+        if (once && reader.Reading() < 0) {
+            // Done when no station is due, slaves made due by their reference included.
             bool more = false;
             for (const auto& st : reader.Table())
-                more |= st.S.Active && st.S.NextRead <= clock.Now();
+                more |= st.S.Active && st.S.NextRead <= clock.Now() && reads[st.S.Name] < 2;
             if (!more)
                 break;
-            for (std::size_t i = 0; i < reader.Table().size(); ++i)
-                if (reader.Table()[i].S.Active && reader.Table()[i].S.NextRead <= clock.Now())
-                    due.insert(static_cast<int>(i));
         }
         if (minutes > 0 && (clock.Now() - started) * 1440.0 >= minutes)
             break;
@@ -298,16 +303,15 @@ int RunStations(const std::vector<std::string>& argsIn, bool verbose) {
     InitCurlOnce();
     Reader r(clock, &trace);
     StationReader& reader = r.reader;
+    reader.SetReadOnly(command == "list");
     if (!reader.Load(db)) {
         std::fprintf(stderr, "vx800 stations: %s\n", reader.LastError().c_str());
         return 1;
     }
-    bool written = false;
     reader.OnFileWritten = [&] {
-        written = true;
         SendNotice(NoticeFolder(), static_cast<long long>(::getpid()), kNoticeTableWritten);
     };
-    const auto saved = [&]() -> int {
+    const auto saved = [&](bool written) -> int {
         if (written)
             return 0;
         std::fprintf(stderr, "vx800 stations: %s\n", reader.LastError().c_str());
@@ -333,8 +337,7 @@ int RunStations(const std::vector<std::string>& argsIn, bool verbose) {
             std::fprintf(stderr, "vx800 stations: %s\n", v.Error.c_str());
         if (!v.Accepted)
             return 1;
-        reader.Add(NewStationEntry(e, clock.Now()));
-        return saved();
+        return saved(reader.Add(NewStationEntry(e, clock.Now())));
     }
     if (command == "edit" || command == "remove") {
         if (args.size() < 2)
@@ -348,8 +351,7 @@ int RunStations(const std::vector<std::string>& argsIn, bool verbose) {
         if (command == "remove") {
             if (args.size() != 2)
                 return Usage("remove takes one name");
-            reader.Remove(index);
-            return saved();
+            return saved(reader.Remove(index));
         }
         const StationStoredRecord before = reader.Table()[static_cast<std::size_t>(index)].S;
         StationStoredRecord e = before;
@@ -365,8 +367,7 @@ int RunStations(const std::vector<std::string>& argsIn, bool verbose) {
             std::fprintf(stderr, "vx800 stations: %s\n", v.Error.c_str());
         if (!v.Accepted)
             return 1;
-        reader.Edit(index, EditedStationEntry(before, e, clock.Now()));
-        return saved();
+        return saved(reader.Edit(index, EditedStationEntry(before, e, clock.Now())));
     }
     if (command == "run")
         return Run(r, clock, once, minutes);

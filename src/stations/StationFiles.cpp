@@ -132,7 +132,8 @@ void StationReader::GatherFiles(StationEntry& st) {
                                          std::max(0, static_cast<int>(st.R.FileList.size()) - 1));
         return;
     }
-    if (!st.S.UseFtp)
+    // A listing stores nothing: the files are taken in when the station is read.
+    if (!st.S.UseFtp || readOnly_)
         return;
     // A moored station's files from the FTP server are taken as CTS pages.
     st.R.FileStamp = FormatDateTime(today, "yyyymmdd");

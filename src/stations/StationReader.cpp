@@ -1,9 +1,10 @@
-// The scheduler, the start of a read, the station file and the commands.
+// The scheduler, the start of a read and the commands.
 #include "stations/StationReader.h"
 
 #include <cmath>
 
 #include "stations/PrivateFile.h"
+#include "stations/StationMerge.h"
 #include "stations/StationPages.h"
 
 namespace vx {
@@ -14,7 +15,7 @@ TDateTime TruncMinute(TDateTime t) {
 }
 
 StationReader::StationReader(const Clock& clock, PageFetcher& fetcher, FtpClientFactory ftp,
-                       AlertRules& alerts, Trace* trace)
+                             AlertRules& alerts, Trace* trace)
     : clock_(clock),
       fetcher_(fetcher),
       ftp_(std::move(ftp)),
@@ -38,38 +39,6 @@ void StationReader::ListChanged() {
         OnListChanged();
 }
 
-// --- the station file ----------------------------------------------------------------
-
-bool StationReader::Load(const std::string& path) {
-    path_ = path;
-    StationFileLoad load = LoadStationFile(path);
-    table_ = std::move(load.Table);
-    error_ = load.Error;
-    if (load.Converted)
-        Note("Stations: " + path + " converted from the older layout; the old file is kept as " +
-             OldStationFileCopy(path));
-    for (auto& st : table_) {
-        GatherFiles(st);
-        SeedSampleTimes(st);
-    }
-    ListChanged();
-    return error_.empty();
-}
-
-bool StationReader::Save() {
-    if (path_.empty())
-        return false;
-    std::string error;
-    if (!SaveStationFile(path_, table_, error)) {
-        error_ = error;
-        Note("Stations: " + error);
-        return false;
-    }
-    if (OnFileWritten)
-        OnFileWritten();
-    return true;
-}
-
 // --- the timer -----------------------------------------------------------------------
 
 void StationReader::Tick() {
@@ -77,6 +46,8 @@ void StationReader::Tick() {
         return;
     ticking_ = true;
     if (Now() < holdOffUntil_ || passive_) {
+        if (passive_)
+            ReloadIfChanged();
         if (OnNotice)
             OnNotice(kNoticeStarting);
     } else {
@@ -99,6 +70,8 @@ void StationReader::Step() {
             ProcessMirror();
         return;
     }
+    // Stations added or edited by another program are read from now on.
+    ReloadIfChanged();
     if (table_.empty())
         return;
     const TDateTime now = Now();
@@ -132,6 +105,8 @@ void StationReader::StartStation(int index) {
     lastStarted_ = index;
     reading_ = index;
     label_ = st.S.Name;
+    // Another run of the scheduler (a single run from cron) may have gone on since.
+    RecallAlertState(st);
     lamp_ = StationLamp::Yellow;
     const TDateTime now = Now();
     std::string error;
@@ -183,16 +158,19 @@ void StationReader::StartStation(int index) {
 
 void StationReader::ReadEnded(StationEntry& st) {
     reading_ = -1;
+    alertsOf_ = st.S.Name;
+    // `st` may move: the save takes in what other programs changed.
     Save();
     ListChanged();
     if (OnReadFinished)
         OnReadFinished();
-    (void)st;
 }
 
 // --- commands --------------------------------------------------------------------------
 
 void StationReader::ReadAll() {
+    // Every station: also those another program added since this copy last looked.
+    ReloadIfChanged();
     const TDateTime now = Now();
     for (auto& st : table_) {
         st.S.NextRead = now;
@@ -202,42 +180,49 @@ void StationReader::ReadAll() {
     ListChanged();
 }
 
-void StationReader::Add(StationStoredRecord entry) {
+bool StationReader::Add(StationStoredRecord entry) {
     entry.Version = 2;
     StationEntry e;
     e.S = std::move(entry);
-    GatherFiles(e);
     SeedSampleTimes(e);
+    GatherFiles(e);
     table_.push_back(std::move(e));
-    Save();
+    const bool saved = Save();
     ListChanged();
+    return saved;
 }
 
-void StationReader::Edit(int index, StationStoredRecord entry) {
+bool StationReader::Edit(int index, StationStoredRecord entry) {
     if (index < 0 || index >= static_cast<int>(table_.size()))
-        return;
+        return false;
     StationEntry& st = table_[static_cast<std::size_t>(index)];
-    const bool samePlace = st.S.Folder == entry.Folder && st.S.Prefix == entry.Prefix;
+    const bool samePlace = SameStationPlace(st.S, entry);
     st.S = std::move(entry);
     st.S.Version = 2;
-    if (!samePlace)
+    if (!samePlace) {
         st.R.LastSampleTimes = {};
-    GatherFiles(st);
+        st.R.FileStamp.clear();
+    }
     SeedSampleTimes(st);
-    Save();
+    GatherFiles(st);
+    const bool saved = Save();
     ListChanged();
+    return saved;
 }
 
-void StationReader::Remove(int index) {
+bool StationReader::Remove(int index) {
     if (index < 0 || index >= static_cast<int>(table_.size()) || index == reading_)
-        return;
+        return false;
+    if (const auto& inFile = table_[static_cast<std::size_t>(index)].R.InFile)
+        removed_.push_back(inFile->Name);
     table_.erase(table_.begin() + index);
     if (reading_ > index)
         --reading_;
     if (lastStarted_ >= index)
         --lastStarted_;
-    Save();
+    const bool saved = Save();
     ListChanged();
+    return saved;
 }
 
 }  // namespace vx

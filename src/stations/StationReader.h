@@ -13,10 +13,14 @@
 #include "stations/AlertHooks.h"
 #include "stations/FtpMirror.h"
 #include "stations/PageFetch.h"
+#include "stations/StationFileLock.h"
+#include "stations/StationMerge.h"
 #include "stations/StationPages.h"
 #include "stations/StationTable.h"
 
 namespace vx {
+
+class AlertStateFile;
 
 // The status-bar lamp of the station reader (Shape3).
 enum class StationLamp { None, Yellow, Green, Red, Orange };
@@ -35,19 +39,31 @@ class StationReader {
     // The first ticks after start only announce the copy.
     static constexpr double kHoldOffSeconds = 5;
 
-    StationReader(const Clock& clock, PageFetcher& fetcher, FtpClientFactory ftp, AlertRules& alerts,
-               Trace* trace = nullptr);
+    StationReader(const Clock& clock, PageFetcher& fetcher, FtpClientFactory ftp,
+                  AlertRules& alerts, Trace* trace = nullptr);
     ~StationReader();
     StationReader(const StationReader&) = delete;
     StationReader& operator=(const StationReader&) = delete;
 
     // --- the station file ---------------------------------------------------------
-    // Loads the table: run-time parts initialised, file lists gathered and
-    // the newest stored sample times taken from the data files. False with
-    // LastError() when the file could not be read (the table is then empty).
+    // Loads the table: run-time parts initialised, the newest stored sample
+    // times taken from the data files, file lists gathered and the alert
+    // state read from the file beside the table. False with LastError()
+    // when the file could not be read (the table is then empty).
     bool Load(const std::string& path);
-    // Writes the table; on success OnFileWritten follows.
+    // Writes this copy's changes: under the table's lock the file is read
+    // again, only what this copy changed since it last read or wrote the
+    // file is applied to it, and the result is written and taken over. On
+    // success OnFileWritten follows.
     bool Save();
+    // Takes over what another program changed in the file, keeping this
+    // copy's changes that are not written yet.
+    bool Reload();
+    // Reload() when the file is not the one this copy last read or wrote.
+    bool ReloadIfChanged();
+    // A copy that only shows the table: it never writes the table, the
+    // data files or the alert state.
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
     const std::string& FilePath() const { return path_; }
     const std::string& LastError() const { return error_; }
 
@@ -64,15 +80,18 @@ class StationReader {
     bool Passive() const { return passive_; }
     // A read is under way (the index of its station, else -1).
     int Reading() const { return reading_; }
+    // The station started last (its index now; -1 when it is gone).
+    int LastStarted() const { return lastStarted_; }
 
     // --- commands ----------------------------------------------------------------------
     // "Read all": every station due now, buoy profiles read anew.
     void ReadAll();
-    // Appends a new entry (already checked); it is saved and its files gathered.
-    void Add(StationStoredRecord entry);
+    // Appends a new entry (already checked); it is saved and its files
+    // gathered. The three return whether the change was written.
+    bool Add(StationStoredRecord entry);
     // Replaces the stored part of entry `index` (already checked).
-    void Edit(int index, StationStoredRecord entry);
-    void Remove(int index);
+    bool Edit(int index, StationStoredRecord entry);
+    bool Remove(int index);
 
     StationTable& Table() { return table_; }
     const StationTable& Table() const { return table_; }
@@ -110,6 +129,15 @@ class StationReader {
     int ApplyT55Page(StationEntry& st, int kind, const T55Page& page);
     void SeedSampleTimes(StationEntry& st);
     void RenewFileStamp(StationEntry& st);
+    // The run-time part of an entry new to this copy, from its files.
+    void PrepareEntry(StationEntry& st, const AlertStateFile& alerts);
+    // Takes a merged table in place of table_, following the indexes.
+    void TakeMerge(StationMerge merge);
+    // The alert state of `st` as the file beside the table has it.
+    void RecallAlertState(StationEntry& st);
+    // Under the table's lock: the alert state of the station just read, and
+    // no state for the stations named in `cleared` (added or removed).
+    void KeepAlertStates(const std::vector<std::string>& cleared);
 
     const Clock& clock_;
     PageFetcher& fetcher_;
@@ -118,12 +146,16 @@ class StationReader {
     Trace* trace_;
     std::string path_, error_;
     StationTable table_;
+    FileStamp stamp_;                   // of the file as last read or written
+    std::vector<std::string> removed_;  // names removed and not yet written
+    std::string alertsOf_;              // the station whose alert state is to be kept
     ReferenceValues reference_;
     std::unique_ptr<FtpMirrorThread> mirror_;
     TDateTime holdOffUntil_;
     int reading_ = -1;
     int lastStarted_ = -1;
     bool ticking_ = false, stopping_ = false, enabled_ = false, passive_ = false;
+    bool readOnly_ = false;
     StationLamp lamp_ = StationLamp::None;
     std::string label_;
 };

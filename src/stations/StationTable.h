@@ -98,6 +98,10 @@ struct StationDynamicRecord {
     std::vector<std::string> FileList;  // profile files, newest first
     int FirstShownFile = 0;
     bool Expanded = false;
+    // The stored part as the station file held it when this copy last read
+    // or wrote it (none: not in the file yet). A save applies only what
+    // changed since then, so that another program's changes stay.
+    std::optional<StationStoredRecord> InFile;
 };
 
 struct StationEntry {

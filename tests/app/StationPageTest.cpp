@@ -1,7 +1,8 @@
 // The station page on the offscreen platform: the hold-off, a read of a
-// simulated station over HTTP shown in the list and the lamp, the file
-// rows of a buoy station, and alerts of a read sent to the simulated GSM
-// modem and a real mail server.
+// simulated station over HTTP shown in the list and the lamp, a copy that
+// left the schedule to another program keeping that program's changes, the
+// file rows of a buoy station, and alerts of a read sent to the simulated
+// GSM modem and a real mail server.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -88,6 +89,42 @@ TEST(StationPage, ASimulatedStationIsReadOnScheduleAndShown) {
         written |= n.at(0).toInt() == 13;
     EXPECT_TRUE(written);
     EXPECT_GT(LoadStationFile(dir / "VX800TCPdb.DBS").Table.at(0).S.LastRead, 0);
+    page.Stop();
+}
+
+TEST(StationPage, ACopyThatLeftTheScheduleWritesNoStaleTable) {
+    test::TempDir dir;
+    const std::string db = dir / "VX800TCPdb.DBS";
+    StationTable table(1);
+    table[0].S.Name = "Fjord";
+    table[0].S.Host = "10.0.0.1";
+    table[0].S.Folder = dir / "fjord/";
+    std::string error;
+    ASSERT_TRUE(SaveStationFile(db, table, error));
+    VirtualClock clock(SystemClock().Now());
+    StationPage page(clock, db, nullptr, {dir / "user.conf", dir / "machine.conf", false});
+    for (int i = 0; i < 6; ++i) {
+        clock.Advance(1000);
+        page.Tick();
+    }
+    // Another program schedules now; this copy only announces itself.
+    page.Noticed(QCoreApplication::applicationPid() - 1, kNoticeScheduling);
+    page.Tick();
+    ASSERT_TRUE(page.Reader().Passive());
+    // That program (not told of, as from cron in another session) moves
+    // Fjord and adds Bay; then "Read all" is pressed here.
+    table[0].S.Host = "10.0.0.9";
+    table.push_back(table[0]);
+    table[1].S.Name = "Bay";
+    ASSERT_TRUE(SaveStationFile(db, table, error));
+    page.Button(QStringLiteral("btnReadAll"))->click();
+    const StationTable file = LoadStationFile(db).Table;
+    ASSERT_EQ(file.size(), 2u);
+    EXPECT_EQ(file[0].S.Host, "10.0.0.9");
+    EXPECT_EQ(file[0].S.NextRead, clock.Now());
+    EXPECT_EQ(file[1].S.Name, "Bay");
+    EXPECT_EQ(file[1].S.NextRead, clock.Now());
+    EXPECT_EQ(Rows(page.List()).size(), 2u);
     page.Stop();
 }
 

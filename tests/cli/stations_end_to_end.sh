@@ -2,7 +2,8 @@
 # vx800 stations in real time against two vx800sim stations on loopback: a
 # moored station behind basic authorization and a profiling buoy. The table
 # is built with add/edit/remove, one "run --once" reads both, a second one
-# stores nothing twice, and every subcommand answers --help writing nothing.
+# stores nothing twice, a station added while "run" runs is read by it, and
+# every subcommand answers --help writing nothing.
 # Then a buoy that leaves its profiles on an FTP server (Debian's pyftpdlib,
 # started by FTP_SERVER) is mirrored by "run --once".
 # usage: stations_end_to_end.sh VX800 VX800SIM FTP_SERVER
@@ -87,6 +88,24 @@ st run --once --now "$(date -d '+60 min' '+%Y-%m-%dT%H:%M:%S')" >"$work/run3.out
 grep -q "Fjord: OK" "$work/run3.out" || fail "run 3: $(cat "$work/run3.out")"
 dups=$(cat "$work/fjord"/F_*_CTS.txt | grep '^20' | cut -c1-19 | sort | uniq -d)
 [ -z "$dups" ] || fail "samples stored twice: $dups"
+
+# A station added while "run" runs is read by that run, and the run's own
+# writes after its reads keep it in the table.
+st run >"$work/run6.out" 2>&1 &
+runpid=$!
+pids+=($runpid)
+st add --name Late --type T55 --host "$moored" --folder "$work/late" --prefix L --user ole \
+    --password pw
+end=$((SECONDS + deadline))
+until grep -q "Late: OK" "$work/run6.out"; do
+    kill -0 "$runpid" 2>/dev/null || fail "run ended: $(cat "$work/run6.out")"
+    [ $SECONDS -lt $end ] || fail "the station added was not read: $(cat "$work/run6.out")"
+    sleep 0.1
+done
+kill "$runpid"
+wait "$runpid" || true
+st list | grep -q "^Late .*Yes  *20[0-9.]* [0-9:]* " || fail "list after run: $(st list)"
+[ "$(grep -c '^20' "$work/late"/L_*_CTS.txt)" = 7 ] || fail "Late: $(cat "$work/late"/L_*_CTS.txt)"
 
 # The FTP mirror: the server holds the buoy's folder "ole/ctd" with a profile
 # of today, one of three days ago, and a file beside the user's folder.

@@ -42,7 +42,8 @@ struct Bench {
         reader->OnNotice = [this](int code) { notices.push_back(code); };
         reader->Load(dir / "VX800TCPdb.DBS");
     }
-    StationStoredRecord Station(const std::string& name, StationType type, const std::string& host) {
+    StationStoredRecord Station(const std::string& name, StationType type,
+                                const std::string& host) {
         StationStoredRecord s;
         s.Name = name;
         s.Type = type;
@@ -396,6 +397,43 @@ TEST(StationReader, AMooredStationsFtpFilesBecomeItsSamples) {
               (std::vector<std::string>{"2025-01-01 11:20:00 1.4", "2025-01-01 11:30:00 1.5",
                                         "2025-01-01 11:50:00 1.7"}));
     EXPECT_DOUBLE_EQ(b.At(0).R.THigh, 1.7);  // the current value of the last file read
+}
+
+TEST(StationReader, LoadsOfAMirroredMooredStationStoreEachSampleOnce) {
+    Bench b;
+    // The mirror of the day's files, as the server wrote them (newest first)
+    // with one sample in both.
+    const std::string mirror = b.dir / "F1/F1/ctd/202501";
+    std::filesystem::create_directories(mirror);
+    const std::string header = "#T55\r\n#Date - Time - Turb\r\n";
+    test::WriteBytes(mirror + "/20250101_1100.txt",
+                     header +
+                         "2025-01-01 11:20:00 1.3\r\n2025-01-01 11:10:00 1.2\r\n"
+                         "2025-01-01 11:00:00 1.1\r\n");
+    test::WriteBytes(mirror + "/20250101_1130.txt",
+                     header +
+                         "2025-01-01 11:40:00 1.5\r\n2025-01-01 11:30:00 1.4\r\n"
+                         "2025-01-01 11:20:00 1.3\r\n");
+    const std::vector<std::string> want = {"2025-01-01 11:00:00 1.1", "2025-01-01 11:10:00 1.2",
+                                           "2025-01-01 11:20:00 1.3", "2025-01-01 11:30:00 1.4",
+                                           "2025-01-01 11:40:00 1.5"};
+    StationStoredRecord moored = b.Station("F1", StationType::T55, "ftp.example");
+    moored.UseFtp = true;
+    moored.Active = false;
+    b.reader->Add(moored);
+    EXPECT_EQ(b.Samples("F1", "CTS"), want);
+    // Every new run of the program loads the table again.
+    for (int run = 0; run < 3; ++run) {
+        b.Restart();
+        EXPECT_EQ(b.Samples("F1", "CTS"), want) << "load " << run + 1;
+    }
+    // A listing takes nothing in, even what is new in the mirror.
+    test::WriteBytes(mirror + "/20250101_1150.txt", header + "2025-01-01 11:50:00 1.6\r\n");
+    const std::string stored = test::ReadBytes(b.dir / "F1/F1_20250101_CTS.txt");
+    StationReader listing(b.clock, b.fetcher, nullptr, b.rules);
+    listing.SetReadOnly(true);
+    ASSERT_TRUE(listing.Load(b.dir / "VX800TCPdb.DBS"));
+    EXPECT_EQ(test::ReadBytes(b.dir / "F1/F1_20250101_CTS.txt"), stored);
 }
 
 TEST(StationReader, ABrokenTransferLeavesNoFileThatCountsAsThere) {

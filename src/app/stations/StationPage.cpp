@@ -154,10 +154,6 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
     reader_->OnListChanged = [this] { Refresh(); };
     reader_->OnFileWritten = [this] { emit notice(kNoticeTableWritten); };
     reader_->OnReadFinished = [this] {
-        if (reloadPending_) {
-            reloadPending_ = false;
-            reader_->Load(reader_->FilePath());
-        }
         if (graph_->isVisible())
             graph_->RefreshAll();
         emit readFinished();
@@ -211,12 +207,9 @@ void StationPage::Noticed(qint64 sender, int code) {
         foreignSchedulerAt_ = clock_.Now();
         foreignSender_ = sender;
     } else if (code == kNoticeTableWritten) {
-        // Another copy changed the table: read it again, once no read is under way.
-        if (reader_->Reading() >= 0) {
-            reloadPending_ = true;
-        } else {
-            reader_->Load(reader_->FilePath());
-        }
+        // Another copy changed the table: its changes are taken in, this
+        // copy's own (a read under way) stay to be written.
+        reader_->ReloadIfChanged();
     }
 }
 
@@ -388,21 +381,29 @@ void StationPage::ViewGraphOrFile() {
 
 void StationPage::Add() {
     graph_->hide();
+    reader_->ReloadIfChanged();
     editor_->Load(reader_->Table(), -1);
     if (editor_->exec() != QDialog::Accepted)
         return;
-    reader_->Add(NewStationEntry(editor_->Entry(), clock_.Now()));
+    if (!reader_->Add(NewStationEntry(editor_->Entry(), clock_.Now())))
+        QMessageBox::warning(this, QStringLiteral("Add"), Q(reader_->LastError()));
 }
 
 void StationPage::Edit(int index) {
     if (index < 0 || index >= static_cast<int>(reader_->Table().size()))
         return;
     graph_->hide();
+    const std::string name = reader_->Table()[static_cast<std::size_t>(index)].S.Name;
     editor_->Load(reader_->Table(), index);
     if (editor_->exec() != QDialog::Accepted)
         return;
+    // The table may have changed while the editor was open (reads, other programs).
+    index = FindStation(reader_->Table(), name);
+    if (index < 0)
+        return;
     const StationStoredRecord before = reader_->Table()[static_cast<std::size_t>(index)].S;
-    reader_->Edit(index, EditedStationEntry(before, editor_->Entry(), clock_.Now()));
+    if (!reader_->Edit(index, EditedStationEntry(before, editor_->Entry(), clock_.Now())))
+        QMessageBox::warning(this, QStringLiteral("Edit"), Q(reader_->LastError()));
 }
 
 void StationPage::Remove() {

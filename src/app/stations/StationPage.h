@@ -113,7 +113,6 @@ class StationPage final : public QWidget {
     // Another copy announced its scheduler at this time (0: none heard).
     double foreignSchedulerAt_ = 0;
     qint64 foreignSender_ = 0;
-    bool reloadPending_ = false;
 };
 
 }  // namespace vx
