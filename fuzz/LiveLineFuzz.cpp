@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!r.Used && std::memcmp(&probe, &before, sizeof probe) != 0)
             std::abort();
         const std::optional<vx::SonarValues> m = vx::LiveMeasurement(line, values, depth);
-        if (m.has_value() != (r.Used && !r.Suppressed))
+        if (m.has_value() != (r.Used && !r.Suppressed && r.GotValue))
             std::abort();
         if (!m)
             continue;

@@ -47,6 +47,8 @@ install_missing() {
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$top"
+  # The three builds and their precompiled headers take about 4 GB.
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi

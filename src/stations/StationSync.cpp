@@ -69,7 +69,9 @@ void StationReader::TakeMerge(StationMerge merge) {
     }
     reading_ = follow(reading_);
     lastStarted_ = follow(lastStarted_);
-    table_ = std::move(merge.Table);
+    // Assigned in place, not moved: entries that callers hold while a read
+    // ends (the read's own station, a page's row) stay where they are.
+    table_ = merge.Table;
     if (std::none_of(fresh.begin(), fresh.end(), [](bool f) { return f; }))
         return;
     const AlertStateFile alerts =
