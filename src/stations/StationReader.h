@@ -5,6 +5,7 @@
 // out the next read times and hands the new values to the alert rules.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,8 @@ class StationReader {
     bool Passive() const { return passive_; }
     // A read is under way (the index of its station, else -1).
     int Reading() const { return reading_; }
+    // The largest file an FTP mirror fetches.
+    void SetFtpMaxFileBytes(std::uint64_t bytes) { ftpMaxFileBytes_ = bytes; }
 
     // --- commands ----------------------------------------------------------------------
     // "Read all": every station due now, buoy profiles read anew.
@@ -96,6 +99,8 @@ class StationReader {
     void ListChanged();
     void StartStation(int index);
     void StartFailed(StationEntry& st, const std::string& why);
+    // The reason of a failed read, to the trace and the station's entry.
+    void Problem(StationEntry& st, const std::string& why);
     void RequestPage(StationEntry& st, const char* path);
     void ProcessResponse(PageResponse response);
     void ProcessT55(StationEntry& st, const PageResponse& response);
@@ -120,6 +125,7 @@ class StationReader {
     StationTable table_;
     ReferenceValues reference_;
     std::unique_ptr<FtpMirrorThread> mirror_;
+    std::uint64_t ftpMaxFileBytes_ = kDefaultFtpMaxFileBytes;
     TDateTime holdOffUntil_;
     int reading_ = -1;
     int lastStarted_ = -1;

@@ -98,6 +98,7 @@ struct StationDynamicRecord {
     std::vector<std::string> FileList;  // profile files, newest first
     int FirstShownFile = 0;
     bool Expanded = false;
+    std::string Problem;  // why the last read failed; empty when it did not
 };
 
 struct StationEntry {
