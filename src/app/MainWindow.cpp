@@ -260,6 +260,8 @@ void MainWindow::CreatePages() {
                                                               : app_.Options.StationTablePath,
                         &app_.TraceSink, alerts, &app_.Ports.Ports(), pages_);
     stations_->SetTurbUnit(app_.S.Settings.TurbUnit);
+    stations_->Reader().SetFtpMaxFileBytes(static_cast<std::uint64_t>(app_.Values.FtpMaxFileMB)
+                                           << 20);
     connect(stations_, &StationPage::openProfile, this,
             [this](const QString& path) { OpenStationProfile(path); });
     pages_->addWidget(stations_);

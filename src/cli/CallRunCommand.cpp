@@ -31,7 +31,9 @@ const char* const kCallRunHelp =
     "direct line on DEVICE. A readout is stored in DIR under the station's code and\n"
     "next file number (code H1 with number 7: DIR/H1_____7.VX8 and its companion\n"
     "files), and the number moves on in the register. One line is printed per call:\n"
-    "the code, the result (OK, Fail, No inst, Empty) and the file written.\n"
+    "the code, the result (OK, Fail, No inst, Empty) and the file written, or after\n"
+    "Fail the reason (\"NO CARRIER\", \"no answer from 10.0.0.5:4001 in 11 s\", ...).\n"
+    "A network station counts as reached only once its TCP connect has completed.\n"
     "  --immediate       call now\n"
     "  --at HH:MM        call once at that time (today, or tomorrow when it has passed)\n"
     "  --daily HH:MM     call every day at that time the stations whose readout weekday\n"
@@ -210,6 +212,8 @@ int RunCallRun(const std::vector<std::string>& args, bool verbose) {
         std::printf("%s\t%s", e.Code.c_str(), std::string(CallStatusWord(e.Status)).c_str());
         if (!base.empty())
             std::printf("\t%s.VX8", base.c_str());
+        else if (e.Status == 2 && !e.Reason.empty())
+            std::printf("\t%s", e.Reason.c_str());
         std::printf("\n");
         std::fflush(stdout);
     };

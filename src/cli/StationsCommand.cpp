@@ -15,6 +15,7 @@
 #include "alerts/StationAlerts.h"
 #include "cli/ConsoleUi.h"
 #include "cli/RunClock.h"
+#include "cli/ToolSeries.h"
 #include "data/FileNames.h"
 #include "data/SettingsStore.h"
 #include "link/PortBindings.h"
@@ -62,7 +63,9 @@ constexpr const char* kHelp =
     "    --active yes|no      included in scheduled reads (add: yes)\n"
     "  remove NAME      drops a station (its files stay)\n"
     "  run              reads every active station when it is due, one at a time, until\n"
-    "                   interrupted (Ctrl-C or SIGTERM), printing one line per read\n"
+    "                   interrupted (Ctrl-C or SIGTERM), printing one line per read (with\n"
+    "                   the reason when it failed); exits 1 when the last read of a\n"
+    "                   station in this run failed (Timeout, AuthErr, Error), else 0\n"
     "    --once         read the stations due now (and the slaves their reference makes\n"
     "                   due), then stop\n"
     "    --minutes N    stop after N minutes\n"
@@ -82,7 +85,8 @@ constexpr const char* kHelp =
     "    * * * * *  flock -n ~/.vx800-run vx800 stations run --once >>~/stations.log 2>&1\n"
     "or a user service with ExecStart=/usr/bin/vx800 stations run --once started by a\n"
     "timer with OnCalendar=minutely. Either runs as the user whose table and alert\n"
-    "settings it uses.\n";
+    "settings it uses. An FTP mirror fetches no file larger than the setting\n"
+    "Stations/FtpMaxFileMB (default 64; see vx800 settings --help).\n";
 
 int Usage(const std::string& complaint) {
     std::fprintf(stderr, "vx800 stations: %s\n%s", complaint.c_str(), kHelp);
@@ -215,6 +219,12 @@ struct Reader {
     StationReader reader;
 };
 
+// A read that did not reach the station's data: no connection, a refused
+// login, a time-out or an error.
+bool ReadFailed(int result) {
+    return result == kResTimeout || result == kResAuthErr || result >= kResError;
+}
+
 int Run(Reader& r, const Clock& clock, bool once, double minutes) {
     const StopSignals stop;
     const TDateTime started = clock.Now();
@@ -222,16 +232,20 @@ int Run(Reader& r, const Clock& clock, bool once, double minutes) {
     // Reads per station name in this run: with --once a station is read at
     // most twice (once more when its read leaves it due, as an overdue one).
     std::map<std::string, int> reads;
+    // Whether the last read of each station read in this run failed.
+    std::map<std::string, bool> failed;
     reader.OnReadFinished = [&] {
         const int i = reader.LastStarted();
         if (i < 0)
             return;
         const StationEntry& st = reader.Table()[static_cast<std::size_t>(i)];
-        std::printf("%s  %s: %s, next read %s\n",
+        const std::string why = st.R.Problem.empty() ? "" : " (" + st.R.Problem + ")";
+        std::printf("%s  %s: %s%s, next read %s\n",
                     FormatDateTime(clock.Now(), "yyyy.mm.dd hh:nn:ss").c_str(), st.S.Name.c_str(),
-                    ResultText(st).c_str(), NextReadText(st.S.NextRead).c_str());
+                    ResultText(st).c_str(), why.c_str(), NextReadText(st.S.NextRead).c_str());
         std::fflush(stdout);
         ++reads[st.S.Name];
+        failed[st.S.Name] = ReadFailed(st.R.Result);
     };
     auto lastNotice = std::chrono::steady_clock::now() - std::chrono::seconds(2);
     while (!StopSignals::Requested()) {
@@ -252,6 +266,9 @@ int Run(Reader& r, const Clock& clock, bool once, double minutes) {
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(reader.Reading() >= 0 ? 20 : 250));
     }
+    for (const auto& [name, yes] : failed)
+        if (yes)
+            return 1;
     return 0;
 }
 
@@ -304,6 +321,7 @@ int RunStations(const std::vector<std::string>& argsIn, bool verbose) {
     Reader r(clock, &trace);
     StationReader& reader = r.reader;
     reader.SetReadOnly(command == "list");
+    reader.SetFtpMaxFileBytes(static_cast<std::uint64_t>(UserAppSettings().FtpMaxFileMB) << 20);
     if (!reader.Load(db)) {
         std::fprintf(stderr, "vx800 stations: %s\n", reader.LastError().c_str());
         return 1;

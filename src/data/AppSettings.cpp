@@ -26,6 +26,7 @@ constexpr std::string_view kColors = "Colors";
 constexpr std::string_view kChart = "Chart";
 constexpr std::string_view kLx560 = "Lx560";
 constexpr std::string_view kModem = "Modem";
+constexpr std::string_view kStations = "Stations";
 constexpr std::string_view kMail = "eMail";
 
 // "IPa" ... "IPj"
@@ -334,6 +335,9 @@ AppSettings ReadAppSettings(const SettingsStore& r) {
     s.MailSender = r.ReadString(kMail, "Sender", kDefaultMailSender);
     s.MailRecipients = r.ReadString(kMail, "Recipients", kDefaultMailRecipients);
     s.MailSubject = r.ReadString(kMail, "Subject", "LX560 datagram");
+    s.FtpMaxFileMB = r.ReadInteger(kStations, "FtpMaxFileMB", kDefaultFtpMaxFileMB);
+    if (s.FtpMaxFileMB < 1)
+        s.FtpMaxFileMB = kDefaultFtpMaxFileMB;
 
     s.DisplayCalc = r.ReadBool(kOptions, "DisplayCalc", false);
     s.APfromInst = r.ReadBool(kOptions, "APfromInst", false);
@@ -470,6 +474,7 @@ void WriteAllSettings(const AppSettings& s, SettingsStore& store) {
     store.WriteString(kMail, "Sender", s.MailSender);
     store.WriteString(kMail, "Recipients", s.MailRecipients);
     store.WriteString(kMail, "Subject", s.MailSubject);
+    store.WriteInteger(kStations, "FtpMaxFileMB", s.FtpMaxFileMB);
 
     store.WriteBool(kOptions, "DisplayCalc", s.DisplayCalc);
     store.WriteBool(kOptions, "APfromInst", s.APfromInst);

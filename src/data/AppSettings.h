@@ -22,6 +22,9 @@ inline constexpr std::string_view kDefaultAuxUdpIp = "192.0.2.20";
 inline constexpr std::string_view kDefaultMailSender = "lx560@example.org";
 inline constexpr std::string_view kDefaultMailRecipients =
     "Operator One <one@example.org>, Operator Two <two@example.org>";
+// The largest file the station mirror fetches from an FTP server, in MB,
+// unless the user sets another (Stations/FtpMaxFileMB).
+inline constexpr std::int32_t kDefaultFtpMaxFileMB = 64;
 // Colours are stored as 0x00BBGGRR. The desktop's button-face colour is not
 // known to this layer: the default stands for the usual light grey.
 inline constexpr std::int32_t kButtonFaceColour = 0xF0F0F0;
@@ -156,6 +159,8 @@ struct AppSettings {
     std::string MailSender = std::string(kDefaultMailSender);
     std::string MailRecipients = std::string(kDefaultMailRecipients);
     std::string MailSubject = "LX560 datagram";
+    // Stations: the largest file the FTP mirror fetches, in MB (at least 1)
+    std::int32_t FtpMaxFileMB = kDefaultFtpMaxFileMB;
     // Options: values calculated from live lines
     bool DisplayCalc = false;
     bool APfromInst = false;

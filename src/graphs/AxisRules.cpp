@@ -43,6 +43,17 @@ AxisBounds SecondPassBounds(double lower, double upper, double increment, double
     return b;
 }
 
+AxisBounds LiveValueBounds(double low, double high, double axisPixels) {
+    const double flat = StepForSpan(high - low).Increment;
+    if (high - low < flat) {
+        low -= flat;
+        high += flat;
+    }
+    const AxisStep step = StepForSpan(high - low);
+    const AxisBounds rough = FirstPassBounds(low, high, step.Increment);
+    return SecondPassBounds(rough.Min, rough.Max, step.Increment, 0, axisPixels);
+}
+
 TimeUnit TimeUnitFor(double spanSeconds, double xStep) {
     const double r = RoundHalfEven(spanSeconds);
     if (r < 600 && xStep < 60)

@@ -39,6 +39,13 @@ AxisBounds FirstPassBounds(double lower, double upper, double increment);
 AxisBounds SecondPassBounds(double lower, double upper, double increment, double labelStep,
                             double axisPixels);
 
+// The value axis of the live graph over the values from `low` to `high`:
+// the increment of StepForSpan and both passes (label step 0). A range
+// shorter than one increment, a flat series above all, first gets one
+// increment of room on either side, so that it does not lie on the axis's
+// edge.
+AxisBounds LiveValueBounds(double low, double high, double axisPixels);
+
 // The unit of the time axis for an x span (seconds) and the seconds per
 // measurement: its name (the x-axis title) and its length in seconds; labels
 // show the time divided by it as whole numbers.

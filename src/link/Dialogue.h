@@ -147,6 +147,9 @@ class InstrumentDialogue {
 
     Lamp InstLamp() const { return instLamp_; }
     Lamp AuxLamp() const { return auxLamp_; }
+    // When the last character came (the waiter's time; its construction
+    // before the first).
+    Millis LastCharAt() const { return lastCharMs_; }
 
     // --- the terminal --------------------------------------------------------
     // Oldest first; the last entry is the line being received.

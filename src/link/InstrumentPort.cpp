@@ -159,10 +159,12 @@ bool InstrumentPort::Open(Millis writeTimeoutConst) {
                 autoReopen_ = true;
             }
             peerClosed_ = false;
+            networkError_.clear();
             tcp_.reset();
             tcpText_.clear();
             OpenResult r = factory_.ConnectTcp(p_.IPaddress, p_.TCPPort);
             if (!r.Link) {
+                networkError_ = r.Message;
                 Log("TCP/IP: " + r.Message);
                 // A known host that refuses ends like a connection that fails.
                 if (r.NameResolved)
@@ -321,8 +323,9 @@ void InstrumentPort::Poll() {
     if (tcp_->State() != LinkState::Closed)
         return;
     if (tcp_->LastError() != 0) {
-        Log("TCP/IP: " + p_.IPaddress + ":" + std::to_string(p_.TCPPort) + ": " +
-            std::strerror(tcp_->LastError()));
+        networkError_ = p_.IPaddress + ":" + std::to_string(p_.TCPPort) + ": " +
+                        std::strerror(tcp_->LastError());
+        Log("TCP/IP: " + networkError_);
         SocketFailed();
     } else if (!peerClosed_) {
         // The peer closed: what it sent stays readable; the port counts as

@@ -133,6 +133,9 @@ class InstrumentPort {
     long Handle() const;  // the serial handle, kNoHandle when there is none
     // A TCP connect is under way (asks the socket first).
     bool Connecting();
+    // Why the last TCP connection could not be made or broke ("" when none
+    // since the last Open).
+    const std::string& NetworkError() const { return networkError_; }
     // The last HttpGet gave up its connect wait because the application quits.
     bool QuitSeen() const { return quitSeen_; }
 
@@ -210,6 +213,7 @@ class InstrumentPort {
     std::vector<std::string> portNames_;
     bool autoReopen_ = false;
     bool peerClosed_ = false;
+    std::string networkError_;
     CommErrors lastErrors_;
     bool open_ = false;
     bool connecting_ = false;

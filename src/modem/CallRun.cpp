@@ -67,17 +67,35 @@ bool CallRun::CallOneStation(CallEntry& entry) {
     Status("CallOneStation");
     waiter_.Sleep(1000);
     entry.Status = 2;
+    entry.Reason = "no station " + entry.Code + " in the register";
     const int index = reg_.Find(entry.Code);
     if (index < 0)
         return false;
     const StationRecord station = reg_.Stations[static_cast<std::size_t>(index)];
     entry.Status = 3;
+    entry.Reason.clear();
     ++calls_;
+    const Millis dialled = waiter_.Now();
     const bool connected = modem_.Dial(station);
+    const Millis lastChar = dialogue_.LastCharAt();
+    // Why a call that was connected failed all the same.
+    const auto readFailure = [&] {
+        if (dialogue_.LastCharAt() != lastChar)
+            return std::string("the readout failed");
+        const StationLink link = ParseStationLink(station.Phone);
+        const std::string where = link.Kind == LinkKind::Network
+                                      ? link.Host + ":" + std::to_string(link.Port)
+                                  : link.Kind == LinkKind::Modem ? link.Number
+                                                                 : std::string("the direct line");
+        return "no answer from " + where + " in " +
+               std::to_string((waiter_.Now() - dialled + 500) / 1000) + " s";
+    };
     if (Kind == RunKind::Interactive) {
         const StationResult r =
             connected ? (Read ? Read("") : dialogue_.StartInstrument()) : StationResult::Failed;
         entry.Status = static_cast<int>(r);
+        if (entry.Status == 2)
+            entry.Reason = connected ? readFailure() : modem_.DialFailure();
         if (connected)
             modem_.TakeOverCall();  // the connection stays up for the user
         return r == StationResult::Ok;
@@ -88,8 +106,11 @@ bool CallRun::CallOneStation(CallEntry& entry) {
         reading_ = station;
         entry.Status = static_cast<int>(Read ? Read(base) : dialogue_.ReadStation(base));
         reading_.reset();
+        if (entry.Status == 2)
+            entry.Reason = readFailure();
     } else {
         entry.Status = 2;
+        entry.Reason = modem_.DialFailure();
     }
     if (entry.Status == 1) {
         StationRecord& s = reg_.Stations[static_cast<std::size_t>(index)];

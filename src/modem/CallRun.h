@@ -34,6 +34,9 @@ TDateTime FirstStartAt(TDateTime now, int hour, int minute);
 struct CallEntry {
     std::string Code;
     int Status = 0;
+    // Why the last call failed (status 2): "NO CARRIER", "no answer from
+    // 10.0.0.5:4001 in 11 s", ...; empty otherwise.
+    std::string Reason{};
 };
 
 class CallRun {

@@ -85,6 +85,9 @@ void ModemControl::Send(std::string_view text) {
 }
 
 void ModemControl::LineSeen(const std::string& line) {
+    // The dialogue raises its failure flag before it hands on the line.
+    if (dialogue_.ModemFlags().Failed && failureLine_.empty())
+        failureLine_ = line;
     if (line.compare(0, 7, "CONNECT") == 0) {
         carrier_ = true;
         if (Type() == ModemType::Iridium)
@@ -95,6 +98,7 @@ void ModemControl::LineSeen(const std::string& line) {
 void ModemControl::ClearFlags() {
     ModemResultFlags& f = dialogue_.ModemFlags();
     f = ModemResultFlags{};
+    failureLine_.clear();
 }
 
 bool ModemControl::ConnectionUp() {
@@ -183,6 +187,10 @@ bool ModemControl::Dial(const StationRecord& station) {
     Status("Calling " + station.Code);
     const StationLink link = ParseStationLink(station.Phone);
     bool connected = false;
+    dialFailure_.clear();
+    const auto seconds = [this](Millis since) {
+        return std::to_string((waiter_.Now() - since + 500) / 1000) + " s";
+    };
     switch (link.Kind) {
         case LinkKind::Direct:
             connected = true;
@@ -202,6 +210,11 @@ bool ModemControl::Dial(const StationRecord& station) {
                                 std::min<Millis>(200, left));
             }
             connected = f.Connected;
+            if (!connected)
+                dialFailure_ =
+                    f.Failed && !failureLine_.empty()
+                        ? failureLine_
+                        : "no answer from " + link.Number + " in " + seconds(end - kDialLimit);
             break;
         }
         case LinkKind::Network: {
@@ -210,18 +223,29 @@ bool ModemControl::Dial(const StationRecord& station) {
             comm_.SetIPaddress(link.Host);
             comm_.SetTCPPort(link.Port);
             comm_.SetUseHTTP(false);
+            const Millis started = waiter_.Now();
             comm_.Open();
+            // Only a completed connect counts: a pending one is no connection.
             for (int i = 0; i < kNetworkOpenChecks && !IsCancelled(); ++i) {
-                if (waiter_.WaitFor([&] { return comm_.IsOpen() || IsCancelled(); }, 1000) &&
-                    comm_.IsOpen())
+                if (waiter_.WaitFor(
+                        [&] { return comm_.IsOpen() || !comm_.Connecting() || IsCancelled(); },
+                        1000))
                     break;
             }
             connected = comm_.IsOpen();
+            if (!connected) {
+                const std::string where = link.Host + ":" + std::to_string(link.Port);
+                dialFailure_ = comm_.Connecting() || comm_.NetworkError().empty()
+                                   ? "no answer from " + where + " in " + seconds(started)
+                                   : comm_.NetworkError();
+                comm_.Close();
+            }
             break;
         }
     }
     Status(modemmsg::kDialDone);
     if (IsCancelled()) {
+        dialFailure_ = "cancelled";
         Status(modemmsg::kDialFail);
         CloseConnection();
         return false;

@@ -73,9 +73,14 @@ class ModemControl {
     // After UseFixedBaud: the instrument's own line settings back (reopened).
     void RestoreInstrumentLine();
     // Connects to a station: at once for a direct line, by "ATDT" for a
-    // phone number (at most 90 s), by TCP for a network address. True when
-    // connected and not cancelled.
+    // phone number (at most 90 s), by TCP for a network address (counted
+    // as connected only once the connect has completed, at most 11 s).
+    // True when connected and not cancelled; otherwise DialFailure says why.
     bool Dial(const StationRecord& station);
+    // Why the last Dial did not connect: the modem's failure line ("NO
+    // CARRIER", "BUSY"), "no answer from 10.0.0.5:4001 in 11 s", the
+    // socket's error, or "cancelled"; empty after a connect.
+    const std::string& DialFailure() const { return dialFailure_; }
 
     // --- the instrument page's Call button ------------------------------------
     bool CallUp() const { return callUp_; }
@@ -125,6 +130,8 @@ class ModemControl {
     const AppSettings& v_;
     std::function<void(const std::string&)> previousLine_;
     std::function<void()> previousFailure_;
+    std::string failureLine_;  // the modem's failure line since ClearFlags
+    std::string dialFailure_;
     bool callUp_ = false;
     bool carrier_ = false;
     bool atFixedBaud_ = false;

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -23,8 +25,21 @@ size_t ToString(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+struct FileSink {
+    std::FILE* File;
+    std::uint64_t Written = 0, Max = 0;
+    bool TooLarge = false;
+};
+
 size_t ToFile(char* data, size_t size, size_t count, void* user) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(user)) * size;
+    auto* sink = static_cast<FileSink*>(user);
+    const size_t n = size * count;
+    if (sink->Written + n > sink->Max) {
+        sink->TooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    sink->Written += n;
+    return std::fwrite(data, 1, n, sink->File);
 }
 
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -64,21 +79,36 @@ class CurlFtpClient final : public FtpClient {
         return text;
     }
 
-    bool Fetch(const std::string& remotePath, const std::string& localPath) override {
-        std::FILE* f = std::fopen(localPath.c_str(), "wb");
-        if (!f) {
+    FetchEnd Fetch(const std::string& remotePath, const std::string& localPath,
+                   std::uint64_t maxBytes) override {
+        FileSink sink{std::fopen(localPath.c_str(), "wb")};
+        if (!sink.File) {
             error_ = localPath + ": cannot be written";
-            return false;
+            return FetchEnd::Failed;
         }
+        sink.Max = maxBytes;
         Prepare(remotePath, nullptr);
         curl_easy_setopt(curl_.get(), CURLOPT_WRITEFUNCTION, ToFile);
-        curl_easy_setopt(curl_.get(), CURLOPT_WRITEDATA, f);
-        bool ok = Perform();
-        if (std::fclose(f) != 0 && ok) {
-            error_ = localPath + ": cannot be written";
-            ok = false;
+        curl_easy_setopt(curl_.get(), CURLOPT_WRITEDATA, &sink);
+        // A server that tells the size first is refused before the transfer.
+        curl_easy_setopt(curl_.get(), CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(std::min<std::uint64_t>(maxBytes, INT64_MAX)));
+        const CURLcode rc = curl_easy_perform(curl_.get());
+        curl_easy_setopt(curl_.get(), CURLOPT_MAXFILESIZE_LARGE, curl_off_t{0});
+        const bool closed = std::fclose(sink.File) == 0;
+        if (sink.TooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+            error_ = "FTP " + url_ + ": larger than " + std::to_string(maxBytes) + " bytes";
+            return FetchEnd::TooLarge;
         }
-        return ok;
+        if (rc != CURLE_OK) {
+            error_ = "FTP " + url_ + ": " + (errbuf_[0] ? errbuf_ : curl_easy_strerror(rc));
+            return FetchEnd::Failed;
+        }
+        if (!closed) {
+            error_ = localPath + ": cannot be written";
+            return FetchEnd::Failed;
+        }
+        return FetchEnd::Done;
     }
 
     void Disconnect() override { curl_.reset(); }

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
 
 namespace vx {
 
@@ -230,6 +232,49 @@ std::optional<std::string> MirrorLocalPath(const std::string& root, StationType 
                FormatDateTime(*file.Time, "yyyymmddhhnn") + "_" + last6;
     }
     return dir + "/" + first4 + "/" + name;
+}
+
+namespace {
+
+// FNV-1a, 32 bits, as 8 lower-case hex digits.
+std::string HashText(std::string_view text) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out(8, '0');
+    for (int i = 7; i >= 0; --i, h >>= 4)
+        out[static_cast<std::size_t>(i)] = kHex[h & 0xF];
+    return out;
+}
+
+// `path` with "_" + `part` before the extension of its last component.
+std::string WithPart(const std::string& path, const std::string& part) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t at = dot != std::string::npos && dot > start ? dot : path.size();
+    return path.substr(0, at) + "_" + part + path.substr(at);
+}
+
+}  // namespace
+
+std::vector<std::optional<std::string>> MirrorLocalPaths(const std::string& root, StationType type,
+                                                         const std::vector<MirrorFile>& files) {
+    std::vector<std::optional<std::string>> out;
+    out.reserve(files.size());
+    std::map<std::string, int> uses;
+    for (const MirrorFile& f : files) {
+        out.push_back(MirrorLocalPath(root, type, f.RemoteDir, f.Entry));
+        if (out.back())
+            ++uses[*out.back()];
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (out[i] && uses[*out[i]] > 1)
+            out[i] = WithPart(*out[i], HashText(files[i].RemotePath));
+    return out;
 }
 
 std::string MirrorCutOff(int syncDays, TDateTime today) {

@@ -51,6 +51,23 @@ bool SafeNameComponent(std::string_view name);
 std::optional<std::string> MirrorLocalPath(const std::string& root, StationType type,
                                            std::string_view remoteDir, const FtpEntry& file);
 
+// A file met on a walk: its absolute path on the server, the name of its
+// directory (last component, empty at the top) and its listing entry.
+struct MirrorFile {
+    std::string RemotePath;
+    std::string RemoteDir;
+    FtpEntry Entry;
+};
+
+// The local places of all files of one walk, MirrorLocalPath for each. Where
+// several remote files would get the same place (a T55 file keeps only the
+// minute and the last 6 characters of its name), each of them gets a part
+// that tells it apart: "_" + 8 hex digits of its remote path's hash before
+// the extension of the local name. So none is left out, and each keeps its
+// name from one walk to the next.
+std::vector<std::optional<std::string>> MirrorLocalPaths(const std::string& root, StationType type,
+                                                         const std::vector<MirrorFile>& files);
+
 // The "yymmdd" cut-off of a mirror with `syncDays` > 0 (today − n days);
 // empty for all files.
 std::string MirrorCutOff(int syncDays, TDateTime today);

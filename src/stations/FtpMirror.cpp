@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "data/FileNames.h"
@@ -43,6 +44,12 @@ std::optional<std::string> ListWithFallback(FtpClient& client, const std::string
 
 }  // namespace
 
+std::string SizeText(std::uint64_t bytes) {
+    if (bytes >= (std::uint64_t{1} << 20) && bytes % (std::uint64_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
 MirrorOutcome RunMirror(FtpClient& client, const MirrorJob& job, TDateTime now,
                         const std::atomic<bool>& stop) {
     MirrorOutcome out;
@@ -73,7 +80,12 @@ MirrorOutcome RunMirror(FtpClient& client, const MirrorJob& job, TDateTime now,
     };
     std::deque<Dir> queue{{start, 0}};
     int directories = 1;
+    // The whole tree first: the local names of files that would share one
+    // place depend on all of them.
+    std::vector<MirrorFile> files;
     while (!queue.empty()) {
+        if (stop.load())
+            return fail("FTP " + job.Host + ": stopped");
         const Dir dir = queue.front();
         queue.pop_front();
         const auto listing = ListWithFallback(client, dir.Path, "*");
@@ -92,35 +104,66 @@ MirrorOutcome RunMirror(FtpClient& client, const MirrorJob& job, TDateTime now,
                 }
                 continue;
             }
-            if (stop.load())
-                return fail("FTP " + job.Host + ": stopped");
-            if (!(e.Name > cutOff))
-                continue;
-            const auto local = MirrorLocalPath(job.Root, job.Type, dirName, e);
-            if (!local) {
-                ++out.Refused;
-                out.Notes.push_back("FTP " + job.Host + ": file name refused: " + e.Name);
-                continue;
-            }
-            if (FileExists(*local))
-                continue;
-            std::string error;
-            if (!MakeFolders(std::filesystem::path(*local).parent_path().string(), error))
-                return fail(error);
-            // The file counts as here only once it is complete.
-            const std::string part = *local + ".~part";
-            if (!client.Fetch(JoinRemote(dir.Path, e.Name), part)) {
-                std::remove(part.c_str());
-                return fail(client.LastError());
-            }
-            std::error_code ec;
-            std::filesystem::rename(part, *local, ec);
-            if (ec) {
-                std::remove(part.c_str());
-                return fail(*local + ": " + ec.message());
-            }
-            ++out.Fetched;
+            if (e.Name > cutOff)
+                files.push_back({JoinRemote(dir.Path, e.Name), dirName, e});
         }
+    }
+
+    const std::vector<std::optional<std::string>> places =
+        MirrorLocalPaths(job.Root, job.Type, files);
+    std::map<std::string, std::string> taken;  // local place -> remote path
+    std::vector<std::string> tooLarge;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const MirrorFile& f = files[i];
+        if (stop.load())
+            return fail("FTP " + job.Host + ": stopped");
+        const auto& local = places[i];
+        if (!local) {
+            ++out.Refused;
+            out.Notes.push_back("FTP " + job.Host + ": file name refused: " + f.Entry.Name);
+            continue;
+        }
+        if (const auto [at, fresh] = taken.emplace(*local, f.RemotePath); !fresh) {
+            // Only names made to look like a told-apart one come here.
+            ++out.Refused;
+            out.Notes.push_back("FTP " + job.Host + ": " + f.RemotePath +
+                                " not fetched: " + *local + " is the place of " + at->second);
+            continue;
+        }
+        if (FileExists(*local))
+            continue;
+        std::string error;
+        if (!MakeFolders(std::filesystem::path(*local).parent_path().string(), error))
+            return fail(error);
+        // The file counts as here only once it is complete.
+        const std::string part = *local + ".~part";
+        const FtpClient::FetchEnd end = client.Fetch(f.RemotePath, part, job.MaxFileBytes);
+        if (end != FtpClient::FetchEnd::Done)
+            std::remove(part.c_str());
+        if (end == FtpClient::FetchEnd::TooLarge) {
+            ++out.TooLarge;
+            tooLarge.push_back("FTP " + job.Host + ": " + f.RemotePath +
+                               " is larger than the limit of " + SizeText(job.MaxFileBytes) +
+                               " and was not fetched");
+            continue;
+        }
+        if (end == FtpClient::FetchEnd::Failed)
+            return fail(client.LastError());
+        std::error_code ec;
+        std::filesystem::rename(part, *local, ec);
+        if (ec) {
+            std::remove(part.c_str());
+            return fail(*local + ": " + ec.message());
+        }
+        ++out.Fetched;
+    }
+    if (tooLarge.size() == 1)
+        return fail(tooLarge.front());
+    if (!tooLarge.empty()) {
+        out.Notes.insert(out.Notes.end(), tooLarge.begin(), tooLarge.end());
+        return fail("FTP " + job.Host + ": " + std::to_string(tooLarge.size()) +
+                    " files are larger than the limit of " + SizeText(job.MaxFileBytes) +
+                    " and were not fetched");
     }
     client.Disconnect();
     out.Result = 1;

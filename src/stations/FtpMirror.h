@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/AppSettings.h"
 #include "stations/FtpListing.h"
 
 namespace vx {
@@ -26,37 +28,50 @@ class FtpClient {
     // The listing with details of `command` ("LIST /*", "LIST *" or "LIST")
     // sent in the directory `dir`; nothing when the server refused it.
     virtual std::optional<std::string> List(const std::string& dir, const std::string& command) = 0;
-    // Fetches `remotePath` into `localPath` (overwriting).
-    virtual bool Fetch(const std::string& remotePath, const std::string& localPath) = 0;
+    enum class FetchEnd { Done, Failed, TooLarge };
+    // Fetches `remotePath` into `localPath` (overwriting); a file that would
+    // grow past `maxBytes` is given up (TooLarge, the part written stays).
+    virtual FetchEnd Fetch(const std::string& remotePath, const std::string& localPath,
+                           std::uint64_t maxBytes) = 0;
     virtual void Disconnect() = 0;
     // What failed last, with the host.
     virtual std::string LastError() const = 0;
 };
+
+// The size limit of one fetched file unless the user sets another.
+inline constexpr std::uint64_t kDefaultFtpMaxFileBytes = std::uint64_t{kDefaultFtpMaxFileMB} << 20;
 
 struct MirrorJob {
     std::string Host, User, Password;
     StationType Type = StationType::T55;
     int SyncDays = 0;
     std::string Root;  // folder + prefix: the local root, without a final "/"
+    std::uint64_t MaxFileBytes = kDefaultFtpMaxFileBytes;  // a larger file is not fetched
 };
 
 struct MirrorOutcome {
     int Result = 9;  // 1 when the walk completed
     int Fetched = 0;
-    int Refused = 0;  // remote names that would have led outside the root
+    int Refused = 0;   // remote names that would have led outside the root
+    int TooLarge = 0;  // files over MirrorJob::MaxFileBytes, not fetched
     std::string Error;
     // Lines for the trace (taken on the scheduler's thread).
     std::vector<std::string> Notes;
 };
+
+// "64 MB" for whole mebibytes, else "1000 bytes".
+std::string SizeText(std::uint64_t bytes);
 
 // Bounds on what a server can make the walk do.
 inline constexpr int kMirrorMaxDirectories = 10000;
 inline constexpr int kMirrorMaxDepth = 16;
 
 // Runs one walk: connect and log in, find the user's folder, walk the
-// tree, fetch what is missing (to a temporary name, renamed when complete).
-// `stop` is asked before every file; `now` gives the cut-off and the years
-// of listing times.
+// tree, then fetch what is missing (to a temporary name, renamed when
+// complete). A file over the size limit is left out with a note, the walk
+// goes on and its Result is then 9 with the reason in Error. `stop` is
+// asked before every file; `now` gives the cut-off and the years of
+// listing times.
 MirrorOutcome RunMirror(FtpClient& client, const MirrorJob& job, TDateTime now,
                         const std::atomic<bool>& stop);
 

@@ -24,6 +24,11 @@ void Normalise(StationStoredRecord& e) {
 
 EditVerdict CheckStationEntry(const StationTable& table, int index, const StationStoredRecord& entry) {
     EditVerdict v;
+    for (const char c : entry.Name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            v.Error = stationmsg::kNameControl;
+            return v;
+        }
     if (index < 0) {
         if (entry.Name.empty()) {
             v.Error = stationmsg::kNameEmpty;

@@ -17,6 +17,8 @@ inline constexpr const char* kTwoReferences =
     "andre stasjonen f\u00F8r du setter denne til referanse.";
 inline constexpr const char* kNoReference =
     "Det er ikke definert noen referansestasjon.\r\nHusk \u00E5 merke en stasjon som referanse.";
+inline constexpr const char* kNameControl =
+    "The station name must not hold control characters (such as a line break).";
 }  // namespace stationmsg
 
 struct EditVerdict {
@@ -24,8 +26,9 @@ struct EditVerdict {
     std::string Error;  // shown as an error box; with Accepted the entry is taken all the same
 };
 
-// `index`: the entry being edited, or -1 for a new one. The entry's
-// relation is checked against all others.
+// `index`: the entry being edited, or -1 for a new one. A name with a
+// control character is refused (it would break the list and the graph's
+// labels). The entry's relation is checked against all others.
 EditVerdict CheckStationEntry(const StationTable& table, int index, const StationStoredRecord& entry);
 
 // A new entry as it is appended: version 2, never read, next read now

@@ -21,6 +21,11 @@ bool AppendLines(const std::string& path, const std::vector<std::string>& lines)
     return static_cast<bool>(out);
 }
 
+std::string OversizedText(const char* request, const std::string& host) {
+    return std::string("the reply to ") + request + " from " + host +
+           " is larger than the limit of " + SizeText(kMaxPageReply) + " and was dropped";
+}
+
 std::string JoinFolder(const std::string& folder, const std::string& name) {
     if (folder.empty() || folder.back() == '/')
         return folder + name;
@@ -34,7 +39,7 @@ void StationReader::ProcessResponse(PageResponse response) {
         return;
     StationEntry& st = table_[static_cast<std::size_t>(reading_)];
     if (!response.Connected) {
-        Note("Stations: " + st.S.Name + ": no connection to " + st.S.Host);
+        Problem(st, "no connection to " + st.S.Host);
         st.R.Result = kResConnectFailed;
         st.S.NextRead = TruncMinute(Now()) + kMinute;
         lamp_ = StationLamp::Red;
@@ -59,7 +64,7 @@ bool StationReader::StoreT55Page(StationEntry& st, int kind, const T55Page& page
     const std::vector<std::string> fresh = NewSamples(page.Samples, last);
     lines.insert(lines.end(), fresh.begin(), fresh.end());
     if (!lines.empty() && !AppendLines(path, lines)) {
-        Note("Stations: " + st.S.Name + ": " + path + " cannot be written");
+        Problem(st, path + " cannot be written");
         return false;
     }
     if (!fresh.empty())
@@ -90,6 +95,8 @@ int StationReader::ApplyT55Page(StationEntry& st, int kind, const T55Page& page)
 
 void StationReader::ProcessT55(StationEntry& st, const PageResponse& response) {
     const int kind = std::clamp(st.R.ReadPhase, 0, kT55Kinds - 1);
+    if (response.Oversized)
+        Problem(st, OversizedText(kT55Pages[kind], st.S.Host));
     const int result =
         response.Oversized ? kResError : ApplyT55Page(st, kind, ParseT55Page(response.Text));
     st.R.RequestResults[static_cast<std::size_t>(kind)] = result;
@@ -159,6 +166,8 @@ void StationReader::ProcessQms(StationEntry& st, const PageResponse& response) {
     const TDateTime now = Now();
     const int phase = std::clamp(st.R.ReadPhase, 0, 2);
     const ReplyLines reply = SplitReply(response.Text);
+    if (response.Oversized)
+        Problem(st, OversizedText(kQmsRequests[phase], st.S.Host));
     int result = kResError;
     if (reply.Auth401) {
         result = kResAuthErr;
@@ -233,7 +242,7 @@ void StationReader::ProcessQms(StationEntry& st, const PageResponse& response) {
         std::vector<std::string> lines{"#Profile: " + std::to_string(st.R.CurrentProfile)};
         lines.insert(lines.end(), body.begin(), body.end());
         if (!AppendLines(path, lines)) {
-            Note("Stations: " + st.S.Name + ": " + path + " cannot be written");
+            Problem(st, path + " cannot be written");
             FinishQms(st, kResError);
             return;
         }
@@ -286,7 +295,7 @@ void StationReader::ProcessMirror() {
     for (const std::string& note : outcome.Notes)
         Note("Stations: " + st.S.Name + ": " + note);
     if (!outcome.Error.empty())
-        Note("Stations: " + st.S.Name + ": " + outcome.Error);
+        Problem(st, outcome.Error);
     const TDateTime now = Now();
     st.S.LastRead = now;
     st.R.Result = outcome.Result == 1 ? kResOK : kResError;

@@ -67,12 +67,42 @@ std::string LastSampleOf(const std::string& path) {
     return last;
 }
 
+// "yyyymmdd_hhnnss": digits with "_" at the ninth place.
+bool IsFileStamp(std::string_view s) {
+    if (s.size() != 15 || s[8] != '_')
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (i != 8 && (s[i] < '0' || s[i] > '9'))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 void StationReader::RenewFileStamp(StationEntry& st) {
     const TDateTime now = Now();
-    if (st.R.FileStamp.size() < 6 || st.R.FileStamp.substr(0, 6) != FormatDateTime(now, "yyyymm"))
-        st.R.FileStamp = FormatDateTime(now, "yyyymmdd_hhnnss");
+    const std::string month = FormatDateTime(now, "yyyymm");
+    if (st.R.FileStamp.size() >= 6 && st.R.FileStamp.substr(0, 6) == month)
+        return;
+    // The stamp of this month's files already in the folder (the newest
+    // when there are several), so that a restart goes on with them.
+    std::string found;
+    const std::string head = st.S.Prefix + "_" + month;
+    for (const std::string& name : FileNamesIn(st.S.Folder)) {
+        if (!name.starts_with(head))
+            continue;
+        for (int kind = 0; kind < kT55Kinds; ++kind) {
+            const std::string tail = std::string("_") + T55KindName(kind) + ".txt";
+            const std::size_t stampSize = 15;  // yyyymmdd_hhnnss
+            if (name.size() != st.S.Prefix.size() + 1 + stampSize + tail.size() ||
+                !name.ends_with(tail))
+                continue;
+            const std::string stamp = name.substr(st.S.Prefix.size() + 1, stampSize);
+            if (IsFileStamp(stamp))
+                found = std::max(found, stamp);
+        }
+    }
+    st.R.FileStamp = found.empty() ? FormatDateTime(now, "yyyymmdd_hhnnss") : found;
 }
 
 void StationReader::SeedSampleTimes(StationEntry& st) {

@@ -88,8 +88,13 @@ void StationReader::Step() {
 
 // --- starting a read -------------------------------------------------------------------
 
-void StationReader::StartFailed(StationEntry& st, const std::string& why) {
+void StationReader::Problem(StationEntry& st, const std::string& why) {
     Note("Stations: " + st.S.Name + ": " + why);
+    st.R.Problem = why;
+}
+
+void StationReader::StartFailed(StationEntry& st, const std::string& why) {
+    Problem(st, why);
     st.R.Result = kResConnectFailed;
     st.S.NextRead = TruncMinute(Now()) + kMinute;
     lamp_ = StationLamp::Red;
@@ -108,6 +113,7 @@ void StationReader::StartStation(int index) {
     // Another run of the scheduler (a single run from cron) may have gone on since.
     RecallAlertState(st);
     lamp_ = StationLamp::Yellow;
+    st.R.Problem.clear();
     const TDateTime now = Now();
     std::string error;
     if (st.S.Folder.empty() || !MakeFolders(st.S.Folder, error)) {
@@ -126,6 +132,7 @@ void StationReader::StartStation(int index) {
         job.Password = st.S.Password;
         job.Type = st.S.Type;
         job.SyncDays = st.S.SyncDays;
+        job.MaxFileBytes = ftpMaxFileBytes_;
         job.Root = st.S.Folder + st.S.Prefix;
         while (job.Root.size() > 1 && job.Root.back() == '/')
             job.Root.pop_back();

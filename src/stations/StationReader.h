@@ -5,6 +5,7 @@
 // out the next read times and hands the new values to the alert rules.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,6 +83,8 @@ class StationReader {
     int Reading() const { return reading_; }
     // The station started last (its index now; -1 when it is gone).
     int LastStarted() const { return lastStarted_; }
+    // The largest file an FTP mirror fetches.
+    void SetFtpMaxFileBytes(std::uint64_t bytes) { ftpMaxFileBytes_ = bytes; }
 
     // --- commands ----------------------------------------------------------------------
     // "Read all": every station due now, buoy profiles read anew.
@@ -115,6 +118,8 @@ class StationReader {
     void ListChanged();
     void StartStation(int index);
     void StartFailed(StationEntry& st, const std::string& why);
+    // The reason of a failed read, to the trace and the station's entry.
+    void Problem(StationEntry& st, const std::string& why);
     void RequestPage(StationEntry& st, const char* path);
     void ProcessResponse(PageResponse response);
     void ProcessT55(StationEntry& st, const PageResponse& response);
@@ -151,6 +156,7 @@ class StationReader {
     std::string alertsOf_;              // the station whose alert state is to be kept
     ReferenceValues reference_;
     std::unique_ptr<FtpMirrorThread> mirror_;
+    std::uint64_t ftpMaxFileBytes_ = kDefaultFtpMaxFileBytes;
     TDateTime holdOffUntil_;
     int reading_ = -1;
     int lastStarted_ = -1;

@@ -102,6 +102,7 @@ struct StationDynamicRecord {
     // or wrote it (none: not in the file yet). A save applies only what
     // changed since then, so that another program's changes stay.
     std::optional<StationStoredRecord> InFile;
+    std::string Problem;  // why the last read failed; empty when it did not
 };
 
 struct StationEntry {

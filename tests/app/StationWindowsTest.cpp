@@ -102,6 +102,18 @@ TEST(StationEditor, TheRelationRulesOnOk) {
          "Stand alone",
          false,
          QString::fromUtf8("Stasjonsnavnet finnes fra f\u00F8r. Skriv inn nytt stasjonsnavn.")},
+        {"Two\r\nLines",
+         {},
+         "Stand alone",
+         false,
+         QStringLiteral("The station name must not hold control characters (such as a line "
+                        "break).")},
+        {"Tab\tbed",
+         {},
+         "Stand alone",
+         false,
+         QStringLiteral("The station name must not hold control characters (such as a line "
+                        "break).")},
         {"New", {StationRelation::Reference}, "Reference", false, twoRefs},
         {"New", {StationRelation::StandAlone}, "Slave", true, noRef},
         {"New", {StationRelation::Reference}, "Slave", true, QString()},
@@ -235,6 +247,10 @@ TEST(LiveGraph, TheLastDayOfEachStationWithItsLabels) {
     EXPECT_EQ(graph.SlotLabel(0, 2)->text(), QStringLiteral("Voltage: 12.4 V"));
     EXPECT_EQ(graph.SlotLabel(0, 3)->text(), QStringLiteral("S0"));
     EXPECT_EQ(graph.SlotGraph(0)->pen().color(), QColor(255, 0, 0));
+    // The flat series (2.5 throughout) lies off both edges of the value axis.
+    const QCPRange y = graph.Plot()->yAxis->range();
+    EXPECT_LT(y.lower, 2.5 - 0.05);
+    EXPECT_GT(y.upper, 2.5 + 0.05);
 
     EXPECT_TRUE(graph.AddStation(1));
     EXPECT_FALSE(graph.AddStation(1));  // shown already

@@ -57,7 +57,8 @@ TEST(CallRunCommandIntegration, BusyStationIsCalledAgainAndStoredUnderItsNextNum
                           "--port", *path, "--retries", "2", "--retry-minutes", "0"},
                          kCallDeadline);
     ASSERT_EQ(run.Status, 0) << run.Output;
-    EXPECT_EQ(run.Output.find("H1__\tFail\n"), 0u) << run.Output;
+    // The first call fails with the modem's own words (the simulator's "--busy 1").
+    EXPECT_EQ(run.Output.find("H1__\tFail\tBUSY\n"), 0u) << run.Output;
     EXPECT_NE(run.Output.find("H1__\tOK\t" + dir / "out/H1_____7.VX8\n"), std::string::npos)
         << run.Output;
     sim::SampleSpec spec;

@@ -62,19 +62,32 @@ st add --name Spare --type T55 --host 127.0.0.1:1 --folder "$work/spare" --activ
 st add --name fjord --type T55 --host x --folder "$work/x" 2>"$work/dup.err" && fail "a second Fjord was taken"
 grep -q "Stasjonsnavnet finnes fra f" "$work/dup.err" || fail "no message for the name taken"
 st remove Spare
+# A name with a line break (or any control character) is refused, in add and in edit.
+st add --name $'Two\rLines' --type T55 --host x --folder "$work/x" 2>"$work/ctl.err" && fail "a name with CR was taken"
+grep -q "must not hold control characters" "$work/ctl.err" || fail "no message for CR: $(cat "$work/ctl.err")"
+st edit Buoy --name $'Bu\noy' 2>"$work/ctl.err" && fail "a name with LF was taken"
+grep -q "must not hold control characters" "$work/ctl.err" || fail "no message for LF: $(cat "$work/ctl.err")"
+st list | grep -q "^Buoy " || fail "the refused edit changed the table: $(st list)"
+# A station nobody answers for: its read fails with the reason.
+st add --name Gone --type T55 --host 127.0.0.1:1 --folder "$work/gone"
 [ "$(stat -c %a "$db")" = 600 ] || fail "the table is readable by others"
 grep -q wrong "$db" || fail "the password is not in the table"
 
-# The wrong password: AuthErr, and the buoy is read.
-st run --once >"$work/run1.out" || fail "run --once failed"
+# The wrong password: AuthErr, and the buoy is read. Reads failed: exit 1.
+status=0
+st run --once >"$work/run1.out" || status=$?
+[ "$status" = 1 ] || fail "run 1 with failed reads exited $status: $(cat "$work/run1.out")"
 grep -q "Fjord: AuthErr" "$work/run1.out" || fail "run 1: $(cat "$work/run1.out")"
 grep -q "Buoy: OK" "$work/run1.out" || fail "run 1: $(cat "$work/run1.out")"
+grep -q "Gone: Error (no connection to 127.0.0.1:1)" "$work/run1.out" || fail "run 1: $(cat "$work/run1.out")"
+st remove Gone
 ls "$work/buoy"/B_*.txt >/dev/null || fail "no profile file"
 head -1 "$work/buoy"/B_*.txt | grep -q "^#Profile: [0-9]" || fail "the profile file has no number"
 
 echo pw | st edit Fjord --password-stdin --active yes
 # The edit made no station due: the moored one comes in 5 minutes. Read it now.
-st run --once --now "$(date -d '+6 min' '+%Y-%m-%dT%H:%M:%S')" >"$work/run2.out"
+st run --once --now "$(date -d '+6 min' '+%Y-%m-%dT%H:%M:%S')" >"$work/run2.out" ||
+    fail "run 2 where every read went well exited $?: $(cat "$work/run2.out")"
 grep -q "Fjord: OK" "$work/run2.out" || fail "run 2: $(cat "$work/run2.out")"
 for kind in CTS CURR OX1 OX2; do
     f=$(ls "$work/fjord"/F_*_$kind.txt) || fail "no $kind file"

@@ -51,6 +51,32 @@ TEST(ValueAxisRounding, TwoPasses) {
     }
 }
 
+TEST(LiveValueAxis, AFlatSeriesKeepsRoomOnBothSides) {
+    struct Case {
+        const char* legend;
+        double low, high;
+        AxisBounds want;  // worked out by hand from the two passes, no pixel room
+    };
+    const Case cases[] = {
+        {"flat", 3.0, 3.0, {2.9, 3.2}},
+        {"flat at zero (no data yet)", 0.0, 0.0, {-0.1, 0.2}},
+        {"flat and large", 1500.0, 1500.0, {1499.9, 1500.2}},
+        {"almost flat", 3.0, 3.05, {2.9, 3.2}},
+        {"a real span: the chart rule as it is", 1.0, 7.0, {1.0, 8.0}},
+    };
+    for (const Case& c : cases) {
+        const AxisBounds b = LiveValueBounds(c.low, c.high, 0);
+        EXPECT_NEAR(b.Min, c.want.Min, 1e-9) << c.legend;
+        EXPECT_NEAR(b.Max, c.want.Max, 1e-9) << c.legend;
+        // On a real axis the values lie inside, off both edges.
+        const AxisBounds drawn = LiveValueBounds(c.low, c.high, 300);
+        if (c.high - c.low < 0.1) {
+            EXPECT_LT(drawn.Min, c.low - 0.05) << c.legend;
+            EXPECT_GT(drawn.Max, c.high + 0.05) << c.legend;
+        }
+    }
+}
+
 TEST(TimeAxisUnits, FromTheSpanAndTheStep) {
     struct Case {
         double span, step;

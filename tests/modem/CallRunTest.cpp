@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <map>
 
 #include "link/PipeTransport.h"
+#include "link/PosixFactory.h"
 #include "link/SimGlue.h"
 #include "sim/ModemSim.h"
 #include "support/Recording.h"
@@ -26,6 +33,25 @@ StationRecord Direct(const std::string& code, std::uint8_t weekdays = 0, std::ui
 struct Read {
     std::string Base;
     Millis At;
+};
+
+// Serial lines are pipes to the simulated modem; TCP connections are real
+// loopback sockets.
+class PipesAndSockets final : public TransportFactory {
+  public:
+    explicit PipesAndSockets(PipeFactory& pipes) : pipes_(pipes) {}
+    OpenResult OpenSerial(unsigned port) override { return pipes_.OpenSerial(port); }
+    OpenResult ConnectTcp(const std::string& host, int port) override {
+        return sockets_.ConnectTcp(host, port);
+    }
+    OpenResult OpenUdp(const std::string& host, int port) override {
+        return pipes_.OpenUdp(host, port);
+    }
+    std::optional<std::vector<PortEntry>> ListPorts() override { return pipes_.ListPorts(); }
+
+  private:
+    PipeFactory& pipes_;
+    PosixTransportFactory sockets_;
 };
 
 struct Bench {
@@ -59,7 +85,8 @@ struct Bench {
     VirtualWaiter w;
     PipeFactory pipes;
     std::shared_ptr<PipeLine> line = pipes.AddSerial(1);
-    InstrumentPort comm{pipes, w, w.WallClock()};
+    PipesAndSockets factory{pipes};
+    InstrumentPort comm{factory, w, w.WallClock()};
     InstrumentDialogue dlg{comm, w, w.WallClock()};
     AppSettings settings;
     sim::ModemSim modem;
@@ -172,6 +199,87 @@ TEST(CallRun, UnreachableModemStationFails) {
     EXPECT_EQ(b.run.Entries[0].Status, 2);
     EXPECT_EQ(b.modem.Dialled(), std::vector<std::string>{"5551234"});
     EXPECT_EQ(b.reg.Stations[0].NextFileNo, 0);
+}
+
+// A loopback socket, closed when it goes.
+struct Socket {
+    int Fd = socket(AF_INET, SOCK_STREAM, 0);
+    ~Socket() { close(Fd); }
+    // Bound to a free loopback port; its number.
+    int Bind() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(Fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        socklen_t len = sizeof a;
+        getsockname(Fd, reinterpret_cast<sockaddr*>(&a), &len);
+        return ntohs(a.sin_port);
+    }
+    void Connect(int port, bool wait) {
+        if (!wait)
+            fcntl(Fd, F_SETFL, O_NONBLOCK);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        connect(Fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+};
+
+TEST(CallRunLoopback, EveryFailSaysWhyAndOnlyACompletedConnectCounts) {
+    // Nothing listens: the connect is refused at once.
+    Socket closed;
+    const int refusing = closed.Bind();
+    // A listener whose queue is full: the connect stays pending.
+    Socket full, queued, waiting;
+    const int pending = full.Bind();
+    ASSERT_EQ(listen(full.Fd, 0), 0);
+    queued.Connect(pending, true);
+    waiting.Connect(pending, false);
+    // A listener that never accepts: the connect completes, nobody answers.
+    Socket mute;
+    const int silent = mute.Bind();
+    ASSERT_EQ(listen(mute.Fd, 4), 0);
+
+    const std::string where = "127.0.0.1:";
+    struct Case {
+        std::string legend, phone;
+        bool read;         // connected, so the readout was tried
+        std::string says;  // the reason, or its beginning
+        bool whole;        // the reason is exactly `says`
+    } cases[] = {
+        {"modem without a far end", "5551234", false, "NO CARRIER", true},
+        {"connect pending", where + std::to_string(pending), false,
+         "no answer from " + where + std::to_string(pending) + " in 11 s", true},
+        {"connect refused", where + std::to_string(refusing), false,
+         where + std::to_string(refusing), false},
+        {"connected, silent", where + std::to_string(silent), true,
+         "no answer from " + where + std::to_string(silent) + " in ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        Bench b;
+        StationRecord s = Direct("NET_");
+        s.Phone = c.phone;
+        b.reg.Stations = {s};
+        b.results["NET_"] = {StationResult::Failed};
+        b.run.Entries = {{"NET_"}};
+        b.run.Retries = 1;
+        b.run.Run();
+        EXPECT_EQ(b.reads.size(), c.read ? 1u : 0u);
+        EXPECT_EQ(CallStatusWord(b.run.Entries[0].Status), "Fail");
+        const std::string& reason = b.run.Entries[0].Reason;
+        if (c.whole)
+            EXPECT_EQ(reason, c.says);
+        else
+            EXPECT_EQ(reason.rfind(c.says, 0), 0u) << reason;
+    }
+    // A station the register does not hold.
+    Bench b;
+    b.run.Entries = {{"GONE"}};
+    b.run.Retries = 1;
+    b.run.Run();
+    EXPECT_EQ(b.run.Entries[0].Reason, "no station GONE in the register");
 }
 
 TEST(CallRun, CancelEndsTheCountdown) {

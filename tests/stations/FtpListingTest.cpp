@@ -2,6 +2,8 @@
 // the local places of remote files, never outside the station's folder.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "stations/FtpListing.h"
 
 namespace vx {
@@ -83,6 +85,49 @@ TEST(FtpListing, LocalPlacesStayInsideTheRoot) {
         EXPECT_FALSE(MirrorLocalPath("/st/B", StationType::T55, "d", e)) << bad;
     }
     EXPECT_FALSE(MirrorLocalPath("/st/B", StationType::T55, "..", untimed));
+}
+
+TEST(FtpListing, FilesThatWouldShareAPlaceAreToldApart) {
+    const TDateTime minute = *EncodeDate(2025, 3, 1) + 10.25 / 24;
+    const auto file = [&](std::string path, std::string dir, std::optional<TDateTime> t) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        return MirrorFile{std::move(path), std::move(dir), FtpEntry{name, false, t}};
+    };
+    const std::vector<MirrorFile> files = {
+        file("/ole/ctd/A_1015_CTS.txt", "ctd", minute),
+        file("/ole/ctd/B_1015_CTS.txt", "ctd", minute),               // same minute, same tail
+        file("/ole/ctd/C_1016_CTS.txt", "ctd", minute + 1.0 / 1440),  // a minute on
+        file("/ole/x/ctd/A_1015_CTS.txt", "ctd", minute),             // another "ctd"
+        MirrorFile{"/ole/ctd/../x", "ctd", FtpEntry{"../x", false, minute}},  // refused
+    };
+    const auto places = MirrorLocalPaths("/st/F1", StationType::T55, files);
+    ASSERT_EQ(places.size(), files.size());
+    // Without a clash the usual name stays.
+    EXPECT_EQ(places[2], "/st/F1/ctd/202503/202503011016_TS.txt");
+    EXPECT_FALSE(places[4]);
+    // The three that would be ".../202503011015_TS.txt" get the 32-bit
+    // FNV-1a hash of their remote path before the extension.
+    std::set<std::string> seen;
+    for (const int i : {0, 1, 3}) {
+        ASSERT_TRUE(places[static_cast<std::size_t>(i)]) << i;
+        const std::string& p = *places[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(p.starts_with("/st/F1/ctd/202503/202503011015_TS_")) << p;
+        EXPECT_TRUE(p.ends_with(".txt")) << p;
+        EXPECT_EQ(p.size(), std::string("/st/F1/ctd/202503/202503011015_TS_12345678.txt").size());
+        seen.insert(p);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    // The same walk again gives the same places.
+    EXPECT_EQ(MirrorLocalPaths("/st/F1", StationType::T55, files), places);
+
+    // The hash against the published FNV-1a check value of "foobar".
+    const auto buoy =
+        MirrorLocalPaths("/st/B", StationType::QMS2,
+                         {file("foobar", "", std::nullopt), file("/ole/foobar", "", std::nullopt),
+                          file("/ole/ctd/250301_0010.txt", "ctd", std::nullopt)});
+    EXPECT_EQ(buoy[0], "/st/B/20foob/foobar_bf9cf968");
+    EXPECT_NE(buoy[1], buoy[0]);
+    EXPECT_EQ(buoy[2], "/st/B/202503/250301_0010.txt");
 }
 
 TEST(FtpListing, CutOffAndRemotePaths) {

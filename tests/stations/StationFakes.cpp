@@ -30,7 +30,8 @@ std::optional<std::string> MemoryFtpClient::List(const std::string& dir,
     return text;
 }
 
-bool MemoryFtpClient::Fetch(const std::string& remotePath, const std::string& localPath) {
+FtpClient::FetchEnd MemoryFtpClient::Fetch(const std::string& remotePath,
+                                           const std::string& localPath, std::uint64_t maxBytes) {
     const std::size_t slash = remotePath.find_last_of('/');
     std::string folder = remotePath.substr(0, slash);
     if (folder.empty())
@@ -39,17 +40,21 @@ bool MemoryFtpClient::Fetch(const std::string& remotePath, const std::string& lo
     const auto it = names.find(remotePath.substr(slash + 1));
     if (it == names.end()) {
         error_ = "550 " + remotePath + ": no such file";
-        return false;
+        return FetchEnd::Failed;
     }
     std::ofstream out(localPath, std::ios::binary);
     ++s_.fetches;
     if (s_.fetches == s_.failFetchAt) {
         out << it->second.Content.substr(0, it->second.Content.size() / 2);
         error_ = "426 transfer aborted";
-        return false;
+        return FetchEnd::Failed;
+    }
+    if (it->second.Content.size() > maxBytes) {
+        out << it->second.Content.substr(0, maxBytes);
+        return FetchEnd::TooLarge;
     }
     out << it->second.Content;
-    return true;
+    return FetchEnd::Done;
 }
 
 }  // namespace vx::test

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class SimFetcher final : public PageFetcher {
         if (it == stations_.end())
             return;  // nobody there: the connection never comes up
         response_.Connected = true;
+        if (oversized.count(host + " " + path)) {
+            response_.Oversized = true;  // as the fetcher gives a reply over its bound
+            return;
+        }
         response_.Text =
             it->second->HttpReply(HttpGetRequest(path, host, user, password), clock_.Now());
     }
@@ -42,6 +47,7 @@ class SimFetcher final : public PageFetcher {
         return response_;
     }
     std::vector<std::string> requests;
+    std::set<std::string> oversized;  // "host path" of replies over the bound
 
   private:
     const Clock& clock_;
@@ -76,7 +82,8 @@ class MemoryFtpClient final : public FtpClient {
         return true;
     }
     std::optional<std::string> List(const std::string& dir, const std::string& command) override;
-    bool Fetch(const std::string& remotePath, const std::string& localPath) override;
+    FetchEnd Fetch(const std::string& remotePath, const std::string& localPath,
+                   std::uint64_t maxBytes) override;
     void Disconnect() override {}
     std::string LastError() const override { return error_; }
 

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "stations/CurlFtpClient.h"
@@ -184,13 +186,15 @@ void Put(const std::string& path, const std::string& content) {
 }
 
 MirrorOutcome Mirror(const std::string& host, const std::string& localRoot,
-                     const std::string& password = "pw") {
+                     const std::string& password = "pw", StationType type = StationType::QMS2,
+                     std::uint64_t maxFileBytes = kDefaultFtpMaxFileBytes) {
     MirrorJob job;
     job.Host = host;
     job.User = "ole";
     job.Password = password;
-    job.Type = StationType::QMS2;
+    job.Type = type;
     job.Root = localRoot;
+    job.MaxFileBytes = maxFileBytes;
     const std::atomic<bool> stop{false};
     auto client = MakeCurlFtpClient(stop);
     return RunMirror(*client, job, SystemClock().Now(), stop);
@@ -231,6 +235,85 @@ TEST(FtpIntegration, BothServerDialectsAreMirroredAndHostileNamesRefused) {
         EXPECT_EQ(second.Result, 1) << legend;
         EXPECT_EQ(second.Fetched, 0) << legend;
     }
+}
+
+// Every regular file below `folder`, by content.
+std::multiset<std::string> Contents(const std::string& folder) {
+    std::multiset<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            out.insert(test::ReadBytes(e.path().string()));
+    return out;
+}
+
+TEST(FtpIntegration, FilesOfOneMinuteWithOneTailAreAllFetched) {
+    // A moored station's files are named by their minute and the last six
+    // characters of the remote name: A and B (and later C) would share one.
+    test::TempDir remote, local;
+    const auto when = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto put = [&](const std::string& name, const std::string& content) {
+        Put(remote / ("ole/ctd/" + name), content);
+        fs::last_write_time(remote / ("ole/ctd/" + name), when);
+    };
+    put("A_0001_CTS.txt", "A\r\n");
+    put("D_0002_OX1.txt", "D\r\n");  // a tail of its own: keeps the usual name
+    FtpServer server(remote.Path(), {});
+    ASSERT_TRUE(server.Up());
+    const std::string root = local / "F1";
+    const MirrorOutcome first = Mirror(server.Host(), root, "pw", StationType::T55);
+    ASSERT_EQ(first.Result, 1) << first.Error;
+    EXPECT_EQ(first.Fetched, 2);
+    // The name the listing's minute gives (pyftpdlib lists times in UTC).
+    const std::time_t t = std::chrono::system_clock::to_time_t(
+        std::chrono::file_clock::to_sys(fs::last_write_time(remote / "ole/ctd/D_0002_OX1.txt")));
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char month[8], minute[16];
+    std::strftime(month, sizeof month, "%Y%m", &utc);
+    std::strftime(minute, sizeof minute, "%Y%m%d%H%M", &utc);
+    EXPECT_EQ(test::ReadBytes(root + "/ctd/" + month + "/" + minute + "_X1.txt"), "D\r\n");
+
+    // B comes in the same minute; then C as well.
+    put("B_0001_CTS.txt", "B\r\n");
+    const MirrorOutcome second = Mirror(server.Host(), root, "pw", StationType::T55);
+    ASSERT_EQ(second.Result, 1) << second.Error;
+    EXPECT_EQ(Contents(root).count("B\r\n"), 1u);
+    put("C_0001_CTS.txt", "C\r\n");
+    const MirrorOutcome third = Mirror(server.Host(), root, "pw", StationType::T55);
+    ASSERT_EQ(third.Result, 1) << third.Error;
+    const std::multiset<std::string> all = Contents(root);
+    for (const char* c : {"A\r\n", "B\r\n", "C\r\n", "D\r\n"})
+        EXPECT_GE(all.count(c), 1u) << c;
+    EXPECT_EQ(all.count("B\r\n"), 1u);
+    // Nothing more to fetch.
+    const MirrorOutcome fourth = Mirror(server.Host(), root, "pw", StationType::T55);
+    EXPECT_EQ(fourth.Result, 1) << fourth.Error;
+    EXPECT_EQ(fourth.Fetched, 0);
+}
+
+TEST(FtpIntegration, AFileOverTheLimitIsLeftOutWithItsReason) {
+    test::TempDir remote, local;
+    Put(remote / "ole/ctd/250101_0010.txt", std::string(5000, 'x'));
+    Put(remote / "ole/ctd/250101_0110.txt", "#Profile: 2\r\n");
+    FtpServer server(remote.Path(), {});
+    ASSERT_TRUE(server.Up());
+    const std::string root = local / "B1";
+    const MirrorOutcome o = Mirror(server.Host(), root, "pw", StationType::QMS2, 4096);
+    EXPECT_EQ(o.Result, 9);
+    EXPECT_EQ(o.Fetched, 1);
+    EXPECT_EQ(o.TooLarge, 1);
+    EXPECT_NE(o.Error.find("/ole/ctd/250101_0010.txt"), std::string::npos) << o.Error;
+    EXPECT_NE(o.Error.find("4096 bytes"), std::string::npos) << o.Error;
+    EXPECT_EQ(test::ReadBytes(root + "/202501/250101_0110.txt"), "#Profile: 2\r\n");
+    // Nothing of the large one is left, not even a part.
+    int count = 0;
+    for (const auto& e : fs::recursive_directory_iterator(local.Path()))
+        count += e.is_regular_file();
+    EXPECT_EQ(count, 1);
+    // Under the default limit it comes.
+    const MirrorOutcome again = Mirror(server.Host(), root);
+    EXPECT_EQ(again.Result, 1) << again.Error;
+    EXPECT_EQ(again.Fetched, 1);
 }
 
 TEST(FtpIntegration, AWrongPasswordEndsTheWalkWithItsHost) {

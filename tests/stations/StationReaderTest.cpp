@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "StationFakes.h"
 #include "stations/StationReader.h"
@@ -190,6 +191,59 @@ TEST(StationReader, NoSampleIsStoredTwiceAlsoAcrossRestarts) {
         times.insert(s.substr(0, 19));
     EXPECT_EQ(times.size(), all.size());
     EXPECT_EQ(*times.rbegin(), "2025-01-01 12:20:00");
+}
+
+TEST(StationReader, ARestartGoesOnWithTheMonthsFiles) {
+    Bench b;
+    b.fetcher.Add("t55", {});
+    b.reader->Add(b.Station("F1", StationType::T55, "t55"));
+    b.Run(10);
+    const std::vector<std::string> first = b.Files("F1");
+    ASSERT_EQ(first.size(), 4u);
+    // Twenty minutes later, twice in a new run of the program: the same four files.
+    for (int restart = 0; restart < 2; ++restart) {
+        b.clock.Advance(20 * 60 * 1000);
+        b.Restart();
+        b.At(0).S.NextRead = b.clock.Now();
+        b.Run(10);
+        ASSERT_EQ(b.At(0).R.Result, kResOK);
+        EXPECT_EQ(b.Files("F1"), first) << restart;
+    }
+    EXPECT_EQ(b.Samples("F1", "CTS").size(), 11u);  // 7, then 2 new ones each time
+    // A new month begins new files.
+    b.clock.Advance(31LL * 24 * 3600 * 1000);
+    b.Restart();
+    b.At(0).S.NextRead = b.clock.Now();
+    b.Run(10);
+    const std::vector<std::string> now = b.Files("F1");
+    ASSERT_EQ(now.size(), 8u);
+    for (const std::string& f : now)
+        EXPECT_TRUE(f.starts_with("F1_202501") || f.starts_with("F1_202502")) << f;
+}
+
+TEST(StationReader, AReplyOverTheBoundEndsInErrorWithItsReason) {
+    Bench b;
+    b.fetcher.Add("t55", {});
+    b.fetcher.Add("qms", Buoy());
+    b.fetcher.oversized = {"t55 dcsdata.htm", "qms dump.htm"};
+    b.reader->Add(b.Station("F1", StationType::T55, "t55"));
+    b.reader->Add(b.Station("B1", StationType::QMS2, "qms"));
+    b.Run(15);
+    for (const auto& [i, request, host] :
+         {std::tuple{0, "dcsdata.htm", "t55"}, std::tuple{1, "dump.htm", "qms"}}) {
+        const StationEntry& st = b.At(i);
+        EXPECT_EQ(st.R.Result, kResError) << host;
+        EXPECT_EQ(st.R.Problem, std::string("the reply to ") + request + " from " + host +
+                                    " is larger than the limit of 4 MB and was dropped");
+    }
+    // The other pages of the moored station are stored all the same.
+    EXPECT_EQ(b.Samples("F1", "CTS").size(), 7u);
+    // A good read clears the reason.
+    b.fetcher.oversized.clear();
+    b.clock.Advance(10 * 60 * 1000);
+    b.Run(15);
+    EXPECT_EQ(b.At(0).R.Result, kResOK);
+    EXPECT_EQ(b.At(0).R.Problem, "");
 }
 
 TEST(StationReader, AShortSpanIsReadAgainAfterFiveMinutes) {
@@ -434,6 +488,25 @@ TEST(StationReader, LoadsOfAMirroredMooredStationStoreEachSampleOnce) {
     listing.SetReadOnly(true);
     ASSERT_TRUE(listing.Load(b.dir / "VX800TCPdb.DBS"));
     EXPECT_EQ(test::ReadBytes(b.dir / "F1/F1_20250101_CTS.txt"), stored);
+}
+
+TEST(StationReader, AMirroredFileOverTheLimitIsNamedAndTheRestFetched) {
+    Bench b;
+    b.ftp.files["/"]["250101_1010.txt"] = At(kStart - Minutes(110), std::string(101, 'x'));
+    b.ftp.files["/"]["250101_1110.txt"] = At(kStart - Minutes(50), "#Profile: 2\r\n");
+    StationStoredRecord buoy = b.Station("B1", StationType::QMS2, "ftp.example");
+    buoy.UseFtp = true;
+    buoy.User = "ole";
+    buoy.Password = "pw";
+    b.reader->SetFtpMaxFileBytes(100);
+    b.reader->Add(buoy);
+    b.Run(5);
+    b.FinishRead();
+    EXPECT_EQ(b.At(0).R.Result, kResError);
+    EXPECT_EQ(b.At(0).R.Problem,
+              "FTP ftp.example: /250101_1010.txt is larger than the limit of "
+              "100 bytes and was not fetched");
+    EXPECT_EQ(b.Files("B1/B1/202501"), std::vector<std::string>{"250101_1110.txt"});
 }
 
 TEST(StationReader, ABrokenTransferLeavesNoFileThatCountsAsThere) {

@@ -113,6 +113,7 @@ void CallListDialog::RefreshList() {
                              QString::fromStdString(std::string(CallStatusWord(e.Status)));
         if (item->text() != text)
             item->setText(text);
+        item->setToolTip(QString::fromStdString(e.Reason));  // why a call failed
         QFont font = item->font();
         font.setBold(e.Status == static_cast<int>(StationResult::Active));
         item->setFont(font);

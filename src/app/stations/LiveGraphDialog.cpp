@@ -189,10 +189,7 @@ void LiveGraphDialog::UpdateAxes() {
         high = 1;
     }
     // Rounded as the graph charts round theirs: room above the highest point.
-    const AxisStep step = StepForSpan(high - low);
-    const AxisBounds rough = FirstPassBounds(low, high, step.Increment);
-    const AxisBounds b =
-        SecondPassBounds(rough.Min, rough.Max, step.Increment, 0, plot_->axisRect()->height());
+    const AxisBounds b = LiveValueBounds(low, high, plot_->axisRect()->height());
     plot_->yAxis->setRange(b.Min, b.Max);
     const TDateTime now = clock_.Now();
     const double end = AxisKey(now);
