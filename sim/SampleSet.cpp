@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/ChannelFlags.h"
 #include "data/StoreOps.h"
 #include "equations/Pss78.h"
 
@@ -39,6 +40,13 @@ SampleData SynthesizeCasts(const SampleSpec& spec) {
     d.header.ChannelFlags = spec.channelFlags;
     d.header.ModelIndex = spec.modelIndex;
     d.header.HeaderOptions = 1;
+    // A channel the header does not flag is not measured: it holds -999,
+    // as in a set the program writes.
+    const ChannelPresence has = PresenceFromFlags(spec.channelFlags);
+    const auto kept = [](bool present, double v) { return present ? v : kMissing; };
+    const auto keptFloat = [](bool present, float v) {
+        return present ? v : static_cast<float>(kMissing);
+    };
     Noise noise(spec.seed);
     const TDateTime start =
         EncodeDateTime({spec.year, spec.month, spec.day, spec.hour, 0, 0, 0}).value_or(0.0);
@@ -72,15 +80,20 @@ SampleData SynthesizeCasts(const SampleSpec& spec) {
             r.Interval = static_cast<int16_t>(i == 0 ? line.Interval : 0);
             r.MeasNo = measNo++;
             r.Pressure = p;
-            r.Temperature = TemperatureAt(p, surfaceT) + 0.002 * noise.Next();
-            r.Salinity = SalinityAt(p) + 0.001 * noise.Next();
-            r.Conductivity = ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
-            r.SoundVel = 1490.0 + 3.0 * r.Temperature + 0.016 * p;
+            const double t = TemperatureAt(p, surfaceT) + 0.002 * noise.Next();
+            const double s = SalinityAt(p) + 0.001 * noise.Next();
+            r.Temperature = kept(has.HasTemperature, t);
+            r.Salinity = kept(has.HasSalinity, s);
+            r.Conductivity = kept(has.HasConductivity, ConductivityFromSalinity(s, t, p));
+            r.SoundVel = kept(has.HasSoundVel, 1490.0 + 3.0 * t + 0.016 * p);
             d.records.push_back(r);
-            d.oxygen.push_back(static_cast<float>(98.0 - 25.0 * p / maxP + 0.2 * noise.Next()));
+            const auto oxygen = static_cast<float>(98.0 - 25.0 * p / maxP + 0.2 * noise.Next());
+            d.oxygen.push_back(keptFloat(has.HasOxygen, oxygen));
             d.optional.push_back(
-                {static_cast<float>(0.4 + 2.0 * std::exp(-std::pow((p - 25.0) / 8.0, 2))),
-                 static_cast<float>(5.0 * std::exp(-p / 20.0))});
+                {keptFloat(
+                     has.HasOptional1 || has.HasOptional1Typed,
+                     static_cast<float>(0.4 + 2.0 * std::exp(-std::pow((p - 25.0) / 8.0, 2)))),
+                 keptFloat(has.HasOptional2, static_cast<float>(5.0 * std::exp(-p / 20.0)))});
             d.positions.push_back(
                 spec.positions ? Position{lat0 + 0.001 * phase, lon0 + 0.002 * phase} : Position{});
         }

@@ -151,6 +151,7 @@ FileResult ReadRecords(Session& s, std::FILE* mainFile) {
             s.Log().Line(FileNameOnly(mainPath) + ": " + std::to_string(tail) +
                          " bytes of an incomplete last record ignored.");
     }
+    ClearUnrecordedChannels(s);
     CompleteSalCond(s);
     return {};
 }

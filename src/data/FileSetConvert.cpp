@@ -62,12 +62,15 @@ FileResult ReadOldRecords(Session& s, const std::string& path, int type) {
         r.Temperature = v.temperature;
         r.Pressure = v.pressure;
         r.SoundVel = v.soundVel;
+        // One field holds salinity or conductivity; the other is derived.
+        const bool inputs = Present(v.sOrC) && Present(r.Temperature) && Present(r.Pressure);
         if (salinity) {
             r.Salinity = v.sOrC;
-            r.Conductivity = ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
+            r.Conductivity =
+                inputs ? ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure) : kMissing;
         } else {
             r.Conductivity = v.sOrC;
-            r.Salinity = conductivity
+            r.Salinity = conductivity && inputs
                              ? SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure)
                              : kMissing;
         }
@@ -75,6 +78,10 @@ FileResult ReadOldRecords(Session& s, const std::string& path, int type) {
     }
     if (std::ferror(f.get()))
         return FileResult::Fail(ErrnoText(path));
+    // The old layouts fill every field whether or not the instrument
+    // measured that channel (version 1 has a sound velocity of 0).
+    ClearUnrecordedChannels(s);
+    CompleteSalCond(s);
     return {};
 }
 

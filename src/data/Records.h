@@ -14,6 +14,12 @@ namespace vx {
 
 inline constexpr double kMissing = -999.0;           // measured, derived and series values
 inline constexpr double kMissingPosition = -9999.0;  // positions in the position file
+// A measured or derived value counts as present when it is above this;
+// anything else (kMissing above all) is no value.
+inline constexpr double kPresentAbove = -900.0;
+inline bool Present(double v) {
+    return v > kPresentAbove;
+}
 inline constexpr int kCurrentFileType = 12;
 
 struct FileHeader {

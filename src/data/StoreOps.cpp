@@ -100,19 +100,52 @@ void RetimeRecords(Session& s) {
     }
 }
 
+void ClearUnrecordedChannels(Session& s) {
+    MeasStore& st = s.Store;
+    const DerivedFlags& f = st.Flags();
+    const bool salinity = f.HasSalinity, conductivity = f.HasConductivity;
+    const bool temperature = f.HasTemperature, soundVel = f.HasSoundVel;
+    if (!(salinity && conductivity && temperature && soundVel)) {
+        for (int i = 0; i < st.Count(); ++i) {
+            MeasRecord& r = st.RecordAt(i);
+            if (!salinity)
+                r.Salinity = kMissing;
+            if (!conductivity)
+                r.Conductivity = kMissing;
+            if (!temperature)
+                r.Temperature = kMissing;
+            if (!soundVel)
+                r.SoundVel = kMissing;
+        }
+    }
+    if (!f.HasOptionalFile)
+        return;
+    const bool opt1 = f.HasOptional1 || f.HasOptional1Typed, opt2 = f.HasOptional2;
+    if (opt1 && opt2)
+        return;
+    for (int i = 0; i < st.Count(); ++i) {
+        if (!opt1)
+            s.Optional.SetOpt1(i, static_cast<float>(kMissing));
+        if (!opt2)
+            s.Optional.SetOpt2(i, static_cast<float>(kMissing));
+    }
+}
+
 void CompleteSalCond(Session& s) {
     MeasStore& st = s.Store;
     const DerivedFlags& f = st.Flags();
-    if (f.HasSalinity && !f.HasConductivity) {
-        for (int i = 0; i < st.Count(); ++i) {
-            MeasRecord& r = st.RecordAt(i);
-            r.Conductivity = ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
-        }
-    } else if (f.HasConductivity && !f.HasSalinity) {
-        for (int i = 0; i < st.Count(); ++i) {
-            MeasRecord& r = st.RecordAt(i);
-            r.Salinity = SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure);
-        }
+    if (f.HasSalinity == f.HasConductivity)
+        return;
+    const bool fromSalinity = f.HasSalinity;
+    for (int i = 0; i < st.Count(); ++i) {
+        MeasRecord& r = st.RecordAt(i);
+        const double source = fromSalinity ? r.Salinity : r.Conductivity;
+        double& derived = fromSalinity ? r.Conductivity : r.Salinity;
+        if (!Present(source) || !Present(r.Temperature) || !Present(r.Pressure))
+            derived = kMissing;
+        else
+            derived = fromSalinity ? ConductivityFromSalinity(source, r.Temperature, r.Pressure)
+                                   : SalinityFromConductivity(source, r.Temperature, r.Pressure);
     }
 }
 

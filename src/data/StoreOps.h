@@ -13,7 +13,15 @@ void BuildRefLines(Session& s);
 void StampRecordTimes(Session& s);
 // The same from the start times held in the series lines (after editing them).
 void RetimeRecords(Session& s);
-// Fills in whichever of salinity and conductivity the file does not record.
+// Marks every channel the file header does not claim as missing in all
+// records: salinity, conductivity, temperature, sound velocity and the
+// optional channels. What a file holds there is no measurement (older
+// versions and other writers leave made-up or stale values behind), so no
+// view, export or sentence may take it for one. Pressure stays: it is the
+// air pressure of an air-pressure instrument and every depth comes from it.
+void ClearUnrecordedChannels(Session& s);
+// Fills in whichever of salinity and conductivity the file does not record;
+// missing where the other one, the temperature or the pressure is missing.
 void CompleteSalCond(Session& s);
 // Forgets the open file.
 void CloseFile(Session& s);

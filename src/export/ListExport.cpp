@@ -245,10 +245,8 @@ class ListBuilder {
     }
 
     double Concentration(int series, const MeasRecord& r, double saturation) const {
-        const double S = flags_.HasSalOrCond ? r.Salinity : 34.5;
-        const double air = st_.Ref(series).AirPressure;
-        return saturation / 100.0 *
-               OxygenSolubility(S, r.Temperature, air, r.Pressure, OxygenUnitOf(s_));
+        return OxygenConcentrationAt(s_, saturation, r.Salinity, r.Temperature, r.Pressure,
+                                     st_.Ref(series).AirPressure);
     }
 
     // Saturation, and the concentration at the record's series (0 outside any series).

@@ -21,7 +21,10 @@ ProfilePoint PointOf(Session& s, int i, double depth) {
     p.Conductivity = r.Conductivity;
     p.Pressure = r.Pressure;
     p.Date = r.Date;
-    if (p.SoundVel < -900 && p.Salinity > -900)
+    // A sound velocity the file does not record is computed, when all of
+    // its inputs are there.
+    if (!Present(p.SoundVel) && Present(p.Salinity) && Present(p.Temperature) &&
+        Present(p.Pressure))
         p.SoundVel = SoundVelocity(p.Salinity, p.Temperature, p.Pressure);
     return p;
 }
@@ -40,7 +43,7 @@ std::vector<ProfilePoint> BuildProfile(Session& s, int first, int last, ProfileC
         double shallowest = 1e30;
         for (int i = std::max(first, s.Sel.TurnIndex); i <= last; ++i) {
             const double d = MeasurementDepth(s, i);
-            if (d < shallowest) {
+            if (Present(d) && d < shallowest) {
                 points.push_back(PointOf(s, i, d));
                 shallowest = d;
             }
@@ -51,6 +54,8 @@ std::vector<ProfilePoint> BuildProfile(Session& s, int first, int last, ProfileC
     double deepest = 0;
     for (int i = first; i <= last; ++i) {
         const double d = MeasurementDepth(s, i);
+        if (!Present(d))
+            continue;  // a profile point is placed by its depth
         if (content == ProfileContent::All || d > deepest) {
             points.push_back(PointOf(s, i, d));
             deepest = d;

@@ -27,8 +27,10 @@ enum class ProfileContent { Cast = 0, All = 1 };
 // The points of record indices first..last. A cast keeps only records
 // deeper than the last one taken (a down-cast from `first` on; an up-cast
 // from the turning point on, read towards the surface and put in order of
-// increasing depth); "All" keeps every record. A record without sound
-// velocity gets one computed from its salinity when it has one.
+// increasing depth); "All" keeps every record. Records without a depth are
+// left out. A record without sound velocity (the file records none, or not
+// in this record) gets one computed from its salinity, temperature and
+// pressure when it has all three.
 std::vector<ProfilePoint> BuildProfile(Session& s, int first, int last, ProfileContent content);
 
 }  // namespace vx

@@ -97,11 +97,8 @@ class StationRows {
         const MeasStore& st = s_.Store;
         if (series < 1 || series > st.RefCount)
             return 0;
-        const double S = st.Flags().HasSalOrCond ? r.Salinity : 34.5;
-        return saturation *
-               OxygenSolubility(S, r.Temperature, st.Ref(series).AirPressure, r.Pressure,
-                                OxygenUnitOf(s_)) /
-               100.0;
+        return OxygenConcentrationAt(s_, saturation, r.Salinity, r.Temperature, r.Pressure,
+                                     st.Ref(series).AirPressure);
     }
 
     void Row(std::string& out, const SurferStation& st, int i, double depth) {

@@ -32,6 +32,9 @@ CrossingList BuildCrossingList(Session& s, const std::array<double, kStdTempCoun
         int lastIndex = kNoCrossing;
         bool found = false;
         for (int k = start + 1; k <= end && entries.size() < kMaxCrossings; ++k) {
+            // Only two measured temperatures make a crossing.
+            if (!Present(p.Temperature(k - 1)) || !Present(p.Temperature(k)))
+                continue;
             const double a = p.Temperature(k - 1) - tstd;
             const double b = p.Temperature(k) - tstd;
             if (!(a * b <= 0))
@@ -66,7 +69,8 @@ StdDepthRow CrossingRow(Session& s, const Crossing& c, double stdTemp) {
     StdDepthRow row = RowInterpolator(s).At(f, c.Index - 1, c.Index);
     row.Temperature = stdTemp;
     const double d0 = MeasurementDepth(s, c.Index - 1);
-    row.Level = row.LevelCopy = d0 + (MeasurementDepth(s, c.Index) - d0) * f;
+    const double d1 = MeasurementDepth(s, c.Index);
+    row.Level = row.LevelCopy = Present(d0) && Present(d1) ? d0 + (d1 - d0) * f : kMissing;
     return row;
 }
 

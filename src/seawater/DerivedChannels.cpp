@@ -91,6 +91,20 @@ void ForRecords(Session& s, const char* label, int first, int last, int reportEv
     work.Finish();
 }
 
+// The equations on the values of a record: a value derived from a missing
+// one is missing too, not a number computed from -999.
+double SalinityOf(double C, double T, double P) {
+    return Present(C) && Present(T) && Present(P) ? SalinityFromConductivity(C, T, P) : kMissing;
+}
+
+double ConductivityOf(double S, double T, double P) {
+    return Present(S) && Present(T) && Present(P) ? ConductivityFromSalinity(S, T, P) : kMissing;
+}
+
+double SoundVelocityOf(double S, double T, double P) {
+    return Present(S) && Present(T) && Present(P) ? SoundVelocity(S, T, P) : kMissing;
+}
+
 void SetFlags(Session& s, int32_t set, int32_t clear = 0) {
     s.Store.Header.ChannelFlags = (s.Store.Header.ChannelFlags | set) & ~clear;
     s.DeriveFlags();
@@ -106,24 +120,14 @@ void CompleteDerivedChannels(Session& s) {
     if (!f.HasSalOrCond || (f.HasSalinity && f.HasConductivity && f.HasSoundVel))
         return;
     const bool salinity = f.HasSalinity, conductivity = f.HasConductivity, soundVel = f.HasSoundVel;
-    const auto present = [](double v) { return v > -900.0; };
     for (int i = 0; i < s.Store.Count(); ++i) {
         MeasRecord& r = s.Store.RecordAt(i);
-        // A value derived from a missing one is missing too, not a number
-        // computed from -999.
-        const bool tp = present(r.Temperature) && present(r.Pressure);
         if (!salinity)
-            r.Salinity = tp && present(r.Conductivity)
-                             ? SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure)
-                             : kMissing;
+            r.Salinity = SalinityOf(r.Conductivity, r.Temperature, r.Pressure);
         else if (!conductivity)
-            r.Conductivity = tp && present(r.Salinity)
-                                 ? ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure)
-                                 : kMissing;
+            r.Conductivity = ConductivityOf(r.Salinity, r.Temperature, r.Pressure);
         if (!soundVel)
-            r.SoundVel = tp && present(r.Salinity)
-                             ? SoundVelocity(r.Salinity, r.Temperature, r.Pressure)
-                             : kMissing;
+            r.SoundVel = SoundVelocityOf(r.Salinity, r.Temperature, r.Pressure);
     }
     SetFlags(s, ch::Salinity | ch::Conductivity | ch::SoundVel);
 }
@@ -163,9 +167,8 @@ CommandResult ComputeSoundVelocity(Session& s) {
     ForRecords(
         s, "Computing sound velocity", 0, s.Store.Count() - 1, 4096, [&](int, MeasRecord& r) {
             const double S =
-                salinity ? r.Salinity
-                         : SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure);
-            r.SoundVel = SoundVelocity(S, r.Temperature, r.Pressure);
+                salinity ? r.Salinity : SalinityOf(r.Conductivity, r.Temperature, r.Pressure);
+            r.SoundVel = SoundVelocityOf(S, r.Temperature, r.Pressure);
         });
     SaveAlso also;
     also.MainBackup = false;  // the old main file is the ".STD" one
@@ -207,9 +210,9 @@ CommandResult ConvertSalCond(Session& s) {
         s, computeConductivity ? "Computing conductivity" : "Computing salinity", 0,
         s.Store.Count() - 1, 256, [&](int, MeasRecord& r) {
             if (computeConductivity)
-                r.Conductivity = ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
+                r.Conductivity = ConductivityOf(r.Salinity, r.Temperature, r.Pressure);
             else
-                r.Salinity = SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure);
+                r.Salinity = SalinityOf(r.Conductivity, r.Temperature, r.Pressure);
         });
     SetFlags(s, ch::Salinity | ch::Conductivity);
     return SaveUnderNewName(s, *newBase, false);
@@ -261,15 +264,13 @@ CommandResult CorrectWrongSalCond(Session& s) {
     ForRecords(s, conductivity ? "Correcting conductivity" : "Correcting salinity", 0,
                s.Store.Count() - 1, 256, [&](int, MeasRecord& r) {
                    if (conductivity) {
-                       const double c =
-                           SalinityFromConductivity(r.Conductivity, r.Temperature, r.Pressure);
+                       const double c = SalinityOf(r.Conductivity, r.Temperature, r.Pressure);
                        r.Conductivity = c;
-                       r.Salinity = SalinityFromConductivity(c, r.Temperature, r.Pressure);
+                       r.Salinity = SalinityOf(c, r.Temperature, r.Pressure);
                    } else {
-                       const double sal =
-                           ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
+                       const double sal = ConductivityOf(r.Salinity, r.Temperature, r.Pressure);
                        r.Salinity = sal;
-                       r.Conductivity = ConductivityFromSalinity(sal, r.Temperature, r.Pressure);
+                       r.Conductivity = ConductivityOf(sal, r.Temperature, r.Pressure);
                    }
                });
     return SaveUnderNewName(s, *newBase, false);
@@ -338,13 +339,13 @@ CommandResult AdjustMeasurements(Session& s, const AdjustOffsets& o) {
         const double t = r.Temperature + d.Temperature, p = r.Pressure + d.Pressure;
         if (autoAdjust) {
             if (f.HasSalinity) {
-                const double c0 = ConductivityFromSalinity(r.Salinity, r.Temperature, r.Pressure);
-                r.Salinity = SalinityFromConductivity(c0, t, p);
+                const double c0 = ConductivityOf(r.Salinity, r.Temperature, r.Pressure);
+                r.Salinity = SalinityOf(c0, t, p);
             }
             if (f.HasConductivity)
                 r.Conductivity += d.Conductivity;
             if (f.HasSoundVel)
-                r.SoundVel = SoundVelocity(SalinityForEquations(s, r.Salinity), t, p);
+                r.SoundVel = SoundVelocityOf(SalinityForEquations(s, r.Salinity), t, p);
             else
                 r.SoundVel += d.SoundVel;
         } else {

@@ -1,10 +1,24 @@
 #include "seawater/ProfileSampler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "seawater/SeriesEquations.h"
 
 namespace vx {
+namespace {
+
+// The value at fraction f of the way from u to v: missing when a value it
+// takes from is missing.
+double Mix(double f, double u, double v) {
+    if (f == 0)
+        return u;
+    if (!Present(u) || !Present(v))
+        return kMissing;
+    return u + (v - u) * f;
+}
+
+}  // namespace
 
 RowInterpolator::RowInterpolator(Session& s) : s_(s) {
     const DerivedFlags& f = s.Store.Flags();
@@ -25,11 +39,21 @@ ProfileSampler::ProfileSampler(Session& s) : s_(s), rows_(s) {
     densityShown_ = f.DensityComputable;
     hasSoundVel_ = f.HasSoundVel;
 
+    // A measurement without a depth has no place in a table: its depth is
+    // kept as NaN, which every comparison of the table walks passes over,
+    // and the walks start at the first measurement with a depth.
+    while (first_ <= last_ && !Present(MeasurementDepth(s, first_)))
+        ++first_;
+    if (first_ > last_) {
+        empty_ = true;
+        return;
+    }
     depth_.resize(static_cast<std::size_t>(last_ - first_ + 1));
     bottom_ = first_;
     for (int i = first_; i <= last_; ++i) {
         const double d = MeasurementDepth(s, i);
-        depth_[static_cast<std::size_t>(i - first_)] = d;
+        depth_[static_cast<std::size_t>(i - first_)] =
+            Present(d) ? d : std::numeric_limits<double>::quiet_NaN();
         if (d > Depth(bottom_))
             bottom_ = i;
     }
@@ -48,7 +72,7 @@ StdDepthRow ProfileSampler::EmptyRow(double level) {
 StdDepthRow RowInterpolator::At(double f, int p, int q) const {
     const MeasRecord& a = s_.Store.RecordAt(p);
     const MeasRecord& b = s_.Store.RecordAt(q);
-    const auto mix = [f](double u, double v) { return u + (v - u) * f; };
+    const auto mix = [f](double u, double v) { return Mix(f, u, v); };
     StdDepthRow row;
     row.HasData = true;
     row.Salinity = mix(a.Salinity, b.Salinity);
@@ -73,23 +97,38 @@ StdDepthRow ProfileSampler::Interpolated(double level, int p, int q) {
 }
 
 void ProfileSampler::SetColumnValues(std::vector<StdDepthRow>& rows) const {
-    double densitySum = 0, soundSum = 0, previous = 0;
+    // Depth-weighted means from the surface: each row's value stands for the
+    // layer above it. A layer without a value is left out of the mean.
+    struct Mean {
+        double sum = 0, gaps = 0;
+        bool any = false;
+        double Add(double value, double layer, double level) {
+            if (Present(value)) {
+                sum += value * layer;
+                any = true;
+            } else {
+                gaps += layer;
+            }
+            // At level 0 the mean down to the level is the value at the level.
+            if (level == 0)
+                return value;
+            const double covered = level - gaps;
+            return any && covered != 0 ? sum / covered : kMissing;
+        }
+    };
+    Mean density, sound;
+    double previous = 0;
     for (StdDepthRow& row : rows) {
         if (!row.HasData)
             continue;
         const double level = row.Level;
         const double layer = level - previous;
         row.Gravity = SeriesGravity(s_, level);
-        // At level 0 the mean down to the level is the value at the level.
-        if (densityShown_) {
-            const double density = MeasurementDensity(s_, row.Salinity, row.Temperature, level);
-            densitySum += density * layer;
-            row.AvgDensity = level != 0 ? densitySum / level : density;
-        }
-        if (hasSoundVel_) {
-            soundSum += row.SoundVel * layer;
-            row.AvgSoundVel = level != 0 ? soundSum / level : row.SoundVel;
-        }
+        if (densityShown_)
+            row.AvgDensity = density.Add(
+                MeasurementDensity(s_, row.Salinity, row.Temperature, level), layer, level);
+        if (hasSoundVel_)
+            row.AvgSoundVel = sound.Add(row.SoundVel, layer, level);
         previous = level;
     }
 }

@@ -2,7 +2,9 @@
 // whole selection or, in multi-pass mode, averaged over every pass of a
 // yo-yo record in time windows.
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <optional>
 
 #include "seawater/ProfileSampler.h"
@@ -18,6 +20,33 @@ constexpr std::size_t kMaxRowsPerPass = 100000;
 // Averaging windows keep a copy of every row; short windows over a long
 // record stop being kept beyond this many rows.
 constexpr std::size_t kMaxWindowRows = 2000000;
+
+// A value missing in one pass leaves its average missing: it enters the
+// sums as NaN, which stays through every addition, and the average turns
+// it back into the missing value.
+template <typename T>
+void AsTerm(T& v) {
+    if (!Present(v))
+        v = std::numeric_limits<T>::quiet_NaN();
+}
+
+StdDepthRow Terms(StdDepthRow row) {
+    AsTerm(row.Salinity);
+    AsTerm(row.Conductivity);
+    AsTerm(row.Temperature);
+    AsTerm(row.SoundVel);
+    AsTerm(row.OxygenSat);
+    AsTerm(row.Optional1);
+    AsTerm(row.Optional2);
+    AsTerm(row.AvgDensity);
+    AsTerm(row.AvgSoundVel);
+    return row;
+}
+
+template <typename T>
+void AverageOf(T& sum, T n) {
+    sum = std::isnan(sum) ? static_cast<T>(kMissing) : sum / n;
+}
 
 // Closes averaging windows as the passes walk through the record.
 class WindowClock {
@@ -68,19 +97,19 @@ class WindowClock {
         const float nf = static_cast<float>(sum.Count);
         StdDepthRow row = sum.Sum;
         row.HasData = true;
-        row.Salinity /= n;
-        row.Conductivity /= n;
-        row.Temperature /= n;
+        AverageOf(row.Salinity, n);
+        AverageOf(row.Conductivity, n);
+        AverageOf(row.Temperature, n);
         row.Level /= n;
-        row.SoundVel /= n;
+        AverageOf(row.SoundVel, n);
         row.LevelCopy /= n;
         row.Spare /= n;
-        row.OxygenSat /= nf;
-        row.Optional1 /= nf;
-        row.Optional2 /= nf;
+        AverageOf(row.OxygenSat, nf);
+        AverageOf(row.Optional1, nf);
+        AverageOf(row.Optional2, nf);
         row.Gravity /= n;
-        row.AvgDensity /= n;
-        row.AvgSoundVel /= n;
+        AverageOf(row.AvgDensity, n);
+        AverageOf(row.AvgSoundVel, n);
         return row;
     }
 
@@ -168,7 +197,7 @@ class SectionPass {
 
 void AddToSums(const std::vector<StdDepthRow>& rows, std::vector<StdDepthSum>& sums) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const StdDepthRow& row = rows[r];
+        const StdDepthRow row = Terms(rows[r]);
         if (r >= sums.size()) {
             sums.push_back({row, row.HasData ? 1 : 0});
             continue;

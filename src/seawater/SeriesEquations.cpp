@@ -11,6 +11,11 @@ bool Defined(double v) {
     return v > -998;
 }
 
+// Holds the missing mark (-999, or anything not above -900).
+bool Marked(double v) {
+    return v <= kPresentAbove;
+}
+
 // 10 / ((rho / 1000 + 1) * g): metres per dbar at this pressure, or nothing
 // when the density or gravity is not a number.
 std::optional<double> MetresPerDbar(const Session& s, double S, double T, double P) {
@@ -37,6 +42,12 @@ void IntegrateSeries(Session& s, int first, int last, bool upCast, std::vector<K
     for (int i = upCast ? last : first; upCast ? i >= first : i <= last; i += step) {
         const MeasRecord& r = st.RecordAt(i);
         const double p = r.Pressure;
+        // A record whose density is unknown has no depth of this kind; the
+        // integration goes on from the records around it.
+        if (Marked(p) || DensityInputMissing(s, r.Salinity, r.Temperature, p)) {
+            out[i] = kMissing;
+            continue;
+        }
         if (p > maxP) {
             const double f = MetresPerDbar(s, r.Salinity, r.Temperature, p).value_or(1.0);
             const double depth =
@@ -91,7 +102,14 @@ double SalinityForEquations(const Session& s, double recordSalinity) {
     return line && line->RefSalinity >= -900 ? line->RefSalinity : 35.0;
 }
 
+bool DensityInputMissing(const Session& s, double S, double T, double P) {
+    return Marked(T) || (s.Settings.DensityInSitu && Marked(P)) ||
+           (s.Store.Flags().HasSalOrCond && Marked(S));
+}
+
 double MeasurementDensity(const Session& s, double S, double T, double P) {
+    if (DensityInputMissing(s, S, T, P))
+        return kMissing;
     return DensityAnomaly(SalinityForEquations(s, S), T, P, DensityFormulaOf(s));
 }
 
@@ -108,6 +126,9 @@ double SeriesGravity(const Session& s, double P) {
 }
 
 double DepthOrPressure(Session& s, double S, double T, double P) {
+    // (A pressure that is no number at all passes through below.)
+    if (Marked(P))
+        return kMissing;
     const RefLine* line = CurrentSeriesLine(s);
     const double datum = line ? line->ChartDatum : 0.0;
     const double p = P + datum;
@@ -128,6 +149,8 @@ double DepthOrPressure(Session& s, double S, double T, double P) {
                                p);
         case 2:
         case 3: {
+            if (DensityInputMissing(s, S, T, p))
+                return kMissing;
             const double rho = MeasurementDensity(s, S, T, p);
             const double depth = 10.0 * p / ((rho / 1000.0 + 1.0) * SeriesGravity(s, p));
             return std::isfinite(rho) && std::isfinite(depth) ? depth : p;
@@ -179,12 +202,24 @@ double SeriesOxygenSolubility(const Session& s, double S, double T, double P) {
     return OxygenSolubility(S, T, air, P, OxygenUnitOf(s));
 }
 
+double OxygenConcentrationAt(const Session& s, double saturationPercent, double S, double T,
+                             double P, double airPressureMmHg) {
+    const bool hasSalinity = s.Store.Flags().HasSalOrCond;
+    const OxygenUnit unit = OxygenUnitOf(s);
+    if (Marked(saturationPercent) || Marked(T) || (hasSalinity && Marked(S)) ||
+        (unit == OxygenUnit::UmolPerKg && Marked(P)))
+        return kMissing;
+    return saturationPercent *
+           OxygenSolubility(hasSalinity ? S : 34.5, T, airPressureMmHg, P, unit) / 100.0;
+}
+
 double OxygenConcentrationOf(const Session& s, int i, double saturationPercent) {
     if (i < 0 || i >= s.Store.Count())
         return kMissing;
     const MeasRecord& r = s.Store.RecordAt(i);
-    const double S = s.Store.Flags().HasSalOrCond ? r.Salinity : 34.5;
-    return saturationPercent * SeriesOxygenSolubility(s, S, r.Temperature, r.Pressure) / 100.0;
+    const RefLine* line = CurrentSeriesLine(s);
+    return OxygenConcentrationAt(s, saturationPercent, r.Salinity, r.Temperature, r.Pressure,
+                                 line ? line->AirPressure : 760.0);
 }
 
 double OxygenConcentration(const Session& s, int i) {

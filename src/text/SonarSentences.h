@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "data/DateTime.h"
+#include "data/Records.h"
 
 namespace vx {
 
@@ -24,12 +25,6 @@ namespace sonar {
 inline constexpr int AtlasKrupp = 0, Reson8125s = 1, Reson8125l = 2, SimradMultibeam = 3,
                      TryxNmea = 4, TryxEcho = 5, MiniSvs2 = 6, KongsbergS01 = 7, Digiquartz = 8,
                      MiniSvs3 = 9;
-}
-
-// A value counts as present when it is above this.
-inline constexpr double kPresentAbove = -900.0;
-inline bool Present(double v) {
-    return v > kPresentAbove;
 }
 
 // One measurement; missing values are -999.

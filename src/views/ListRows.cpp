@@ -76,10 +76,8 @@ void ListRows::Rebuild(const ViewState& v) {
 }
 
 double ListRows::Concentration(const MeasRecord& r, double saturation) const {
-    const double S = s_.Store.Flags().HasSalOrCond ? r.Salinity : 34.5;
-    const double air = s_.Store.Ref(validSeries_).AirPressure;
-    return saturation * OxygenSolubility(S, r.Temperature, air, r.Pressure, OxygenUnitOf(s_)) /
-           100.0;
+    return OxygenConcentrationAt(s_, saturation, r.Salinity, r.Temperature, r.Pressure,
+                                 s_.Store.Ref(validSeries_).AirPressure);
 }
 
 std::optional<double> ListRows::ChannelValue(ColumnId id, int i, const MeasRecord& r) {

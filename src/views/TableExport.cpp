@@ -295,10 +295,8 @@ class TableWriter {
     }
 
     double Concentration(const StdDepthRow& row, double saturation) const {
-        const double S = s_.Store.Flags().HasSalOrCond ? row.Salinity : 34.5;
-        const double air = s_.Store.Ref(series_).AirPressure;
-        return saturation / 100.0 *
-               OxygenSolubility(S, row.Temperature, air, row.Level, OxygenUnitOf(s_));
+        return OxygenConcentrationAt(s_, saturation, row.Salinity, row.Temperature, row.Level,
+                                     s_.Store.Ref(series_).AirPressure);
     }
 
     void Field(std::string& out, double v, int decimals) const {

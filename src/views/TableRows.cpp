@@ -188,10 +188,8 @@ void TableRows::StartPage(int first) {
 }
 
 double TableRows::Concentration(const StdDepthRow& item, double saturation) const {
-    const double S = s_.Store.Flags().HasSalOrCond ? item.Salinity : 34.5;
-    const double air = s_.Store.Ref(validSeries_).AirPressure;
-    return saturation * OxygenSolubility(S, item.Temperature, air, item.Level, OxygenUnitOf(s_)) /
-           100.0;
+    return OxygenConcentrationAt(s_, saturation, item.Salinity, item.Temperature, item.Level,
+                                 s_.Store.Ref(validSeries_).AirPressure);
 }
 
 void TableRows::AppendCell(std::string& out, TableColumnId id, const ChannelInfo& info,

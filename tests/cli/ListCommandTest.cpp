@@ -2,8 +2,10 @@
 // program makes, with the stored choice of masking the shallow ends.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <sstream>
 
 #include "cli/ExportCommand.h"
@@ -11,6 +13,7 @@
 #include "data/SettingsStore.h"
 #include "sim/SampleSet.h"
 #include "support/ScopedEnv.h"
+#include "support/SeawaterReference.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -102,6 +105,66 @@ TEST_F(ListCommandTest, TurningPointFollowsTheStoredMaskChoice) {
             StoreMaskChoice(c.mask);
         EXPECT_EQ(CastColumn(), CastMarks(written.size(), c.turn));
     }
+}
+
+// The list of a set with one temperature and one salinity missing: the
+// density and the oxygen concentration of those rows are missing (-999)
+// too; every other row has the EOS-80 density of the generator's values.
+TEST_F(ListCommandTest, DerivedValuesOfAMissingInputAreMissing) {
+    sim::SampleSpec spec;
+    spec.casts = 1;
+    spec.recordsPerCast = 20;
+    sim::SampleData data = sim::SynthesizeCasts(spec);
+    data.records[5].Temperature = kMissing;
+    data.records[9].Salinity = kMissing;
+    base = dir / "CAST";
+    {
+        Session s;
+        s.Store.FileBase = base;
+        sim::LoadIntoSession(data, s);
+        ASSERT_TRUE(SaveFileSet(s, false, false));
+        ASSERT_TRUE(WriteRefFile(s, base));
+    }
+    const std::string out = dir / "list.txt";
+    ASSERT_EQ(cli::RunList({base, "--out", out}, false), 0);
+
+    std::istringstream in(test::ReadBytes(out));
+    const auto fields = [](const std::string& line) {
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ';');)
+            f.push_back(cell);
+        return f;
+    };
+    std::vector<std::string> headings;
+    std::size_t row = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("Ser;Meas;", 0) == 0) {
+            headings = fields(line);
+            continue;
+        }
+        if (headings.empty() || line.empty())
+            continue;
+        const std::vector<std::string> f = fields(line);
+        ASSERT_EQ(f.size(), headings.size()) << line;
+        std::map<std::string, double> v;
+        for (std::size_t k = 2; k < f.size(); ++k)
+            v[headings[k]] = std::atof(f[k].c_str());
+        ASSERT_LT(row, data.records.size());
+        const MeasRecord& r = data.records[row++];
+        SCOPED_TRACE("measurement " + f[1]);
+        if (row - 1 == 5 || row - 1 == 9) {
+            EXPECT_EQ(v.at("Density"), -999.0);
+            EXPECT_EQ(v.at("mg/l"), -999.0);
+        } else {
+            EXPECT_NEAR(v.at("Density"), ref::Density(r.Salinity, r.Temperature, r.Pressure) - 1000,
+                        0.0005);
+            EXPECT_GT(v.at("mg/l"), 0.0);
+        }
+    }
+    EXPECT_EQ(row, data.records.size());
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include <thread>
 
 #include "sim/GpsSim.h"
+#include "sim/SampleSet.h"
 #include "support/ProfileCast.h"
+#include "support/RawFileSet.h"
+#include "support/SeawaterReference.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
@@ -24,6 +27,11 @@ namespace {
 
 std::string R(const std::string& text, std::size_t width) {
     return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+std::string Trimmed(const std::string& text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 std::string Sum(const std::string& sentence) {
@@ -109,6 +117,80 @@ TEST_F(SonarCommandsTest, DctAndTheKongsbergDatagram) {
                       "10.76,1481.26,7.26,35.20,\r\n12000.00,1481.26,7.26,35.20,\r\n"
                       "6023.48,N,00519.33,E,,,TRYX-SCTDc 810";
     EXPECT_EQ(Svp({"--format", "15"}), s01 + Sum(s01) + "\\\r\n");
+}
+
+// The set vx800sim make-sample writes (the demo's) records no sound
+// velocity: it holds -999 there, and every profile format takes the
+// Chen-Millero sound velocity of the point's salinity, temperature and
+// pressure, as the generator of the set and the tests' own equations give it.
+TEST_F(SonarCommandsTest, SampleSetWithoutSoundVelocityTakesItFromTheEquations) {
+    const std::string sample = dir / "DEMO";
+    const test::ProgramRun made =
+        test::RunProgram(VX800SIM_PATH, {"make-sample", sample, "--casts", "1", "--records", "40"});
+    ASSERT_EQ(made.Status, 0) << made.Output;
+    sim::SampleSpec spec;
+    spec.casts = 1;
+    spec.recordsPerCast = 40;
+    const std::vector<MeasRecord> generated = sim::SynthesizeCasts(spec).records;
+    const std::optional<test::RawFileSet> raw = test::ReadRawFileSet(sample);
+    ASSERT_TRUE(raw);
+    ASSERT_EQ(raw->ChannelFlags & 0x10, 0) << "no sound-velocity channel";
+    ASSERT_EQ(raw->Records.size(), generated.size());
+    for (const test::RawRecord& r : raw->Records)
+        EXPECT_EQ(r.SoundVel, -999.0);
+
+    // Each written (depth, sound velocity) pair must be that of a generated
+    // measurement, in the order of the cast.
+    const auto expectFromTheEquations = [&](const std::vector<std::array<std::string, 2>>& rows,
+                                            int depthDecimals) {
+        std::size_t k = 0;
+        for (const auto& [depth, soundVel] : rows) {
+            char d[32], c[32];
+            for (; k < generated.size(); ++k) {
+                const MeasRecord& g = generated[k];
+                std::snprintf(d, sizeof d, "%.*f", depthDecimals, g.Pressure);
+                std::snprintf(c, sizeof c, "%.2f",
+                              ref::SoundVelocity(g.Salinity, g.Temperature, g.Pressure));
+                if (depth == d && soundVel == c)
+                    break;
+            }
+            EXPECT_LT(k, generated.size())
+                << "no measurement at " << depth << " m has " << soundVel << " m/s";
+        }
+    };
+    const auto svp = [&](const char* format) {
+        const test::ProgramRun r =
+            Vx({"svp", sample, "--format", format, "--out", dir / "sample.out"});
+        EXPECT_EQ(r.Status, 0) << r.Output;
+        return test::ReadBytes(dir / "sample.out");
+    };
+
+    // EM3000 SIS: a header line, then depth (1 decimal, 6 wide) and sound velocity.
+    std::vector<std::array<std::string, 2>> rows;
+    const std::string asvp = svp("2");
+    for (std::size_t at = asvp.find("\r\n") + 2; at < asvp.size(); at = asvp.find("\r\n", at) + 2)
+        rows.push_back(
+            {Trimmed(asvp.substr(at, 6)), asvp.substr(at + 7, asvp.find("\r\n", at) - at - 7)});
+    EXPECT_GT(rows.size(), 5u) << asvp;
+    expectFromTheEquations(rows, 1);
+
+    // The Kongsberg block: entries of depth, sound velocity, temperature and
+    // salinity; the added surface and 12000 m entries copy their neighbours.
+    rows.clear();
+    const std::string block = svp("15");
+    std::size_t at = block.find(",2026,") + 6;
+    for (std::size_t end; (end = block.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        const std::string entry = block.substr(at, end - at);
+        const std::size_t comma = entry.find(',');
+        if (entry.find("TRYX") != std::string::npos)
+            break;  // the position and the trailer
+        if (entry.rfind("0.00,", 0) == 0 || entry.rfind("12000.00,", 0) == 0)
+            continue;
+        rows.push_back({entry.substr(0, comma),
+                        entry.substr(comma + 1, entry.find(',', comma + 1) - comma - 1)});
+    }
+    EXPECT_GT(rows.size(), 5u) << block;
+    expectFromTheEquations(rows, 2);
 }
 
 TEST_F(SonarCommandsTest, SentencesCarryTheTimeGiven) {

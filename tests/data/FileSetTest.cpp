@@ -15,6 +15,7 @@
 #include "data/StoreOps.h"
 #include "sim/SampleSet.h"
 #include "support/Recording.h"
+#include "support/SeawaterReference.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -307,6 +308,78 @@ TEST_F(FileSetTest, RecomputeFillsConductivityButKeepsMissingSalinityOfTdFiles) 
     s.Store.RecordAt(2) = MeasRecord{{}, 0, 3, 35.0, 0.0, 15.0, 0.0, 1500.0};
     ASSERT_TRUE(SaveFileSet(s, false, true));
     EXPECT_NEAR(s.Store.RecordAt(2).Conductivity, 42.914, 1e-4);
+}
+
+// What the records hold in a channel the header does not claim is no
+// measurement: the set opens with it missing, and the one of salinity and
+// conductivity the header lacks is derived again (missing where an input is).
+TEST_F(FileSetTest, ChannelsTheHeaderDoesNotClaimOpenAsMissing) {
+    sim::SampleSpec spec = Spec(1, 12);
+    spec.channelFlags = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x80 | 0x200;  // every channel
+    const sim::SampleData data = sim::SynthesizeCasts(spec);
+    constexpr int kNoTemperature = 3;
+    const struct {
+        int32_t flags;
+        const char* legend;
+    } cases[] = {
+        {0x1 | 0x4 | 0x8 | 0x20 | 0x80, "salinity, oxygen and optional sensor 1"},
+        {0x2 | 0x4 | 0x8 | 0x10 | 0x200, "conductivity, sound velocity and optional sensor 2"},
+        {0x4 | 0x8, "temperature and depth only"},
+        {0x1 | 0x8, "salinity without temperature"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legend);
+        {
+            Session writer;
+            writer.Store.FileBase = base;
+            sim::LoadIntoSession(data, writer);
+            writer.Store.Header.ChannelFlags = c.flags;
+            writer.Store.RecordAt(kNoTemperature).Temperature = kMissing;
+            writer.DeriveFlags();
+            ASSERT_TRUE(SaveFileSet(writer, false, false));
+        }
+        Session opened{prompter, trace, clock};
+        opened.Store.FileBase = base;
+        ASSERT_TRUE(OpenFileSet(opened));
+        const ChannelPresence has = PresenceFromFlags(c.flags);
+        for (int i = 0; i < opened.Store.Count(); ++i) {
+            SCOPED_TRACE("record " + std::to_string(i));
+            const MeasRecord& want = data.records[static_cast<std::size_t>(i)];
+            const MeasRecord& got = opened.Store.RecordAt(i);
+            const bool temperature = has.HasTemperature && i != kNoTemperature;
+            EXPECT_EQ(got.Pressure, want.Pressure);
+            EXPECT_EQ(got.Temperature, temperature ? want.Temperature : kMissing);
+            EXPECT_EQ(got.SoundVel, has.HasSoundVel ? want.SoundVel : kMissing);
+            if (has.HasSalinity) {
+                EXPECT_EQ(got.Salinity, want.Salinity);
+                if (temperature) {
+                    EXPECT_NEAR(ref::Salinity(got.Conductivity, got.Temperature, got.Pressure),
+                                want.Salinity, 1e-8);
+                } else {
+                    EXPECT_EQ(got.Conductivity, kMissing);
+                }
+            } else if (has.HasConductivity) {
+                EXPECT_EQ(got.Conductivity, want.Conductivity);
+                if (temperature) {
+                    EXPECT_NEAR(got.Salinity,
+                                ref::Salinity(want.Conductivity, want.Temperature, want.Pressure),
+                                1e-9);
+                } else {
+                    EXPECT_EQ(got.Salinity, kMissing);
+                }
+            } else {
+                EXPECT_EQ(got.Salinity, kMissing);
+                EXPECT_EQ(got.Conductivity, kMissing);
+            }
+            if (has.HasOptionalFile) {
+                const bool opt1 = has.HasOptional1 || has.HasOptional1Typed;
+                EXPECT_EQ(opened.Optional.Raw1(i), opt1 ? data.optional[i][0] : -999.0f);
+                EXPECT_EQ(opened.Optional.Raw2(i),
+                          has.HasOptional2 ? data.optional[i][1] : -999.0f);
+            }
+        }
+    }
+    EXPECT_TRUE(prompter.said.empty());
 }
 
 TEST_F(FileSetTest, SaveOfAnEmptyStoreFailsAndWritesNothing) {

@@ -56,6 +56,9 @@ TEST_P(OldVersionsTest, OpensWithTheValuesOfTheOldFile) {
     spec.casts = 2;
     spec.recordsPerCast = 30;
     spec.modelIndex = 5;
+    // Values in every field, also where the old file's configuration claims
+    // no channel: those must come out as missing.
+    spec.channelFlags = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x200;
     const sim::SampleData data = sim::SynthesizeCasts(spec);
     test::WriteVersionedFileSet(base, c.type, data, c.channels, true);
     const std::string oldMain = test::ReadBytes(base + ".VX8");
@@ -97,7 +100,11 @@ TEST_P(OldVersionsTest, OpensWithTheValuesOfTheOldFile) {
         EXPECT_EQ(got.Date, want.Date);
         EXPECT_NEAR(got.Temperature, want.Temperature, tolerance);
         EXPECT_NEAR(got.Pressure, want.Pressure, tolerance * 100);
-        EXPECT_NEAR(got.SoundVel, c.type == 1 ? 0.0 : want.SoundVel, tolerance * 1000);
+        if (has.HasSoundVel) {
+            EXPECT_NEAR(got.SoundVel, want.SoundVel, tolerance * 1000);
+        } else {
+            EXPECT_EQ(got.SoundVel, kMissing) << "version 1 stores 0, the others a made-up value";
+        }
         if (has.HasSalinity) {
             EXPECT_NEAR(got.Salinity, want.Salinity, tolerance);
             EXPECT_NEAR(got.Conductivity,
@@ -115,8 +122,10 @@ TEST_P(OldVersionsTest, OpensWithTheValuesOfTheOldFile) {
             EXPECT_EQ(st.Oxygen(i), data.oxygen[i]);
         }
         if (has.HasOptionalFile) {
-            EXPECT_EQ(s.Optional.RawPair(i)[0], data.optional[i][0]);
-            EXPECT_EQ(s.Optional.RawPair(i)[1], c.type <= 6 ? -999.0f : data.optional[i][1]);
+            const bool opt1 = has.HasOptional1 || has.HasOptional1Typed;
+            EXPECT_EQ(s.Optional.RawPair(i)[0], opt1 ? data.optional[i][0] : -999.0f);
+            EXPECT_EQ(s.Optional.RawPair(i)[1],
+                      c.type > 6 && has.HasOptional2 ? data.optional[i][1] : -999.0f);
         }
         EXPECT_EQ(st.PositionAt(i).Lat, data.positions[i].Lat);
     }

@@ -124,11 +124,16 @@ TEST_F(StoreOpsTest, CompleteSalCondFillsTheMissingOne) {
         double salinity, conductivity;
         double wantSalinity, wantConductivity;
         const char* legend;
+        double temperature = 15;
     } cases[] = {
         {0xD, 35.0, kMissing, 35.0, 42.914, "salinity only: conductivity computed"},
         {0xE, kMissing, 42.914, 35.0, 42.914, "conductivity only: salinity computed"},
         {0xC, kMissing, kMissing, kMissing, kMissing, "neither: salinity stays missing"},
         {0xF, 30.0, 40.0, 30.0, 40.0, "both recorded: unchanged"},
+        // Derived from a missing value is missing, not 0 or a number from -999.
+        {0xE, 35.0, kMissing, kMissing, kMissing, "conductivity missing: no salinity"},
+        {0xD, kMissing, 42.914, kMissing, kMissing, "salinity missing: no conductivity"},
+        {0xD, 35.0, 42.914, 35.0, kMissing, "temperature missing", kMissing},
     };
     for (const auto& c : cases) {
         Session one;
@@ -138,7 +143,7 @@ TEST_F(StoreOpsTest, CompleteSalCondFillsTheMissingOne) {
         MeasRecord r;
         r.Salinity = c.salinity;
         r.Conductivity = c.conductivity;
-        r.Temperature = 15;
+        r.Temperature = c.temperature;
         r.Pressure = 0;
         one.Store.Append(r);
         CompleteSalCond(one);

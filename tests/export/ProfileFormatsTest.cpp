@@ -14,6 +14,7 @@
 #include "seawater/SeriesEquations.h"
 #include "support/ProfileCast.h"
 #include "support/Recording.h"
+#include "support/SeawaterReference.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -46,9 +47,10 @@ class ProfileFormatsTest : public ::testing::Test {
     ChannelCatalogue cat;
     std::string base;
 
-    void Open(int32_t flags = 0x1F, bool position = true, bool upCast = false) {
+    void Open(int32_t flags = 0x1F, bool position = true, bool upCast = false,
+              bool keepUnflagged = false) {
         base = dir / "CAST 1";
-        ASSERT_TRUE(test::WriteProfileCast(base, flags, position));
+        ASSERT_TRUE(test::WriteProfileCast(base, flags, position, keepUnflagged));
         s.Store.FileBase = base;
         ASSERT_TRUE(OpenFileSet(s));
         LoadOptionalHeadings(cat, s, base);
@@ -225,6 +227,43 @@ TEST_F(ProfileFormatsTest, S01BlockRunsFromTheSurfaceTo12000Metres) {
     // sound velocity only (S00), the position fields empty.
     Open(0x1F, false);
     EXPECT_EQ(Output(profile::S01Block).substr(0, 7), "$SDS00,");
+}
+
+// What the records hold in a channel the header does not claim is no
+// measurement: it never leaves the program.
+TEST_F(ProfileFormatsTest, ChannelsTheHeaderDoesNotClaimAreNotWritten) {
+    // S C T D recorded; the records also hold the table's sound velocities.
+    // The profile takes the Chen-Millero sound velocity of S, T and P
+    // instead, as for a record without one.
+    Open(0xF, true, false, true);
+    std::string rows;
+    for (std::size_t i : {0u, 1u, 3u, 4u}) {  // the down-cast, without the bounce
+        const test::CastRow& r = test::kCastRows[i];
+        char row[64];
+        std::snprintf(row, sizeof row, "%-6.1f %.2f\r\n", r.P, ref::SoundVelocity(r.S, r.T, r.P));
+        rows += row;
+    }
+    const std::string asvp = Output(profile::AsvpSis);
+    EXPECT_EQ(asvp.substr(asvp.find("\r\n") + 2), rows);
+
+    // Temperature and depth only, the records still holding salinity,
+    // conductivity and sound velocity: no salinity in the Kongsberg block
+    // (an S00 of depth and sound velocity, 0 where there is none) nor in a
+    // sentence, and no sound velocity from the salinity that is not there.
+    Open(0xC, true, false, true);
+    std::string want =
+        "$SDS00,01234,0006,083000,14,05,2026,"
+        "0.00,0.00,10.12,,\r\n1.20,0.00,10.12,,\r\n2.50,0.00,9.88,,\r\n"
+        "5.00,0.00,8.54,,\r\n10.76,0.00,7.26,,\r\n12000.00,0.00,7.26,,\r\n"
+        "6023.48,N,00519.33,E,,,TRYX-TD 810";
+    want += "*" + Hex2(Xor(want)) + "\\\r\n";
+    EXPECT_EQ(Output(profile::S01Block), want);
+    // Reson 8125-s: T 8:4, C/10 8:5, depth 8:3, S 9:4, c 9:3, 0 for the missing.
+    EXPECT_EQ(Output(profile::FirstSentence + sonar::Reson8125s),
+              " 10.1230, 0.00000,   1.200,   0.0000,    0.000\r\n"
+              "  9.8760, 0.00000,   2.500,   0.0000,    0.000\r\n"
+              "  8.5400, 0.00000,   5.000,   0.0000,    0.000\r\n"
+              "  7.2600, 0.00000,  10.760,   0.0000,    0.000\r\n");
 }
 
 TEST_F(ProfileFormatsTest, SentenceFormatsWriteOneLinePerPoint) {

@@ -71,6 +71,22 @@ TEST_F(TablesTest, DownCastStartingBelowTheFirstLevels) {
     EXPECT_EQ(rows[5].LevelCopy, 10);
 }
 
+// A missing value (-999) is no number to interpolate: a row between it and
+// a measured one has none there, and a measurement without a depth has no
+// place in the table.
+TEST_F(TablesTest, MissingValuesAreNotInterpolated) {
+    Load({kMissing, 4, 6, 12, 20}, {10, 9.96, kMissing, 9.88, 9.80});
+    const auto rows = BuildStdDepthTable(s, kDefaultStdDepths);
+    EXPECT_EQ(Levels(rows), (std::vector<double>{1, 2, 3, 5, 7, 10, 15}));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FALSE(rows[k].HasData) << rows[k].Level << " m lies above the first depth";
+    ASSERT_TRUE(rows[3].HasData);
+    EXPECT_EQ(rows[3].Temperature, kMissing) << "5 m between 4 m and the missing temperature";
+    EXPECT_NEAR(rows[3].Salinity, 35.05, 1e-12);
+    EXPECT_EQ(rows[5].Temperature, kMissing) << "10 m";
+    EXPECT_NEAR(rows[6].Temperature, 9.85, 1e-12) << "15 m between 12 and 20 m";
+}
+
 TEST_F(TablesTest, YoYoDownCastUsesOnlyNewDescents) {
     // Down to 30 m, back up to 10 m, down to 50 m.
     Load({0, 30, 10, 50}, {20, 14, 18, 10});

@@ -123,6 +123,12 @@ void ExpectRecord(const RawFileSet& got, std::size_t i, const MeasRecord& genera
 void ExpectDownloadedSet(const std::string& base, const sim::SampleSpec& source,
                          int32_t savedFlags) {
     const sim::SampleData data = sim::SynthesizeCasts(source);
+    // The generator leaves the channels the instrument lacks at -999; the
+    // same casts with every channel give the values it would have measured
+    // (a saved conductivity derived from salinity lies near those).
+    sim::SampleSpec everyChannel = source;
+    everyChannel.channelFlags |= 0x1 | 0x2 | 0x4 | 0x10 | 0x20 | 0x40 | 0x200;
+    const sim::SampleData measured = sim::SynthesizeCasts(everyChannel);
     const std::optional<RawFileSet> got = ReadRawFileSet(base);
     ASSERT_TRUE(got) << base << ".VX8 is missing or not whole records";
     const int32_t channels = source.channelFlags;
@@ -143,8 +149,8 @@ void ExpectDownloadedSet(const std::string& base, const sim::SampleSpec& source,
     EXPECT_FALSE(got->Positions) << "the dump carries no positions";
 
     for (std::size_t i = 0; i < data.records.size(); ++i) {
-        ExpectRecord(*got, i, data.records[i], data.oxygen[i], data.optional[i], channels,
-                     savedFlags);
+        ExpectRecord(*got, i, measured.records[i], measured.oxygen[i], measured.optional[i],
+                     channels, savedFlags);
         // The series start plus one interval per measurement number.
         EXPECT_EQ(got->Records[i].Date, DateOf(data.records[i].Date)) << "record " << i;
         EXPECT_EQ(got->Records[i].Interval, data.records[i].Interval) << "record " << i;

@@ -5,7 +5,8 @@
 
 namespace vx::test {
 
-FileResult WriteProfileCast(const std::string& base, int32_t flags, bool position) {
+FileResult WriteProfileCast(const std::string& base, int32_t flags, bool position,
+                            bool keepUnflagged) {
     Session s;
     MeasStore& st = s.Store;
     st.Clear();
@@ -16,7 +17,9 @@ FileResult WriteProfileCast(const std::string& base, int32_t flags, bool positio
     st.Header.ChannelFlags = flags;
     st.Header.ModelIndex = 0;
     const TDateTime start = EncodeDateTime({2026, 5, 14, 8, 30, 0, 0}).value_or(0.0);
-    const auto kept = [flags](int32_t bit, double v) { return (flags & bit) ? v : -999.0; };
+    const auto kept = [=](int32_t bit, double v) {
+        return (flags & bit) || keepUnflagged ? v : -999.0;
+    };
     for (std::size_t i = 0; i < kCastRows.size(); ++i) {
         const CastRow& row = kCastRows[i];
         MeasRecord r;

@@ -28,7 +28,10 @@ inline constexpr double kCastLat = 60.3913, kCastLon = 5.3221;  // 60°23.478' N
 // The first record at 2026-05-14 08:30:00, one every 2 seconds.
 
 // Writes the set at `base` with the channel flags given (S C T D c by
-// default); channels the flags leave out are stored missing (-999).
-FileResult WriteProfileCast(const std::string& base, int32_t flags = 0x1F, bool position = true);
+// default); channels the flags leave out are stored missing (-999), or with
+// the table's values when `keepUnflagged` (as a writer that does not look
+// at the flags leaves them).
+FileResult WriteProfileCast(const std::string& base, int32_t flags = 0x1F, bool position = true,
+                            bool keepUnflagged = false);
 
 }  // namespace vx::test

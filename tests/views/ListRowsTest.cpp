@@ -100,6 +100,27 @@ TEST(ListRows, CellTextsOfEveryRow) {
     }
 }
 
+// A derived value needs every input: a row with a missing temperature or
+// salinity (-999) shows the missing mark there, as the input's own cell
+// does, not a density of -7518585.635 or one taken at salinity 35.
+TEST(ListRows, DerivedValuesOfAMissingInputAreMissing) {
+    test::SmallFile f;
+    f.s.Store.RecordAt(3).Temperature = kMissing;
+    f.s.Store.RecordAt(4).Salinity = kMissing;
+    ListRows rows(f.s, f.cat);
+    rows.Rebuild(ViewState{});
+    const auto page = Page(rows, 0);
+    ASSERT_EQ(page.size(), 6u);
+    EXPECT_EQ(page[3].cells.at("Temp"), "-999.000");
+    EXPECT_EQ(page[4].cells.at("Sal."), "-999.00");
+    for (int row : {3, 4}) {
+        EXPECT_EQ(page[row].cells.at("Density"), "-999.000") << "row " << row;
+        EXPECT_EQ(page[row].cells.at("mg/l"), "-999.00") << "row " << row;
+    }
+    EXPECT_EQ(page[5].cells.at("mg/l"), Fixed2(Concentration(100, 35.5, 20.0, 750.0)))
+        << "the next row has all of its inputs";
+}
+
 TEST(ListRows, APageStartingInsideASeriesMarksOnlyItsOwnBoundaries) {
     test::SmallFile f;
     ListRows rows(f.s, f.cat);
