@@ -12,6 +12,7 @@
 #include "data/FileNames.h"
 #include "data/StoreOps.h"
 #include "link/AsciiImport.h"
+#include "seawater/SelectionOps.h"
 
 namespace vx {
 
@@ -59,7 +60,11 @@ void MainWindow::CmdImportAscii() {
         file += ".txt";
     if (!FileExists(file))
         return;
-    // The receiver takes the store; nothing else reads the instrument port meanwhile.
+    // The receiver takes the store; nothing else reads the instrument port
+    // meanwhile. The open file comes back when nothing was imported.
+    const std::string previous = app_.S.Store.Loaded ? app_.S.Store.FileBase : std::string();
+    const Selection selection = app_.S.Sel;
+    const int series = app_.S.Store.CurrentSeries;
     const bool pumping = app_.Dialogue.PumpRunning();
     if (pumping)
         app_.Dialogue.StopPump();
@@ -76,13 +81,24 @@ void MainWindow::CmdImportAscii() {
     receiver->hide();
     if (pumping)
         app_.Dialogue.StartPump();
+    const DownloadOutcome& o = result.Outcome;
     if (!result.Error.empty())
         app_.S.Ui().Error(result.Error);
-    // The new set is opened as any other, with its series selection.
-    if (result.Outcome.Saved)
-        OpenFile(QString::fromStdString(result.Outcome.SavedBase + ".VX8"));
-    else
+    else if (o.Error || o.DateError)
+        app_.S.Ui().Warning(ImportRefusal(file, result));
+    if (o.Saved) {
+        if (result.EndMissing)
+            app_.S.Ui().Warning(file + ": " + MissingEndMessage(result.LastMeasNo));
+        // The new set is opened as any other, with its series selection.
+        OpenFile(QString::fromStdString(o.SavedBase + ".VX8"));
+    } else {
         CloseFile(app_.S);
+        if (!previous.empty() && LoadFileSet(previous)) {
+            app_.S.Sel = selection;
+            app_.S.Store.CurrentSeries = series;
+            ComputeSelectionStats(app_.S);
+        }
+    }
     LoadOptionalHeadings(app_.Catalogue, app_.S, app_.S.Store.FileBase);
     RefreshViews();
 }

@@ -1,11 +1,13 @@
 // The main window's exports for analysis tools and data centres: File >
 // Export > "NetCDF (CF)..." and "ODV spreadsheet...", every series of the
-// open file.
+// open file, after the open-data dialog (the clock's offset from UTC, which
+// is remembered, and a position for series without one).
 #include <QApplication>
 #include <QCursor>
 #include <chrono>
 
 #include "app/MainWindow.h"
+#include "app/dialogs/OpenDataExportDialog.h"
 #include "data/FileNames.h"
 #include "opendata/NetcdfExport.h"
 #include "opendata/OdvExport.h"
@@ -29,11 +31,30 @@ bool MayReplace(Session& s, const std::string& file) {
                            BoxKind::Warning, true);
 }
 
+// The open-data dialog, preset with the offset given last time; what OK
+// accepted (the offset is remembered), or nothing.
+std::optional<ProfileChoices> AskChoices(QWidget* parent, AppContext& app) {
+    OpenDataForm form;
+    if (const std::optional<int> offset = ParseUtcOffset(app.Values.OpenDataUtcOffset))
+        form.UtcOffset = UtcOffsetField(*offset);
+    OpenDataExportDialog dlg(form, SeriesFactsOf(app.S), app.S.Ui(), parent);
+    if (dlg.exec() != QDialog::Accepted || !dlg.Choices())
+        return std::nullopt;
+    const std::optional<int> offset = dlg.Choices()->UtcOffsetMinutes;
+    app.Values.OpenDataUtcOffset = offset ? UtcOffsetField(*offset) : std::string();
+    app.Settings->WriteString("Settings", "OpenDataUtcOffset", app.Values.OpenDataUtcOffset);
+    app.Settings->Flush();
+    return dlg.Choices();
+}
+
 }  // namespace
 
 void MainWindow::CmdExportNetcdf() {
     Session& s = app_.S;
     if (!RequireFile())
+        return;
+    const std::optional<ProfileChoices> choices = AskChoices(this, app_);
+    if (!choices)
         return;
     const std::optional<std::string> chosen = s.Ui().AskSaveFileName(
         "Export to NetCDF (CF)", "NetCDF Files (*.nc)|*.nc", s.Store.FileBase + ".nc");
@@ -43,6 +64,7 @@ void MainWindow::CmdExportNetcdf() {
     if (!MayReplace(s, file))
         return;
     NetcdfOptions o;
+    static_cast<ProfileChoices&>(o) = *choices;
     o.CreatedUnix = static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(
                                             std::chrono::system_clock::now().time_since_epoch())
                                             .count());
@@ -58,15 +80,22 @@ void MainWindow::CmdExportOdv() {
     Session& s = app_.S;
     if (!RequireFile())
         return;
-    const std::optional<std::string> chosen = s.Ui().AskSaveFileName(
-        "Export to ODV spreadsheet", "ODV Spreadsheets (*.txt)|*.txt", s.Store.FileBase + ".txt");
+    const std::optional<ProfileChoices> choices = AskChoices(this, app_);
+    if (!choices)
+        return;
+    // Not NAME.txt: that is the name the list export proposes.
+    const std::optional<std::string> chosen =
+        s.Ui().AskSaveFileName("Export to ODV spreadsheet", "ODV Spreadsheets (*.txt)|*.txt",
+                               s.Store.FileBase + "_odv.txt");
     if (!chosen || chosen->empty())
         return;
     const std::string file = WithExtension(*chosen, ".txt");
     if (!MayReplace(s, file))
         return;
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const FileResult r = WriteOdv(s, app_.Catalogue, file, {});
+    OdvOptions o;
+    static_cast<ProfileChoices&>(o) = *choices;
+    const FileResult r = WriteOdv(s, app_.Catalogue, file, o);
     QApplication::restoreOverrideCursor();
     if (!r)
         s.Ui().Error(r.error);

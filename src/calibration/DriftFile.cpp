@@ -33,6 +33,36 @@ double FieldValue(std::string_view text) {
 
 }  // namespace
 
+std::string DriftLayoutError(std::string_view text) {
+    std::vector<std::string_view> lines = SplitLines(text);
+    while (!lines.empty() && Trim(lines.back()).empty())
+        lines.pop_back();
+    constexpr std::size_t kLines = 2 + kDriftRows;
+    if (lines.size() > kLines)
+        return "line " + std::to_string(kLines + 1) + " is one too many: a drift file has " +
+               std::to_string(kLines) + " lines";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = "line " + std::to_string(i + 1);
+        const char* what = i == 0   ? " is not the level temperatures of a drift file "
+                                      "(\";\" and up to nine numbers)"
+                           : i == 1 ? " is not the PT values of a drift file (\";\" and up to "
+                                      "nine numbers)"
+                                    : " is not a row of readings of a drift file (the row "
+                                      "value, \";\" and up to nine numbers)";
+        const std::vector<std::string_view> fields = Fields(lines[i]);
+        if (fields.size() < 2 || fields.size() > 1 + kDriftLevels ||
+            (i < 2 && !Trim(fields[0]).empty()))
+            return line + what;
+        for (const std::string_view f : fields)
+            if (!Trim(f).empty() && !ParseNumber(f))
+                return line + what;
+    }
+    if (lines.size() < kLines)
+        return "the text ends after line " + std::to_string(lines.size()) + ": a drift file has " +
+               std::to_string(kLines) + " lines";
+    return {};
+}
+
 std::string DriftFileText(const DriftTable& table) {
     std::string out;
     for (double t : table.LevelTemperatures)

@@ -14,6 +14,13 @@ namespace vx::cal {
 
 std::string DriftFileText(const DriftTable& table);
 
+// Whether a text has the layout of a drift file: five lines (empty lines
+// after them aside); lines 1 and 2 an empty field and then up to nine
+// fields, lines 3-5 the row value and then up to nine fields; every field
+// empty or a number. Empty when it has; else what is wrong, naming the
+// line ("line 1 is not ...").
+std::string DriftLayoutError(std::string_view text);
+
 // The table with what the text holds read over `current`: each field
 // converts by the text-to-number rule ("." or ","; empty or invalid is 0);
 // fields and lines the text does not have keep their current values.

@@ -62,6 +62,10 @@ bool Args::File(const std::string& arg, std::string& file) {
     return true;
 }
 
+std::string DriftSource(const std::string& file) {
+    return file.empty() || file == "-" ? std::string("standard input") : file;
+}
+
 bool ReadInput(const std::string& file, std::FILE* in, std::FILE* err, const char* sub,
                std::string& text) {
     const bool fromStdin = file.empty() || file == "-";

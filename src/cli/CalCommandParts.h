@@ -46,6 +46,8 @@ class Args {
 bool ReadInput(const std::string& file, std::FILE* in, std::FILE* err, const char* sub,
                std::string& text);
 bool WriteFile(const std::string& path, const std::string& text, std::FILE* err, const char* sub);
+// What ReadInput read from, for messages: the file, or "standard input".
+std::string DriftSource(const std::string& file);
 // Appends to DIR/name, starting a new file with `header`.
 bool AppendDayLog(const std::string& folder, const std::string& name, const std::string& header,
                   const std::string& lines, std::FILE* err, const char* sub);

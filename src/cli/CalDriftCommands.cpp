@@ -38,7 +38,8 @@ const char* const kDriftHelp =
     "minus reading, against PT, at least 4 points) and distribution fit of the first\n"
     "(\"High reading\") and third (\"Low reading\") rows, A + B x + C x^2 as coefficient\n"
     "texts under the labels the instrument knows them by. The instrument number comes\n"
-    "from the file name.\n"
+    "from the file name. A text without the layout of a drift file (five lines of fields\n"
+    "separated by \";\", each empty or a number) is refused, naming the line at fault.\n"
     "  --save FILE  write the table read as a drift file\n";
 
 const char* const kRecalcHelp =
@@ -192,6 +193,10 @@ int RunDrift(const std::vector<std::string>& argv, std::FILE* in, std::FILE* out
     std::string text;
     if (!ReadInput(file, in, err, "drift", text))
         return 1;
+    if (const std::string bad = cal::DriftLayoutError(text); !bad.empty()) {
+        std::fprintf(err, "vx800 cal drift: %s: %s\n", DriftSource(file).c_str(), bad.c_str());
+        return 1;
+    }
     const cal::DriftTable table = cal::ReadDriftFile(text, cal::DriftTable{});
     if (const auto instrument = cal::InstrumentFromDriftFileName(file))
         std::fprintf(out, "Instrument: %d\n", *instrument);

@@ -58,6 +58,11 @@ int RunDriftWrite(const std::vector<std::string>& argv, std::FILE* in, std::FILE
     std::string text;
     if (!ReadInput(file, in, err, "drift-write", text))
         return 1;
+    if (const std::string bad = cal::DriftLayoutError(text); !bad.empty()) {
+        std::fprintf(err, "vx800 cal drift-write: %s: %s\n", DriftSource(file).c_str(),
+                     bad.c_str());
+        return 1;
+    }
     const cal::DriftTable table = cal::ReadDriftFile(text, cal::DriftTable{});
     const cal::DriftFits fits = cal::CalcDrift(table, group);
     const auto list = cal::DriftWriteList(group, firstRow ? fits.High : fits.Low);

@@ -21,9 +21,12 @@ constexpr const char* kHelp =
     "    (\"CH1 TYPE Ser.No. NUMBER\"), line 3 is the first date line, then data lines and\n"
     "    date lines; the interval is the smallest step between the date lines\n"
     "The lines are read exactly as a download reads them. A text with unreadable values or\n"
-    "gaps in the measurement numbers is not saved. An existing set BASE is replaced (its\n"
-    "files are kept under their backup names).\n"
-    "Exit status: 0 saved, 1 nothing could be imported or saved, 2 usage error.\n";
+    "gaps in the measurement numbers is not saved; the refusal names the measurements and\n"
+    "the lines at fault. A dump that stops before its end line (\"END OF DATA\") is saved\n"
+    "as far as it goes, and said so. An existing set BASE is replaced (its files are kept\n"
+    "under their backup names).\n"
+    "Exit status: 0 saved, 1 nothing could be imported or saved, 2 usage error, 3 the\n"
+    "capture ends without its end line (what came before it is saved).\n";
 
 }  // namespace
 
@@ -77,28 +80,18 @@ int RunImport(const std::vector<std::string>& args, bool verbose, std::FILE* out
     r.Save = true;
     r.TargetBase = base;
     const ImportResult result = ImportTextFile(download, file, r);
-    if (!result.Error.empty()) {
-        std::fprintf(err, "vx800 import: %s\n", result.Error.c_str());
+    const DownloadOutcome& o = result.Outcome;
+    if (!o.Saved) {
+        std::fprintf(err, "vx800 import: %s\n", ImportRefusal(file, result).c_str());
         return 1;
     }
-    const DownloadOutcome& o = result.Outcome;
-    if (o.Saved) {
-        std::fprintf(out, "%d measurements saved to %s.VX8\n", o.Records, o.SavedBase.c_str());
-        return 0;
+    std::fprintf(out, "%d measurements saved to %s.VX8\n", o.Records, o.SavedBase.c_str());
+    if (result.EndMissing) {
+        std::fprintf(err, "vx800 import: %s: %s\n", file.c_str(),
+                     MissingEndMessage(result.LastMeasNo).c_str());
+        return 3;
     }
-    if (o.Empty)
-        std::fprintf(err, "vx800 import: %s: the dump says \"NO DATA\"; nothing was saved\n",
-                     file.c_str());
-    else if (o.Error || o.DateError)
-        std::fprintf(err, "vx800 import: %s has unreadable values or gaps%s; nothing was saved\n",
-                     file.c_str(),
-                     o.ErrorCount > 0 ? (" (" + std::to_string(o.ErrorCount) + ")").c_str() : "");
-    else if (!o.SaveError.empty())
-        std::fprintf(err, "vx800 import: %s; nothing was saved\n", o.SaveError.c_str());
-    else
-        std::fprintf(err, "vx800 import: %s holds no measurements; nothing was saved\n",
-                     file.c_str());
-    return 1;
+    return 0;
 }
 
 }  // namespace vx::cli

@@ -13,7 +13,8 @@
 namespace vx::cli {
 
 const char* const kNetcdfHelp =
-    "usage: vx800 netcdf FILE --out OUT.nc [--series N]\n"
+    "usage: vx800 netcdf FILE --out OUT.nc [--series N] [--utc-offset HOURS]\n"
+    "                    [--position LAT,LON]\n"
     "Writes a measurement file set (FILE.VX8 or its base name) as a NetCDF-4 file after the\n"
     "CF conventions 1.8: every series a profile (featureType \"profile\", the contiguous\n"
     "ragged array: dimensions profile and obs, row_size), with time, lat and lon per\n"
@@ -23,27 +24,42 @@ const char* const kNetcdfHelp =
     "the settings, oxygen in the oxygen unit of the settings; a depth choice of pressure\n"
     "gives UNESCO depths. Global attributes after ACDD 1.3: instrument, serial number,\n"
     "source file, history, time and position coverage.\n"
-    "  --out OUT.nc  the file to write (replaced only when complete)\n"
-    "  --series N    series N only (default: every series)\n"
+    "A series whose time-zone marker is not 0 (GMT) kept the local time of the instrument\n"
+    "clock: without --utc-offset its times are written as that clock read them, the time\n"
+    "variables' comment says so and the time coverage has no \"Z\". Profiles without a\n"
+    "position are named in the global comment unless --position gives them one.\n"
+    "  --out OUT.nc          the file to write (replaced only when complete)\n"
+    "  --series N            series N only (default: every series)\n"
+    "  --utc-offset HOURS    the local clock's offset from UTC, e.g. +2, -3.5 or +05:30:\n"
+    "                        its times are written as UTC (clock time minus the offset)\n"
+    "  --position LAT,LON    decimal degrees (south and west negative) for every series\n"
+    "                        recorded without a position, e.g. 60.39,5.32\n"
     "Exit status: 0 written, 1 the set or OUT cannot be used, 2 usage error.\n";
 
 const char* const kOdvHelp =
-    "usage: vx800 odv FILE --out OUT.txt [--series N]\n"
+    "usage: vx800 odv FILE --out OUT.txt [--series N] [--utc-offset HOURS]\n"
+    "                 [--position LAT,LON]\n"
     "Writes a measurement file set (FILE.VX8 or its base name) as an ODV generic spreadsheet:\n"
     "tab-separated UTF-8 text with \"//\" comment lines, the column labels Cruise, Station,\n"
     "Type, yyyy-mm-ddThh:mm:ss, Longitude [degrees_east], Latitude [degrees_north],\n"
     "Bot. Depth [m] and then every channel with its unit, and one line per measurement.\n"
-    "Cruise is the file name, Station the series number, Type C; empty fields are values\n"
-    "not known.\n"
-    "  --out OUT.txt the file to write (replaced only when complete)\n"
-    "  --series N    series N only (default: every series)\n"
+    "Cruise is the file name, Station the series number, Type C, the time that of each\n"
+    "measurement; empty fields are values not known. Comment lines name the stations whose\n"
+    "times are the local time of the instrument clock (time-zone marker not 0) and those\n"
+    "without a position.\n"
+    "  --out OUT.txt         the file to write (replaced only when complete)\n"
+    "  --series N            series N only (default: every series)\n"
+    "  --utc-offset HOURS    the local clock's offset from UTC, e.g. +2, -3.5 or +05:30:\n"
+    "                        its times are written as UTC (clock time minus the offset)\n"
+    "  --position LAT,LON    decimal degrees (south and west negative) for every series\n"
+    "                        recorded without a position, e.g. 60.39,5.32\n"
     "Exit status: 0 written, 1 the set or OUT cannot be used, 2 usage error.\n";
 
 namespace {
 
 struct Args {
     std::string File, Out;
-    int Series = 0;
+    ProfileChoices Choices;
 };
 
 // 0 when the arguments are usable, else 2 after the complaint and the help.
@@ -54,13 +70,23 @@ int Parse(const char* command, const char* help, const std::vector<std::string>&
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& w = args[i];
-        if (w == "--out" || w == "--series") {
+        if (w == "--out" || w == "--series" || w == "--utc-offset" || w == "--position") {
             if (i + 1 >= args.size())
                 return bad(w + " needs a value");
             const std::string& v = args[++i];
             if (w == "--out") {
                 a.Out = v;
-            } else if (!ParseInteger(v, a.Series) || a.Series < 1) {
+            } else if (w == "--utc-offset") {
+                a.Choices.UtcOffsetMinutes = ParseUtcOffset(v);
+                if (!a.Choices.UtcOffsetMinutes)
+                    return bad("--utc-offset wants hours from -14 to +14 (+2, -3.5, +05:30), not " +
+                               v);
+            } else if (w == "--position") {
+                a.Choices.Position = ParsePositionPair(v);
+                if (!a.Choices.Position)
+                    return bad("--position wants LAT,LON in decimal degrees (60.39,5.32), not " +
+                               v);
+            } else if (!ParseInteger(v, a.Choices.Series) || a.Choices.Series < 1) {
                 return bad("--series wants a series number from 1, not " + v);
             }
         } else if (a.File.empty() && !w.empty() && w[0] != '-') {
@@ -94,7 +120,7 @@ int Export(const char* command, const char* help, const std::vector<std::string>
                      a.File.c_str());
         return 1;
     }
-    if (a.Series > s.Store.RefCount) {
+    if (a.Choices.Series > s.Store.RefCount) {
         std::fprintf(stderr, "vx800 %s: %s has %d series\n", command, a.File.c_str(),
                      s.Store.RefCount);
         return 1;
@@ -114,7 +140,7 @@ int RunNetcdf(const std::vector<std::string>& args, bool verbose) {
     return Export("netcdf", kNetcdfHelp, args, verbose,
                   [](Session& s, const ChannelCatalogue& cat, const Args& a) {
                       NetcdfOptions o;
-                      o.Series = a.Series;
+                      static_cast<ProfileChoices&>(o) = a.Choices;
                       o.CreatedUnix = static_cast<double>(
                           std::chrono::duration_cast<std::chrono::seconds>(
                               std::chrono::system_clock::now().time_since_epoch())
@@ -127,7 +153,7 @@ int RunOdv(const std::vector<std::string>& args, bool verbose) {
     return Export("odv", kOdvHelp, args, verbose,
                   [](Session& s, const ChannelCatalogue& cat, const Args& a) {
                       OdvOptions o;
-                      o.Series = a.Series;
+                      static_cast<ProfileChoices&>(o) = a.Choices;
                       return WriteOdv(s, cat, a.Out, o);
                   });
 }

@@ -2,7 +2,6 @@
 
 #include "cli/ConsoleUi.h"
 #include "cli/ToolSeries.h"
-#include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "export/SurferExport.h"
 
@@ -14,7 +13,8 @@ constexpr const char* kHelp =
     "                    [--left X:DEPTH] [--right X:DEPTH]\n"
     "Writes iso-line data for SURFER: BASE.DAT (one row per measurement of each station's\n"
     "cast, deeper than the row before), BASE.BLN (two blanking polygons below the sea floor)\n"
-    "and BASE.DRF (a summary). Existing files are replaced.\n"
+    "and BASE.DRF (a summary). Existing files are replaced, the three together: when one\n"
+    "cannot be written, the old three stay as they were.\n"
     "  --station FILE:SERIES:X[:BOTTOM]\n"
     "                  a station, in section order: series SERIES of the file set FILE\n"
     "                  (FILE.VX8 or its base name), selected whole, placed at x position X;\n"
@@ -148,16 +148,9 @@ int RunSurfer(const std::vector<std::string>& args, bool verbose, std::FILE* out
         std::fprintf(err, "vx800 surfer: %s\n", texts.Error.c_str());
         return 1;
     }
-    for (const auto& [ext, text] : {std::pair<const char*, const std::string*>{".DAT", &texts.Dat},
-                                    {".DRF", &texts.Drf},
-                                    {".BLN", &texts.Bln}}) {
-        Replacement r(base + ext);
-        if (!r.Open() || !r.Write(text->data(), text->size()) || !r.Close() || !r.CommitOver()) {
-            std::fprintf(
-                err, "vx800 surfer: %s\n",
-                r.Error().empty() ? (base + ext + ": write failed").c_str() : r.Error().c_str());
-            return 1;
-        }
+    if (std::string error; !WriteSurferTexts(texts, base, error)) {
+        std::fprintf(err, "vx800 surfer: %s\n", error.c_str());
+        return 1;
     }
     return 0;
 }

@@ -352,6 +352,7 @@ AppSettings ReadAppSettings(const SettingsStore& r) {
         s.GpsStringHeader = header;
     s.SonarBlockFormat = r.ReadInteger(kSettings, "SonarBlockFormat", 0);
     s.SonarLineFormat = r.ReadInteger(kSettings, "SonarLineFormat", 0);
+    s.OpenDataUtcOffset = r.ReadString(kSettings, "OpenDataUtcOffset", "");
     return s;
 }
 
@@ -428,6 +429,7 @@ void WriteAllSettings(const AppSettings& s, SettingsStore& store) {
     store.WriteBool(kSettings, "VxHeading", s.VxHeading);
     store.WriteInteger(kSettings, "SonarBlockFormat", s.SonarBlockFormat);
     store.WriteInteger(kSettings, "SonarLineFormat", s.SonarLineFormat);
+    store.WriteString(kSettings, "OpenDataUtcOffset", s.OpenDataUtcOffset);
 
     StoreStandardDepths(s.StdDepths, store);
     StoreDepthSections(s.Sections, store);

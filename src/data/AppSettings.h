@@ -171,6 +171,9 @@ struct AppSettings {
     std::string GpsStringHeader = std::string(kGpsSentenceHeaders[0]);
     std::int32_t SonarBlockFormat = 0;
     std::int32_t SonarLineFormat = 0;
+    // The open-data exports: the offset from UTC last given for instrument
+    // clocks that kept local time ("+02:00"; empty: not known).
+    std::string OpenDataUtcOffset;
 
     bool operator==(const AppSettings&) const = default;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "FileNames.h"
 #include "FileSystem.h"
@@ -18,6 +19,16 @@ constexpr const char* kForward = "forward";
 constexpr const char* kUndo = "undo";
 
 CommitStepHook stepHook = nullptr;
+
+// The name an old file has while a commit runs when no backup of it is
+// kept; it goes when the commit is done.
+constexpr std::string_view kTransientSuffix = ".old~";
+
+bool Transient(const std::string& name) {
+    return name.size() > kTransientSuffix.size() &&
+           name.compare(name.size() - kTransientSuffix.size(), kTransientSuffix.size(),
+                        kTransientSuffix) == 0;
+}
 
 std::string FolderPrefix(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -168,6 +179,10 @@ bool Finish(const std::string& journalPath, const Journal& j, std::string& error
     const bool done = j.mode == kForward ? RunForward(folder, j, error) : RunUndo(folder, j, error);
     if (!done)
         return false;
+    if (j.mode == kForward)
+        for (const JournalEntry& e : j.entries)
+            if (Transient(e.backupName))
+                RemoveFile(folder + e.backupName);
     // Not synced: a record that comes back after a power cut finds its
     // work done and is only removed again.
     if (!RemoveFile(journalPath)) {
@@ -228,8 +243,12 @@ bool SetCommit::Commit(std::string& error) {
     std::vector<JournalEntry> names;
     for (const auto& e : entries_) {
         const std::string& finalPath = e->file.FinalPath();
-        if (e->keepBackup && FileExists(finalPath))
+        if (e->keepBackup && FileExists(finalPath)) {
             e->backup = BackupName(finalPath);
+        } else if (!e->remove && FileExists(finalPath)) {
+            e->backup = finalPath + std::string(kTransientSuffix);
+            RemoveFile(e->backup);  // left by a commit cut off before it ended
+        }
         names.push_back({FileNameOnly(finalPath),
                          e->remove ? std::string() : FileNameOnly(e->file.TempPath()),
                          e->backup.empty() ? std::string() : FileNameOnly(e->backup)});

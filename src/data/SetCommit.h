@@ -26,7 +26,9 @@ class SetCommit {
 
     // A file of the set; its new content goes through the returned object,
     // which stays valid until the commit ends. With `keepBackup` an old file
-    // at that name is kept under its backup name.
+    // at that name is kept under its backup name; without it, the old file
+    // has a name of its own only while the commit runs (so that a failure
+    // can still put it back).
     Replacement& Add(std::string finalPath, bool keepBackup = true);
     // A file of the set that the commit removes (kept under its backup
     // name), so that an old companion is never paired with the new files.

@@ -8,6 +8,7 @@
 
 #include "data/FileIo.h"
 #include "data/FileNames.h"
+#include "data/SetCommit.h"
 #include "data/Windows1252.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
@@ -268,16 +269,29 @@ bool WriteSurferFiles(Session& s, const std::vector<SurferStation>& stations,
         s.Ui().Error(texts.Error);
         return false;
     }
+    std::string error;
+    if (!WriteSurferTexts(texts, name, error)) {
+        s.Ui().Error(error);
+        return false;
+    }
+    return true;
+}
+
+bool WriteSurferTexts(const SurferTexts& texts, const std::string& name, std::string& error) {
+    const std::string journal = JournalPathOf(name + ".DAT");
+    if (!FinishInterruptedCommit(journal, error))
+        return false;
+    SetCommit commit(journal);
     for (const auto& [ext, text] : {std::pair<const char*, const std::string*>{".DAT", &texts.Dat},
                                     {".DRF", &texts.Drf},
                                     {".BLN", &texts.Bln}}) {
-        Replacement r(name + ext);
-        if (!r.Open() || !r.Write(text->data(), text->size()) || !r.Close() || !r.CommitOver()) {
-            s.Ui().Error(r.Error().empty() ? name + ext + ": write failed" : r.Error());
+        Replacement& r = commit.Add(name + ext, false);
+        if (!r.Open() || !r.Write(text->data(), text->size()) || !r.Close()) {
+            error = r.Error().empty() ? name + ext + ": write failed" : r.Error();
             return false;
         }
     }
-    return true;
+    return commit.Commit(error);
 }
 
 }  // namespace vx

@@ -60,4 +60,9 @@ SurferTexts MakeSurferTexts(const Session& like, const std::vector<SurferStation
 bool WriteSurferFiles(Session& s, const std::vector<SurferStation>& stations,
                       const SurferBorders& borders, const std::string& name);
 
+// Puts the three files in place together, as the files of a measurement set
+// are: when any of them cannot be written, the old three stay as they were.
+// False with `error` naming the file.
+bool WriteSurferTexts(const SurferTexts& texts, const std::string& name, std::string& error);
+
 }  // namespace vx

@@ -62,12 +62,102 @@ class LineReader {
     std::istream& in_;
 };
 
-void Feed(Download& d, const std::string& line) {
-    d.Chars(line);
-    d.Chars("\r");
+// Gives the receiver one line at a time and notes the lines at which it
+// found a fault.
+class Feeder {
+  public:
+    Feeder(Download& d, std::vector<ImportFault>& faults) : d_(d), faults_(faults) {}
+    void operator()(int lineNo, const std::string& line) {
+        const int errors = d_.ErrorCount();
+        const bool dateError = d_.DateErrorSeen();
+        d_.Chars(line);
+        d_.Chars("\r");
+        if (d_.DateErrorSeen() && !dateError) {
+            faults_.push_back({lineNo, lineNo, std::nullopt, std::nullopt, true});
+        } else if (d_.ErrorCount() > errors) {
+            const std::optional<int32_t> number = NumberOf(line);
+            // After a gap every line is out of step until the numbers run
+            // on: one run of faults.
+            if (!faults_.empty() && !faults_.back().DateLine &&
+                faults_.back().LastLine + 1 == lineNo) {
+                faults_.back().LastLine = lineNo;
+                faults_.back().LastMeasNo = number;
+            } else {
+                faults_.push_back({lineNo, lineNo, number, number, false});
+            }
+        }
+    }
+
+  private:
+    std::optional<int32_t> NumberOf(const std::string& line) {
+        dump::ParseDataLine(line, fields_);
+        for (std::size_t k = 0; k < fields_.Count; ++k) {
+            const dump::DataField& f = fields_.Fields[k];
+            if (f.Code[0] == 'N' && f.Code[1] == 0 && !f.Bad && std::fabs(f.Value) < 2e9)
+                return static_cast<int32_t>(std::lround(f.Value));
+        }
+        return std::nullopt;
+    }
+
+    Download& d_;
+    std::vector<ImportFault>& faults_;
+    dump::DataLine fields_;
+};
+
+// "measurement 2 (line 4), a date line (line 7), ..."; the first ten.
+std::string FaultList(const std::vector<ImportFault>& faults) {
+    constexpr std::size_t kShown = 10;
+    std::string out;
+    const auto lines = [](const ImportFault& f) {
+        return f.LastLine > f.Line
+                   ? "lines " + std::to_string(f.Line) + " to " + std::to_string(f.LastLine)
+                   : "line " + std::to_string(f.Line);
+    };
+    for (std::size_t i = 0; i < faults.size() && i < kShown; ++i) {
+        const ImportFault& f = faults[i];
+        out += i ? ", " : "";
+        if (f.DateLine)
+            out += "a date line that does not read (" + lines(f) + ")";
+        else if (f.MeasNo && f.LastMeasNo && *f.LastMeasNo != *f.MeasNo)
+            out += "measurements " + std::to_string(*f.MeasNo) + " to " +
+                   std::to_string(*f.LastMeasNo) + " (" + lines(f) + ")";
+        else if (f.MeasNo)
+            out += "measurement " + std::to_string(*f.MeasNo) + " (" + lines(f) + ")";
+        else
+            out += lines(f);
+    }
+    if (faults.size() > kShown)
+        out += " and " + std::to_string(faults.size() - kShown) + " more";
+    return out;
 }
 
 }  // namespace
+
+std::string MissingEndMessage(int32_t lastMeasNo) {
+    return "capture ends without its end line after measurement " + std::to_string(lastMeasNo) +
+           "; partial set saved";
+}
+
+std::string ImportRefusal(const std::string& file, const ImportResult& r) {
+    const DownloadOutcome& o = r.Outcome;
+    if (!r.Error.empty())
+        return r.Error;
+    if (o.Saved)
+        return {};
+    if (o.Empty)
+        return file + ": the dump says \"NO DATA\"; nothing was saved";
+    if (o.Error || o.DateError) {
+        std::string where;
+        if (!r.Faults.empty())
+            where = ": " + FaultList(r.Faults);
+        else if (o.ErrorCount > 0)
+            where = " (" + std::to_string(o.ErrorCount) + ")";
+        return file + " has unreadable values or gaps" + where + "; nothing was saved";
+    }
+    if (!o.SaveError.empty())
+        return o.SaveError + "; nothing was saved";
+    return file + " holds no measurements; nothing was saved";
+}
 
 ImportKind KindOfText(std::string_view firstLine) {
     if (IsBurstFileStart(firstLine))
@@ -194,6 +284,8 @@ ImportResult ImportText(Download& download, std::istream& in, const std::string&
     }
 
     download.Start(request);
+    Feeder feed(download, out.Faults);
+    int lineNo = 1;
     if (out.Kind == ImportKind::StationFile) {
         std::vector<std::string> head{first};
         for (std::string line; head.size() < 12 && reader.Next(line);)
@@ -206,23 +298,29 @@ ImportResult ImportText(Download& download, std::istream& in, const std::string&
         std::string line;
         for (int skip = 0; skip < 3 && reader.Next(line); ++skip) {
         }
+        lineNo = 3;
         int number = 0;
         while (!download.Ended() && reader.Next(line)) {
+            ++lineNo;
             if (StartsUpper(line, "DATE"))
-                Feed(download, line);
+                feed(lineNo, line);
             else if (!Trim(line).empty())
-                Feed(download, StationDataLine(line, ++number));
+                feed(lineNo, StationDataLine(line, ++number));
         }
     } else {
-        Feed(download, first);
+        feed(lineNo, first);
         for (std::string line; !download.Ended() && reader.Next(line);)
-            Feed(download, line);
+            feed(++lineNo, line);
         download.Chars("\r");
     }
-    // What the text left unfinished ends as a stopped download does.
-    if (!download.Ended())
+    // What the text left unfinished ends as a stopped download does. A dump
+    // ends with its end line: without it the capture was cut short.
+    const bool unfinished = !download.Ended();
+    if (unfinished)
         download.Stop();
     out.Outcome = download.Outcome();
+    out.LastMeasNo = download.LastNumber();
+    out.EndMissing = unfinished && out.Kind == ImportKind::InstrumentDump && out.Outcome.Saved;
     download.Close();
     return out;
 }

@@ -53,11 +53,34 @@ int StationInterval(double minDays);
 // that blank on.
 std::string StationDataLine(const std::string& line, int number);
 
+// Lines of the text at which the receiver found a bad value, a gap in the
+// measurement numbers or a date line it could not read; faults on lines
+// one after another make one run.
+struct ImportFault {
+    int Line = 0, LastLine = 0;     // from 1
+    std::optional<int32_t> MeasNo;  // the measurement number the first line gives
+    std::optional<int32_t> LastMeasNo;
+    bool DateLine = false;
+};
+
 struct ImportResult {
     ImportKind Kind = ImportKind::InstrumentDump;
     DownloadOutcome Outcome;
     std::string Error;  // the file could not be read (nothing was imported)
+    std::vector<ImportFault> Faults;
+    // A dump that stops without its end line ("END OF DATA"): what came was
+    // saved, up to measurement LastMeasNo.
+    bool EndMissing = false;
+    int32_t LastMeasNo = 0;
 };
+
+// "capture ends without its end line after measurement N; partial set saved"
+std::string MissingEndMessage(int32_t lastMeasNo);
+// Why nothing was saved, naming `file` and, where the receiver found
+// faults, their measurement numbers and lines: "in.txt has unreadable
+// values or gaps: measurement 2 (line 4), measurement 9 (line 11); nothing
+// was saved". Empty when the set was saved.
+std::string ImportRefusal(const std::string& file, const ImportResult& result);
 
 // Imports `file`. `request` says how the receiver saves (silent with a
 // target base, or asking with a proposed name); it is fed, whatever it says.

@@ -171,6 +171,11 @@ class Download final : public CharacterSink {
     long InstrumentNo() const { return instrumentNo_; }
     const std::vector<std::string>& ErrorList() const { return errorList_; }
     int RecordCount() const { return recordIndex_ + 1; }
+    // Bad values, gaps and overflows so far, and whether a date line failed.
+    int ErrorCount() const { return errorCount_; }
+    bool DateErrorSeen() const { return dateError_; }
+    // The measurement number of the last data line read.
+    int32_t LastNumber() const { return lastNo_; }
 
   private:
     void Reset();
@@ -307,7 +312,7 @@ std::string DownloadBaseName(const std::string& chosen);
 
 // A silent readout for the call routines: a Download in silent mode into
 // `fileName` (empty: into memory only), as InstrumentDialogue's hook.
-DownloadResult RunSilentDownload(Session& session, InstrumentDialogue& dialogue, InstrumentPort& comm,
-                                 Waiter& waiter, const std::string& fileName);
+DownloadResult RunSilentDownload(Session& session, InstrumentDialogue& dialogue,
+                                 InstrumentPort& comm, Waiter& waiter, const std::string& fileName);
 
 }  // namespace vx

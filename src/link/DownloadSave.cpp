@@ -121,7 +121,9 @@ bool Download::SaveAtEnd() {
         if (silent || !s_.Ui().AskYesNo(dlmsg::kAskMask, BoxKind::Error)) {
             finished_ = true;
             saveError_ = "the readout had errors";
-            if (!silent)
+            // A text fed from a file has no connections to check: its
+            // reader says what was wrong where.
+            if (!silent && !request_.Fed)
                 s_.Ui().Warning(dlmsg::kCheckConnections);
             return false;
         }
@@ -196,8 +198,9 @@ bool Download::SaveAtEnd() {
     return true;
 }
 
-DownloadResult RunSilentDownload(Session& session, InstrumentDialogue& dialogue, InstrumentPort& comm,
-                                 Waiter& waiter, const std::string& fileName) {
+DownloadResult RunSilentDownload(Session& session, InstrumentDialogue& dialogue,
+                                 InstrumentPort& comm, Waiter& waiter,
+                                 const std::string& fileName) {
     DownloadUi none;
     Download d(session, dialogue, comm, waiter, none);
     DownloadRequest r;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -111,20 +112,94 @@ void DefineCoordinate(NcFile& nc, int var, const char* standard, const char* lon
     nc.FillDouble(var);
 }
 
-}  // namespace
-
-std::string IsoUtc(double unixSeconds) {
+std::string IsoText(double unixSeconds, const char* format) {
     const std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
     std::tm tm{};
     gmtime_r(&t, &tm);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::strftime(text, sizeof text, format, &tm);
     return text;
+}
+
+// "profile 2" or "profiles 1, 3".
+std::string Named(const std::string& list) {
+    return (list.find(',') == std::string::npos ? "profile " : "profiles ") + list;
+}
+
+// What the times of the file are: UTC, or the local time of the
+// instrument clock (any time-zone marker but 0), converted to UTC when the
+// user gave the offset.
+std::string TimeComment(const Profiles& p) {
+    const std::string local = ProfileList(p, p.ClockLocal);
+    if (local.empty())
+        return "UTC: the instrument clock kept GMT.";
+    std::string out;
+    if (p.UtcOffsetMinutes)
+        out = "UTC. The instrument clock kept local time in " + Named(local) +
+              "; its readings are converted to UTC with the offset " +
+              UtcOffsetText(*p.UtcOffsetMinutes) + " given at export.";
+    else
+        out = "Local time of the instrument clock in " + Named(local) +
+              ", whose offset from UTC is not known: these values count from 1970-01-01 "
+              "00:00:00 of that clock, not of UTC.";
+    if (const std::string gmt = ProfileList(p, p.ClockLocal, false); !gmt.empty())
+        out += " In " + Named(gmt) + " the clock kept GMT: UTC.";
+    return out;
+}
+
+std::string GlobalComment(const Profiles& p) {
+    std::string out;
+    const auto add = [&out](const std::string& sentence) {
+        out += (out.empty() ? "" : " ") + sentence;
+    };
+    if (const std::string local = ProfileList(p, p.ClockLocal); !local.empty()) {
+        if (p.UtcOffsetMinutes)
+            add("The times of " + Named(local) +
+                " were kept in local time and are converted to UTC with the offset " +
+                UtcOffsetText(*p.UtcOffsetMinutes) + " given at export.");
+        else
+            add("The times of " + Named(local) +
+                " are the local time of the instrument clock, whose offset from UTC is not "
+                "known; time_coverage_start and time_coverage_end are local time too.");
+    }
+    std::vector<char> unknown(p.Series.size());
+    for (std::size_t k = 0; k < unknown.size(); ++k)
+        unknown[k] = std::isnan(p.Latitude[k]);
+    if (const std::string none = ProfileList(p, unknown); !none.empty())
+        add("No known position for " + Named(none) + ".");
+    if (const std::string given = ProfileList(p, p.PositionGiven); !given.empty())
+        add("The position of " + Named(given) +
+            " was given by the user at export; it was not recorded with the measurements.");
+    return out;
+}
+
+std::string HistoryOptions(const NetcdfOptions& o) {
+    std::string out;
+    if (o.Series >= 1)
+        out += " --series " + std::to_string(o.Series);
+    if (o.UtcOffsetMinutes)
+        out += " --utc-offset " + UtcOffsetField(*o.UtcOffsetMinutes);
+    if (o.Position) {
+        char text[64];
+        std::snprintf(text, sizeof text, " --position %.6g,%.6g", o.Position->Lat, o.Position->Lon);
+        out += text;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string IsoUtc(double unixSeconds) {
+    return IsoText(unixSeconds, "%Y-%m-%dT%H:%M:%SZ");
+}
+
+std::string IsoLocal(double unixSeconds) {
+    return IsoText(unixSeconds, "%Y-%m-%dT%H:%M:%S");
 }
 
 FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::string& file,
                        const NetcdfOptions& o) {
-    const Profiles p = CollectProfiles(s, cat, o.Series);
+    const Profiles p = CollectProfiles(s, cat, o);
     if (p.Series.empty())
         return FileResult::Fail(o.Series >= 1 ? "Series " + std::to_string(o.Series) +
                                                     " holds no measurements."
@@ -142,12 +217,18 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
         DefineCoordinate(nc, timeVar, "time", "time of the first measurement of the series",
                          kTimeUnits, "T");
         nc.Text(timeVar, "calendar", "standard");
+        const std::string timeComment = TimeComment(p);
+        nc.Text(timeVar, "comment", timeComment);
         const int latVar = nc.Var("lat", NC_DOUBLE, profileDim);
         DefineCoordinate(nc, latVar, "latitude", "latitude at the start of the series",
                          "degrees_north", "Y");
         const int lonVar = nc.Var("lon", NC_DOUBLE, profileDim);
         DefineCoordinate(nc, lonVar, "longitude", "longitude at the start of the series",
                          "degrees_east", "X");
+        if (const std::string given = ProfileList(p, p.PositionGiven); !given.empty())
+            for (const int v : {latVar, lonVar})
+                nc.Text(v, "comment",
+                        "The position of " + Named(given) + " was given by the user at export.");
         const int rowVar = nc.Var("row_size", NC_INT, profileDim);
         nc.Text(rowVar, "long_name", "number of measurements in the profile");
         nc.Text(rowVar, "sample_dimension", "obs");
@@ -158,6 +239,7 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
         nc.Text(obsTimeVar, "long_name", "time of the measurement");
         nc.Text(obsTimeVar, "units", kTimeUnits);
         nc.Text(obsTimeVar, "calendar", "standard");
+        nc.Text(obsTimeVar, "comment", timeComment);
         nc.FillDouble(obsTimeVar);
 
         std::vector<int> columnVars;
@@ -195,14 +277,13 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
         nc.Int(NC_GLOBAL, "instrument_serial_number", st.Header.InstrumentNo);
         nc.Text(NC_GLOBAL, "source", source);
         nc.Text(NC_GLOBAL, "date_created", created);
-        nc.Text(NC_GLOBAL, "history", created + " " + o.Program + " netcdf " + source);
-        if (p.LocalTime)
-            nc.Text(NC_GLOBAL, "comment",
-                    "The instrument clock kept local time in some series; their times are "
-                    "that clock's readings.");
+        nc.Text(NC_GLOBAL, "history",
+                created + " " + o.Program + " netcdf " + source + HistoryOptions(o));
+        nc.Text(NC_GLOBAL, "comment", GlobalComment(p));
         if (const double t0 = MinOf(p.MeasurementTime, false); std::isfinite(t0)) {
-            nc.Text(NC_GLOBAL, "time_coverage_start", IsoUtc(t0));
-            nc.Text(NC_GLOBAL, "time_coverage_end", IsoUtc(MinOf(p.MeasurementTime, true)));
+            const auto iso = p.AnyLocalTimes() ? IsoLocal : IsoUtc;
+            nc.Text(NC_GLOBAL, "time_coverage_start", iso(t0));
+            nc.Text(NC_GLOBAL, "time_coverage_end", iso(MinOf(p.MeasurementTime, true)));
         }
         if (const double lat0 = MinOf(p.Latitude, false); std::isfinite(lat0)) {
             nc.Double(NC_GLOBAL, "geospatial_lat_min", lat0);

@@ -8,11 +8,11 @@
 #include "data/ChannelCatalogue.h"
 #include "data/FileSet.h"
 #include "data/Session.h"
+#include "opendata/ExportChoices.h"
 
 namespace vx {
 
-struct NetcdfOptions {
-    int Series = 0;          // 0: every series
+struct NetcdfOptions : ProfileChoices {
     double CreatedUnix = 0;  // when the file is written (seconds since 1970), for its history
     std::string Program = "vx800";  // what wrote it, for the history line
 };
@@ -23,5 +23,8 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
 
 // "2026-12-13T10:24:13Z"
 std::string IsoUtc(double unixSeconds);
+// "2026-12-13T10:24:13": a time of day without a zone, which ISO 8601 reads
+// as local time.
+std::string IsoLocal(double unixSeconds);
 
 }  // namespace vx

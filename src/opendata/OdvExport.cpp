@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "data/FileIo.h"
 #include "data/FileNames.h"
@@ -35,7 +36,7 @@ std::string OdvTime(double unixSeconds) {
 }  // namespace
 
 std::string OdvText(Session& s, const ChannelCatalogue& cat, const OdvOptions& o) {
-    const Profiles p = CollectProfiles(s, cat, o.Series);
+    const Profiles p = CollectProfiles(s, cat, o);
     const std::string cruise = FileNameOnly(s.Store.FileBase);
     std::string out;
     out.reserve(p.MeasurementNo.size() * (64 + 10 * p.Columns.size()));
@@ -45,6 +46,24 @@ std::string OdvText(Session& s, const ChannelCatalogue& cat, const OdvOptions& o
     out += "//<DataType>Profiles</DataType>\n";
     out += "//Written by vx800 from " + FileNameOnly(SetFilePath(s.Store.FileBase, ".VX8")) +
            "; one station per measurement series\n";
+    // What the times and positions are, where the file alone does not say.
+    if (const std::string local = ProfileList(p, p.ClockLocal); !local.empty()) {
+        if (p.UtcOffsetMinutes)
+            out += "//Times of stations " + local +
+                   " were kept in local time and are converted to UTC with the offset " +
+                   UtcOffsetText(*p.UtcOffsetMinutes) + " given at export\n";
+        else
+            out += "//Times of stations " + local +
+                   " are the local time of the instrument clock, whose offset from UTC is not "
+                   "known\n";
+    }
+    std::vector<char> unknown(p.Series.size());
+    for (std::size_t k = 0; k < unknown.size(); ++k)
+        unknown[k] = std::isnan(p.Latitude[k]);
+    if (const std::string none = ProfileList(p, unknown); !none.empty())
+        out += "//No known position for stations " + none + "\n";
+    if (const std::string given = ProfileList(p, p.PositionGiven); !given.empty())
+        out += "//Position of stations " + given + " given by the user at export\n";
     out +=
         "Cruise\tStation\tType\tyyyy-mm-ddThh:mm:ss\tLongitude [degrees_east]\t"
         "Latitude [degrees_north]\tBot. Depth [m]";
@@ -53,14 +72,17 @@ std::string OdvText(Session& s, const ChannelCatalogue& cat, const OdvOptions& o
     out += "\n";
     std::size_t row = 0;
     for (std::size_t k = 0; k < p.Series.size(); ++k) {
-        std::string meta =
-            cruise + "\t" + std::to_string(p.Series[k]) + "\tC\t" + OdvTime(p.Time[k]) + "\t";
-        Fixed(meta, p.Longitude[k], 5);
-        meta += "\t";
-        Fixed(meta, p.Latitude[k], 5);
-        meta += "\t";  // the bottom depth is not known to the instrument
+        const std::string station = cruise + "\t" + std::to_string(p.Series[k]) + "\tC\t";
+        std::string place;
+        Fixed(place, p.Longitude[k], 5);
+        place += "\t";
+        Fixed(place, p.Latitude[k], 5);
+        place += "\t";  // the bottom depth is not known to the instrument
         for (int i = 0; i < p.Count[k]; ++i, ++row) {
-            out += meta;
+            out += station;
+            out += OdvTime(p.MeasurementTime[row]);
+            out += '\t';
+            out += place;
             for (const ProfileColumn& c : p.Columns) {
                 out += '\t';
                 Fixed(out, c.Values[row], c.Decimals);

@@ -2,7 +2,7 @@
 // "//" comment lines, a line of column labels, then one line per
 // measurement; the metavariables Cruise, Station, Type, time, longitude,
 // latitude and bottom depth on every line of a station (one station per
-// series).
+// series), the time being that measurement's own.
 #pragma once
 
 #include <string>
@@ -10,12 +10,11 @@
 #include "data/ChannelCatalogue.h"
 #include "data/FileSet.h"
 #include "data/Session.h"
+#include "opendata/ExportChoices.h"
 
 namespace vx {
 
-struct OdvOptions {
-    int Series = 0;  // 0: every series
-};
+struct OdvOptions : ProfileChoices {};
 
 std::string OdvText(Session& s, const ChannelCatalogue& cat, const OdvOptions& o);
 // Writes `file` (replaced only when complete); the error names the file.

@@ -1,7 +1,10 @@
 #include "opendata/ProfileColumns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
@@ -16,10 +19,6 @@ constexpr double kUnixEpochDays = 25569.0;
 // Stored values below -900 stand for "not measured".
 double Known(double v) {
     return std::isfinite(v) && v > -900.0 ? v : kNaN;
-}
-
-double KnownPosition(double v) {
-    return std::isfinite(v) && v >= -180.0 && v <= 360.0 ? v : kNaN;
 }
 
 struct OxygenNames {
@@ -42,6 +41,45 @@ OxygenNames OxygenNamesOf(OxygenUnit unit) {
         default:
             return {"mass_concentration_of_oxygen_in_sea_water", "mg l-1", "mg/l"};
     }
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((a[i] | 0x20) != (b[i] | 0x20))
+            return false;
+    return true;
+}
+
+struct OptionalNames {
+    std::string StandardName, Units, LongName;
+};
+
+// An optional channel as CF names it. Turbidity in FTU or NTU has no unit
+// UDUNITS knows: it is the dimensionless sea_water_turbidity, and the long
+// name keeps the unit the instrument reports. Units written as the
+// instruments write them become their UDUNITS spelling; any other text the
+// user typed stays as typed.
+OptionalNames OptionalNamesOf(const ChannelInfo& c, bool oxygen) {
+    if (oxygen)
+        return {"fractional_saturation_of_oxygen_in_sea_water", "percent", c.Heading};
+    const std::string& unit = c.Unit;
+    if (SameLetters(unit, "FTU") || SameLetters(unit, "NTU")) {
+        const bool named = c.Heading.find(unit) != std::string::npos;
+        return {"sea_water_turbidity", "1", named ? c.Heading : c.Heading + " (" + unit + ")"};
+    }
+    struct Spelling {
+        std::string_view shown, udunits;
+    };
+    static constexpr Spelling kSpellings[] = {
+        {"µg/l", "ug l-1"}, {"ug/l", "ug l-1"},     {"mg/l", "mg l-1"},
+        {"ml/l", "ml l-1"}, {"µmol/l", "umol l-1"}, {"%", "percent"},
+    };
+    for (const Spelling& sp : kSpellings)
+        if (unit == sp.shown)
+            return {"", std::string(sp.udunits), c.Heading};
+    return {"", unit, c.Heading};
 }
 
 // A heading as a variable name: letters and digits kept, the rest "_".
@@ -93,14 +131,32 @@ std::vector<Range> Ranges(const Session& s, int onlySeries) {
 
 }  // namespace
 
+bool Profiles::AnyLocalTimes() const {
+    if (UtcOffsetMinutes)
+        return false;
+    for (const char local : ClockLocal)
+        if (local)
+            return true;
+    return false;
+}
+
+std::string ProfileList(const Profiles& p, const std::vector<char>& which, bool wanted) {
+    std::string out;
+    for (std::size_t k = 0; k < p.Series.size() && k < which.size(); ++k)
+        if ((which[k] != 0) == wanted)
+            out += (out.empty() ? "" : ", ") + std::to_string(p.Series[k]);
+    return out;
+}
+
 double UnixSeconds(double dayCount) {
     return std::round((dayCount - kUnixEpochDays) * 86400.0 * 1000.0) / 1000.0;
 }
 
-Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, int onlySeries) {
+Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileChoices& choices) {
     MeasStore& st = s.Store;
     const DerivedFlags flags = st.Flags();
     Profiles p;
+    p.UtcOffsetMinutes = choices.UtcOffsetMinutes;
 
     // The columns, in the order of the list: pressure and depth first.
     enum class Kind {
@@ -160,20 +216,18 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, int onlySeries
         const bool opt1Ox = flags.Opt1IsOptOx || flags.Opt1IsRinko;
         const bool opt2Ox = flags.Opt2IsOptOx || flags.Opt2IsRinko;
         if (opt1) {
-            add(Kind::Opt1, VariableName(cat.Optional1.Heading, "optional_1"),
-                opt1Ox ? "fractional_saturation_of_oxygen_in_sea_water" : "", cat.Optional1.Heading,
-                opt1Ox ? "percent" : cat.Optional1.Unit, cat.Optional1.Unit,
-                cat.Optional1.Decimals);
+            const OptionalNames n = OptionalNamesOf(cat.Optional1, opt1Ox);
+            add(Kind::Opt1, VariableName(cat.Optional1.Heading, "optional_1"), n.StandardName,
+                n.LongName, n.Units, cat.Optional1.Unit, cat.Optional1.Decimals);
             if (opt1Ox)
                 add(Kind::Opt1Concentration, "oxygen_optional_1", ox.standardName,
                     cat.Opt1OxConcentration.Heading, ox.units, ox.odvUnit,
                     cat.Opt1OxConcentration.Decimals);
         }
         if (flags.HasOptional2) {
-            add(Kind::Opt2, VariableName(cat.Optional2.Heading, "optional_2"),
-                opt2Ox ? "fractional_saturation_of_oxygen_in_sea_water" : "", cat.Optional2.Heading,
-                opt2Ox ? "percent" : cat.Optional2.Unit, cat.Optional2.Unit,
-                cat.Optional2.Decimals);
+            const OptionalNames n = OptionalNamesOf(cat.Optional2, opt2Ox);
+            add(Kind::Opt2, VariableName(cat.Optional2.Heading, "optional_2"), n.StandardName,
+                n.LongName, n.Units, cat.Optional2.Unit, cat.Optional2.Decimals);
             if (opt2Ox)
                 add(Kind::Opt2Concentration, "oxygen_optional_2", ox.standardName,
                     cat.Opt2OxConcentration.Heading, ox.units, ox.odvUnit,
@@ -202,23 +256,45 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, int onlySeries
     const int userDepthType = s.Settings.DepthType;
     if (userDepthType <= 0)
         s.Settings.DepthType = 1;
+    // A position the user gives stands in for the missing start position
+    // while the depths are computed, which take the latitude.
+    std::vector<std::pair<int, RefLine>> recorded;
+    if (choices.Position && st.RefLinesLoaded)
+        for (int k = 1; k <= st.RefCount; ++k)
+            if (!KnownStartPosition(st.Ref(k))) {
+                recorded.emplace_back(k, st.Ref(k));
+                st.Ref(k).StartLat = choices.Position->Lat;
+                st.Ref(k).StartLon = choices.Position->Lon;
+            }
     RecomputeProfileDepths(s);
     const int userSeries = st.CurrentSeries;
 
-    for (const Range& r : Ranges(s, onlySeries)) {
+    for (const Range& r : Ranges(s, choices.Series)) {
         st.CurrentSeries = r.series;
         const RefLine* line = r.series >= 1 ? &st.Ref(r.series) : nullptr;
-        if (line && line->TimeZone != 0 && line->TimeZone != -999)
-            p.LocalTime = true;
+        // Marker 0 is GMT; any other value (-999 when nothing was said) is
+        // local time, as is a file without series lines.
+        const bool local = !line || line->TimeZone != 0;
+        const double shift =
+            local && choices.UtcOffsetMinutes ? *choices.UtcOffsetMinutes * 60.0 : 0;
+        p.ClockLocal.push_back(local);
         p.Series.push_back(r.series);
         p.Count.push_back(r.count);
-        p.Latitude.push_back(line ? KnownPosition(line->StartLat) : kNaN);
-        p.Longitude.push_back(line ? KnownPosition(line->StartLon) : kNaN);
+        const bool given =
+            choices.Position &&
+            (!line || std::any_of(recorded.begin(), recorded.end(),
+                                  [&](const auto& e) { return e.first == r.series; }));
+        std::optional<GivenPosition> at = line ? KnownStartPosition(*line) : std::nullopt;
+        if (given)
+            at = choices.Position;
+        p.PositionGiven.push_back(given);
+        p.Latitude.push_back(at ? at->Lat : kNaN);
+        p.Longitude.push_back(at ? at->Lon : kNaN);
         double profileTime = kNaN;
         for (int i = r.first; i < r.first + r.count; ++i) {
             const MeasRecord& m = st.RecordAt(i);
             const auto t = st.DateTimeOf(i);
-            const double seconds = t && *t > 0 ? UnixSeconds(*t) : kNaN;
+            const double seconds = t && *t > 0 ? UnixSeconds(*t) - shift : kNaN;
             if (std::isnan(profileTime))
                 profileTime = seconds;
             p.MeasurementTime.push_back(seconds);
@@ -285,6 +361,8 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, int onlySeries
     }
     st.CurrentSeries = userSeries;
     s.Settings.DepthType = userDepthType;
+    for (const auto& [k, line] : recorded)
+        st.Ref(k) = line;
     RecomputeProfileDepths(s);
     return p;
 }

@@ -1,11 +1,13 @@
-// The main window's table and tide exports, the ASCII import, the split and
-// the SURFER export reached from their menu items (offscreen).
+// The main window's table and tide exports, the ASCII import (refused or cut
+// short, as the user is told), the split and the SURFER export reached from
+// their menu items (offscreen).
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/MainWindow.h"
 #include "data/FileNames.h"
@@ -76,6 +78,53 @@ TEST(MainXport, ImportAsciiOpensTheImportedSet) {
     EXPECT_EQ(f.app->S.Store.FileBase, f.dir / "IMP");
     EXPECT_EQ(f.app->S.Store.Count(), 3);
     EXPECT_TRUE(f.modal.shown.contains(QStringLiteral("Select first and last measurement")));
+}
+
+TEST(MainXport, ARefusedImportSaysWhereInTheFileAndKeepsTheOpenFile) {
+    Fixture f;
+    ASSERT_TRUE(f.window->OpenFile(QString::fromStdString(f.Sample("CAST"))));
+    const std::string bad = f.dir / "bad.txt";
+    test::WriteBytes(bad,
+                     "DATE 26-05-14 TIME 08:00:00 INTV 1SEC\r\nTD 12\r\n"
+                     "N0001 T 10.000 P 1.000\r\nN0002 T 023 P 2.000\r\n"
+                     "N0003 T 10.200 P 3.000\r\nEND OF DATA\r\n");
+    f.prompter.openName = bad;
+    f.prompter.answer = false;  // no masking of the errors
+    f.Trigger("mnuImportAscii");
+    const std::vector<std::string>& said = f.prompter.said;
+    EXPECT_NE(std::find(said.begin(), said.end(),
+                        "warning:" + bad +
+                            " has unreadable values or gaps: measurement 2 (line 4); nothing "
+                            "was saved"),
+              said.end());
+    for (const std::string& line : said)
+        EXPECT_EQ(line.find("Check all connections"), std::string::npos) << line;
+    EXPECT_FALSE(FileExists(f.dir / "bad.VX8"));
+    // The file that was open still is.
+    EXPECT_TRUE(f.app->S.Store.Loaded);
+    EXPECT_EQ(f.app->S.Store.FileBase, f.dir / "CAST");
+    EXPECT_EQ(f.app->S.Store.Count(), 60);
+}
+
+TEST(MainXport, ACaptureWithoutItsEndLineIsSavedAndSaysSo) {
+    Fixture f;
+    const std::string cut = f.dir / "cut.txt";
+    test::WriteBytes(cut,
+                     "DATE 26-05-14 TIME 08:00:00 INTV 1SEC\r\nTD 12\r\n"
+                     "N0001 T 10.000 P 1.000\r\nN0002 T 10.100 P 2.000\r\n"
+                     "N0003 T 10.200 P 3.000\r\n");
+    f.prompter.openName = cut;
+    f.prompter.saveName = f.dir / "CUT.VX8";
+    f.Trigger("mnuImportAscii");
+    const std::vector<std::string>& said = f.prompter.said;
+    EXPECT_NE(std::find(said.begin(), said.end(),
+                        "warning:" + cut +
+                            ": capture ends without its end line after measurement 3; partial "
+                            "set saved"),
+              said.end());
+    EXPECT_TRUE(f.app->S.Store.Loaded);
+    EXPECT_EQ(f.app->S.Store.FileBase, f.dir / "CUT");
+    EXPECT_EQ(f.app->S.Store.Count(), 3);
 }
 
 TEST(MainXport, TableAndTideExportsFromTheExportMenu) {

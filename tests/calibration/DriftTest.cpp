@@ -1,6 +1,9 @@
 // The drift page: fits, grid, drift files.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "Reference.h"
 #include "calibration/DriftFile.h"
 #include "calibration/DriftGrid.h"
@@ -194,6 +197,45 @@ TEST(DriftFile, ReadingCommasShortLinesAndTheInstrumentNumber) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(InstrumentFromDriftFileName(c.name), c.want) << c.name;
+}
+
+// Only a text laid out as the drift page writes it is read: anything else
+// would read as a grid of zeros. The refusal names the line.
+TEST(DriftFile, ATextWithoutTheDriftLayoutIsRefusedNamingTheLine) {
+    std::mt19937 bytes(7);
+    std::string random(4096, '\0');
+    for (char& c : random)
+        c = static_cast<char>(bytes() & 0xFF);
+    struct Case {
+        const char* legend;
+        std::string text;
+        std::string error;  // its beginning; empty: the layout is good
+    };
+    const std::string rows = "51;1;2\r\n82;3\r\n221;4;5,5\r\n";
+    const Case cases[] = {
+        {"as written", DriftFileText(Table()), ""},
+        {"short lines, LF ends and blank lines after", ";0.5;5\n;0.52\n51;1\n82;\n221\t;7\n\n\n",
+         ""},
+        {"random bytes", random, "line "},
+        {"a text", "Hello\r\n" + std::string(";1\r\n") + rows,
+         "line 1 is not the level temperatures of a drift file"},
+        {"a value before the PT values", ";1\r\n20;1\r\n" + rows,
+         "line 2 is not the PT values of a drift file"},
+        {"a word among the readings", ";1\r\n;2\r\n51;1\r\n82;x\r\n221;4\r\n",
+         "line 4 is not a row of readings of a drift file"},
+        {"no fields", ";1\r\n;2\r\n51\r\n82;1\r\n221;4\r\n", "line 3 is not a row"},
+        {"ten levels", ";1;2;3;4;5;6;7;8;9;10\r\n;2\r\n" + rows, "line 1 is not"},
+        {"a sixth line", ";1\r\n;2\r\n" + rows + "9;9\r\n", "line 6 is one too many"},
+        {"three lines", ";1\r\n;2\r\n51;1\r\n", "the text ends after line 3"},
+        {"nothing", "", "the text ends after line 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = DriftLayoutError(c.text);
+        if (c.error.empty())
+            EXPECT_EQ(error, "") << c.legend;
+        else
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.legend << ": " << error;
+    }
 }
 
 }  // namespace

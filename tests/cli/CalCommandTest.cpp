@@ -230,6 +230,31 @@ TEST(CalCommand, DriftFileSavedAgainIsByteIdentical) {
     EXPECT_TRUE(Has(Cal({"drift", "--group", "high", file}).out, "HA = "));
 }
 
+TEST(CalCommand, DriftRefusesATextWithoutTheDriftLayout) {
+    test::TempDir dir;
+    const std::string file = dir / "InstDrift_1234_random.txt";
+    std::string random(2048, '\0');
+    unsigned x = 12345;
+    for (char& c : random)
+        c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+    test::WriteBytes(file, random);
+    for (const char* sub : {"drift", "drift-write"}) {
+        SCOPED_TRACE(sub);
+        const CalRun run = std::string(sub) == "drift"
+                               ? Cal({"drift", file})
+                               : Cal({"drift-write", "--port", dir / "none", file});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "") << "no grid of zeros";
+        EXPECT_TRUE(Has(run.err, "vx800 cal " + std::string(sub) + ": " + file + ": line "))
+            << run.err;
+    }
+    const CalRun piped = Cal({"drift", "-"}, "51;5480\n");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err,
+              "vx800 cal drift: standard input: line 1 is not the level temperatures of a drift "
+              "file (\";\" and up to nine numbers)\n");
+}
+
 TEST(CalCommand, CalculatorRows) {
     const CalRun n = Cal({"recalc", "raw-n"}, "-1 0.001 0 30\n-1 0.001 0 -0.599\n-1 0.001 0 200\n");
     EXPECT_EQ(n.out, "31000\nUnderflow\nOverflow\n");

@@ -92,4 +92,15 @@ printf 'Station no: 12\r\nCH1 SCTD 810 Ser.No. 4321\r\nDATE 26-05-14 TIME 08:00:
 printf 'DATE 26-05-14 TIME 08:00:00 INTV 1SEC\r\nTD 5\r\nN0001 T 023 P 1.0\r\nN0002 T 10.0 P 2.0\r\nEND OF DATA\r\n' >bad.txt
 "$vx800" import bad.txt --out bad 2>err && fail "a bad value was saved"
 [ ! -e bad.VX8 ] || fail "bad.VX8 written"
+grep -q "bad.txt has unreadable values or gaps: measurement 1 (line 3); nothing was saved" err ||
+    fail "the refusal does not say where: $(cat err)"
+# a capture cut off before its end line: kept, and said so with exit status 3
+printf 'DATE 26-05-14 TIME 08:00:00 INTV 1SEC\r\nTD 5\r\nN0001 T 10.0 P 1.0\r\nN0002 T 10.1 P 2.0\r\nN0003 T 10.2 P 3.0\r\n' >cut.txt
+set +e
+out=$("$vx800" import cut.txt --out cut 2>err); rc=$?
+set -e
+[ $rc -eq 3 ] || fail "a capture without its end line exits $rc"
+grep -q '^3 measurements saved to cut.VX8' <<<"$out" || fail "cut import: $out"
+grep -q 'cut.txt: capture ends without its end line after measurement 3; partial set saved' err ||
+    fail "cut import says: $(cat err)"
 echo "xport end to end: all good"

@@ -1,11 +1,17 @@
 // The SURFER files byte for byte for two small stations, the channels every
-// station has, and the questions before any of the three files is replaced.
+// station has, the questions before any of the three files is replaced, and
+// the three replaced together or not at all.
 #include "export/SurferExport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
 #include "SmallSet.h"
 #include "data/FileNames.h"
+#include "data/FileSystem.h"
 #include "support/Recording.h"
 #include "support/TempDir.h"
 
@@ -90,6 +96,83 @@ TEST_F(SurferExportTest, EveryFileIsAskedForAndTheOpenFileStays) {
     EXPECT_EQ(test::ReadBytes(name + ".BLN").substr(0, 5), "3 1\r\n");
     EXPECT_EQ(s.Store.FileBase, dir / "open");
     EXPECT_EQ(s.Store.Count(), 3);
+}
+
+// The disk, but one step on the summary file (".DRF") fails as a full disk
+// or a lost permission would make it fail.
+class FailingFiles final : public FileSystem {
+  public:
+    enum class Step { WriteIt, PutItInPlace };
+    explicit FailingFiles(Step step) : step_(step) {}
+
+    std::FILE* Open(const std::string& path, const char* mode) override {
+        if (step_ == Step::WriteIt && Drf(path) && mode[0] == 'w') {
+            errno = ENOSPC;
+            return nullptr;
+        }
+        return disk_.Open(path, mode);
+    }
+    bool Rename(const std::string& from, const std::string& to) override {
+        if (step_ == Step::PutItInPlace && to.size() > 4 && to.substr(to.size() - 4) == ".DRF") {
+            errno = EACCES;
+            return false;
+        }
+        return disk_.Rename(from, to);
+    }
+    bool Sync(std::FILE* f) override { return disk_.Sync(f); }
+    void SyncFolder(const std::string& folder) override { disk_.SyncFolder(folder); }
+    bool Exists(const std::string& path) override { return disk_.Exists(path); }
+    bool IsFolder(const std::string& path) override { return disk_.IsFolder(path); }
+    std::optional<std::uint64_t> Size(const std::string& path) override { return disk_.Size(path); }
+    bool Remove(const std::string& path) override { return disk_.Remove(path); }
+    bool Link(const std::string& from, const std::string& to) override {
+        return disk_.Link(from, to);
+    }
+    std::vector<std::string> List(const std::string& folder) override { return disk_.List(folder); }
+    bool SameFile(const std::string& a, const std::string& b) override {
+        return disk_.SameFile(a, b);
+    }
+    std::string Canonical(const std::string& path) override { return disk_.Canonical(path); }
+
+  private:
+    static bool Drf(const std::string& path) { return path.find(".DRF") != std::string::npos; }
+    FileSystem& disk_ = Files();
+    Step step_;
+};
+
+TEST_F(SurferExportTest, AFailureOnTheSecondFileLeavesTheOldThreeInPlace) {
+    const std::vector<SurferStation> stations{Station(a, 5)};
+    const std::vector<std::string> before = Files().List(dir.Path());
+    for (const char* ext : {".DAT", ".DRF", ".BLN"})
+        test::WriteBytes(name + ext, std::string("old ") + ext);
+    prompter.answer = true;
+    for (const FailingFiles::Step step :
+         {FailingFiles::Step::WriteIt, FailingFiles::Step::PutItInPlace}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        FailingFiles failing(step);
+        UseFileSystem(&failing);
+        const bool written = WriteSurferFiles(s, stations, {}, name);
+        UseFileSystem(nullptr);
+        EXPECT_FALSE(written);
+        for (const char* ext : {".DAT", ".DRF", ".BLN"})
+            EXPECT_EQ(test::ReadBytes(name + ext), std::string("old ") + ext) << ext;
+        ASSERT_FALSE(prompter.said.empty());
+        EXPECT_EQ(prompter.said.back().rfind("error:" + name + ".DRF", 0), 0u)
+            << prompter.said.back();
+        // Nothing else is left beside them: no new copies, no record of the commit.
+        std::vector<std::string> names = Files().List(dir.Path());
+        std::vector<std::string> expected = before;
+        for (const char* ext : {".DAT", ".DRF", ".BLN"})
+            expected.push_back("sec" + std::string(ext));
+        std::sort(names.begin(), names.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+    }
+    // Without the fault the three are replaced, and nothing else is left either.
+    ASSERT_TRUE(WriteSurferFiles(s, stations, {}, name));
+    EXPECT_EQ(test::ReadBytes(name + ".DRF").substr(0, 20), "File summary (file: ");
+    EXPECT_EQ(test::ReadBytes(name + ".BLN").substr(0, 5), "3 1\r\n");
+    EXPECT_EQ(Files().List(dir.Path()).size(), before.size() + 3);
 }
 
 }  // namespace

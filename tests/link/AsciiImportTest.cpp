@@ -81,6 +81,7 @@ TEST(AsciiImport, ACaptureOfTheSimulatorGivesTheSetItsDownloadGives) {
     EXPECT_EQ(imp.Kind, ImportKind::InstrumentDump);
     ASSERT_TRUE(imp.Outcome.Saved) << imp.Outcome.SaveError;
     EXPECT_EQ(imp.Outcome.Records, 70);
+    EXPECT_FALSE(imp.EndMissing);
     for (const char* ext : {".VX8", ".OX2", ".OP2", ".RF2"})
         EXPECT_EQ(Bytes(b.Base("IMP") + ext), Bytes(b.Base("DL") + ext)) << ext;
 }
@@ -94,10 +95,43 @@ TEST(AsciiImport, ADumpWithABadValueIsNotSavedSilently) {
                                     b.Base("BAD"));
     EXPECT_TRUE(imp.Outcome.Error);
     EXPECT_FALSE(imp.Outcome.Saved);
+    EXPECT_FALSE(imp.EndMissing);
     EXPECT_FALSE(FileExists(b.Base("BAD.VX8")));
 }
 
-TEST(AsciiImport, ACaptureWithoutItsEndLineIsSavedAsAStoppedDownload) {
+// A refusal names each fault by its measurement number and the line of the
+// text it is on.
+TEST(AsciiImport, ARefusalNamesTheMeasurementsAndLinesAtFault) {
+    struct Case {
+        const char* legend;
+        std::string text;
+        std::string said;
+    };
+    const std::string head = "DATE 26-05-14 TIME 08:00:00 INTV 1SEC\r\nTD 12\r\n";
+    const Case cases[] = {
+        {"two bad values",
+         "capture\r\n" + head +
+             "N0001 T 10.000 P 1.000\r\nN0002 T 023 P 2.000\r\nN0003 T 10.2 P 3.0\r\n"
+             "N0004 T 10.3 P 023\r\nEND OF DATA\r\n",
+         "in.txt has unreadable values or gaps: measurement 2 (line 5), measurement 4 (line "
+         "7); nothing was saved"},
+        {"a gap in the numbers: every line after it is out of step",
+         head + "N0001 T 10.0 P 1.0\r\nN0002 T 10.1 P 2.0\r\nN0040 T 10.2 P 3.0\r\n"
+                "N0041 T 10.3 P 4.0\r\nEND OF DATA\r\n",
+         "in.txt has unreadable values or gaps: measurements 40 to 41 (lines 5 to 6); nothing "
+         "was saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        Bench b;
+        const ImportResult imp = Import(b, c.text, b.Base("BAD"));
+        EXPECT_FALSE(imp.Outcome.Saved);
+        EXPECT_EQ(ImportRefusal("in.txt", imp), c.said);
+        EXPECT_FALSE(FileExists(b.Base("BAD.VX8")));
+    }
+}
+
+TEST(AsciiImport, ACaptureWithoutItsEndLineIsSavedButSaysSo) {
     Bench b;
     const ImportResult imp = Import(b,
                                     "some terminal text\nDATE 26-05-14 TIME 08:00:00 INTV 2SEC\n"
@@ -105,6 +139,11 @@ TEST(AsciiImport, ACaptureWithoutItsEndLineIsSavedAsAStoppedDownload) {
                                     "N0003 T 10.200 P 3.000\n",
                                     b.Base("CUT"));
     ASSERT_TRUE(imp.Outcome.Saved) << imp.Outcome.SaveError;
+    // Kept, but not as if the capture were whole.
+    EXPECT_TRUE(imp.EndMissing);
+    EXPECT_EQ(MissingEndMessage(imp.LastMeasNo),
+              "capture ends without its end line after measurement 3; partial set saved");
+    EXPECT_EQ(ImportRefusal("in.txt", imp), "");
     Session s;
     s.Store.FileBase = b.Base("CUT");
     ASSERT_TRUE(OpenFileSet(s));
@@ -203,6 +242,7 @@ TEST(AsciiImport, AStationFileIsOneSeriesOfEveryDataLine) {
                                     b.Base("ST"));
     EXPECT_EQ(imp.Kind, ImportKind::StationFile);
     ASSERT_TRUE(imp.Outcome.Saved) << imp.Outcome.SaveError;
+    EXPECT_FALSE(imp.EndMissing);  // a station file has no end line
     Session s;
     s.Store.FileBase = b.Base("ST");
     ASSERT_TRUE(OpenFileSet(s));

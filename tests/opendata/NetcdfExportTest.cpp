@@ -5,7 +5,9 @@
 #include <netcdf.h>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,8 +185,12 @@ TEST_F(NetcdfExportTest, EverySeriesIsAProfileWithEveryChannelUnderItsCfName) {
         EXPECT_EQ(nc.Text(v.name, "units"), v.units);
         EXPECT_EQ(nc.AttDouble(v.name, "_FillValue"), -999.0);
     }
+    // FTU is no unit UDUNITS knows: turbidity is the dimensionless CF
+    // quantity, and its long name keeps the instrument's unit.
     EXPECT_TRUE(nc.Has("turbidity"));
-    EXPECT_EQ(nc.Text("turbidity", "standard_name"), "(none)");
+    EXPECT_EQ(nc.Text("turbidity", "standard_name"), "sea_water_turbidity");
+    EXPECT_EQ(nc.Text("turbidity", "units"), "1");
+    EXPECT_EQ(nc.Text("turbidity", "long_name"), "Turbidity (FTU)");
     EXPECT_EQ(nc.Text("depth", "positive"), "down");
 
     const auto p = nc.Doubles("pressure"), z = nc.Doubles("depth"), S = nc.Doubles("salinity"),
@@ -241,6 +247,79 @@ TEST_F(NetcdfExportTest, MissingValuesAndPositionsAreFilled) {
     EXPECT_NE(nc.Doubles("density")[3], -999.0);
     EXPECT_EQ(nc.Doubles("lat"), (std::vector<double>{-999.0, -999.0}));
     EXPECT_EQ(nc.Text("", "geospatial_lat_min"), "(none)");
+    EXPECT_NE(nc.Text("", "comment").find("No known position for profiles 1, 2."),
+              std::string::npos)
+        << nc.Text("", "comment");
+}
+
+TEST_F(NetcdfExportTest, APositionGivenByTheUserGoesToTheSeriesWithout) {
+    Open();
+    // Series 1 keeps the position it was recorded with; series 2 has none.
+    s.Store.Ref(2).StartLat = s.Store.Ref(2).StartLon = kMissing;
+    NetcdfOptions o;
+    o.Position = GivenPosition{-33.9, 18.42};
+    const Reader nc(Write(o));
+    ASSERT_TRUE(nc.Ok());
+    const sim::SampleData d = sim::SynthesizeCasts(spec);
+    EXPECT_EQ(nc.Doubles("lat"), (std::vector<double>{d.series[0].StartLat, -33.9}));
+    EXPECT_EQ(nc.Doubles("lon"), (std::vector<double>{d.series[0].StartLon, 18.42}));
+    const std::string comment = nc.Text("", "comment");
+    EXPECT_NE(comment.find("position of profile 2 was given by the user"), std::string::npos)
+        << comment;
+    EXPECT_EQ(comment.find("No known position"), std::string::npos) << comment;
+    EXPECT_NE(nc.Text("lat", "comment").find("profile 2"), std::string::npos);
+    // The depth of the given latitude.
+    const auto p = nc.Doubles("pressure"), z = nc.Doubles("depth");
+    EXPECT_NEAR(z[6], ref::UnescoDepth(-33.9, p[6]), 1e-6);
+}
+
+// The time-zone marker of a series line: 0 is GMT, anything else (-999
+// when nothing was said) local time; an offset from the user makes local
+// times UTC and leaves GMT alone.
+TEST_F(NetcdfExportTest, AnyMarkerButZeroIsLocalTimeAndAGivenOffsetMakesItUtc) {
+    struct Case {
+        int16_t marker;
+        std::optional<int> offsetMinutes;
+        double shiftSeconds;  // added to the clock's reading
+        bool utc;
+        const char* said;  // in the time variable's comment
+    };
+    const Case cases[] = {
+        {0, std::nullopt, 0, true, "the instrument clock kept GMT"},
+        {-999, std::nullopt, 0, false, "Local time of the instrument clock in profiles 1, 2"},
+        {60, std::nullopt, 0, false, "offset from UTC is not known"},
+        {-999, 120, -7200, true, "converted to UTC with the offset UTC+02:00"},
+        {3, -210, 12600, true, "converted to UTC with the offset UTC-03:30"},
+        {0, 120, 0, true, "the instrument clock kept GMT"},
+    };
+    Open();
+    const sim::SampleData d = sim::SynthesizeCasts(spec);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.marker) + " " + std::to_string(c.offsetMinutes.value_or(0)));
+        for (int k = 1; k <= s.Store.RefCount; ++k)
+            s.Store.Ref(k).TimeZone = c.marker;
+        NetcdfOptions o;
+        o.UtcOffsetMinutes = c.offsetMinutes;
+        const Reader nc(Write(o));
+        ASSERT_TRUE(nc.Ok());
+        const auto time = nc.Doubles("time"), t = nc.Doubles("measurement_time");
+        for (std::size_t i = 0; i < 12; ++i)
+            EXPECT_DOUBLE_EQ(t[i], EpochSeconds(d.records[i].Date) + c.shiftSeconds) << i;
+        EXPECT_DOUBLE_EQ(time[1], EpochSeconds(d.records[6].Date) + c.shiftSeconds);
+        EXPECT_NE(nc.Text("time", "comment").find(c.said), std::string::npos)
+            << nc.Text("time", "comment");
+        EXPECT_EQ(nc.Text("measurement_time", "comment"), nc.Text("time", "comment"));
+        // ACDD coverage: ISO 8601, with "Z" only for UTC.
+        const std::time_t first =
+            static_cast<std::time_t>(EpochSeconds(d.records[0].Date) + c.shiftSeconds);
+        std::tm tm{};
+        gmtime_r(&first, &tm);
+        char start[32];
+        std::strftime(start, sizeof start, c.utc ? "%Y-%m-%dT%H:%M:%SZ" : "%Y-%m-%dT%H:%M:%S", &tm);
+        EXPECT_EQ(nc.Text("", "time_coverage_start"), start);
+        const std::string comment = nc.Text("", "comment");
+        EXPECT_EQ(comment.find("local time") != std::string::npos, c.marker != 0) << comment;
+    }
 }
 
 TEST_F(NetcdfExportTest, OneSeriesAndTheRefusals) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,9 +49,14 @@ TEST(OdvExport, TheGenericSpreadsheetLayout) {
     LoadOptionalHeadings(cat, s, base);
     SelectWholeSeries(s, 1);
     s.Store.RecordAt(1).Salinity = kMissing;
+    // Series 1 was timed in GMT, series 2 by a local clock an hour ahead of UTC.
+    s.Store.Ref(1).TimeZone = 0;
+    s.Store.Ref(2).TimeZone = -999;
+    OdvOptions o;
+    o.UtcOffsetMinutes = 60;
 
     const std::string out = dir / "fjord.txt";
-    ASSERT_TRUE(WriteOdv(s, cat, out, {}));
+    ASSERT_TRUE(WriteOdv(s, cat, out, o));
     std::ifstream file(out);
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);)
@@ -61,6 +67,10 @@ TEST(OdvExport, TheGenericSpreadsheetLayout) {
         ++labels;
     ASSERT_GT(labels, 0u) << "comment lines first";
     EXPECT_EQ(lines[1], "//<Encoding>UTF-8</Encoding>");
+    EXPECT_NE(std::find(lines.begin(), lines.begin() + labels,
+                        "//Times of stations 2 were kept in local time and are converted to UTC "
+                        "with the offset UTC+01:00 given at export"),
+              lines.begin() + labels);
     const std::vector<std::string> head = Split(lines[labels], '\t');
     const std::vector<std::string> meta = {"Cruise",
                                            "Station",
@@ -82,11 +92,19 @@ TEST(OdvExport, TheGenericSpreadsheetLayout) {
         const std::vector<std::string> f = Split(lines[labels + 1 + i], '\t');
         ASSERT_EQ(f.size(), head.size());
         const std::size_t k = i / 4;
-        const MeasRecord& first = d.records[4 * k];
+        // Each measurement's own time; series 2 less the hour of its clock.
+        const DateBytes& t = d.records[i].Date;
+        std::tm tm{};
+        tm.tm_year = 100 + t.Year;
+        tm.tm_mon = t.Month - 1;
+        tm.tm_mday = t.Day;
+        tm.tm_hour = t.Hour - (k == 1 ? 1 : 0);
+        tm.tm_min = t.Minute;
+        tm.tm_sec = t.Second;
+        const std::time_t utc = timegm(&tm);
+        gmtime_r(&utc, &tm);
         char when[32];
-        std::snprintf(when, sizeof when, "20%02d-%02d-%02dT%02d:%02d:%02d", first.Date.Year,
-                      first.Date.Month, first.Date.Day, first.Date.Hour, first.Date.Minute,
-                      first.Date.Second);
+        std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &tm);
         EXPECT_EQ(f[0], "Fjord");
         EXPECT_EQ(f[1], std::to_string(k + 1));
         EXPECT_EQ(f[2], "C");

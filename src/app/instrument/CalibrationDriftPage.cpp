@@ -215,7 +215,8 @@ void CalibrationDriftPage::CommitCell(int row, int column) {
     Calc();
 }
 
-void CalibrationDriftPage::MoveToValueCell(int row, int column, int previousRow, int previousColumn) {
+void CalibrationDriftPage::MoveToValueCell(int row, int column, int previousRow,
+                                           int previousColumn) {
     if (row < 0 || column < 0 || IsValueCell(row, column))
         return;
     // Only the values are typed: the Diff and ratio cells are skipped, on to
@@ -278,6 +279,12 @@ void CalibrationDriftPage::OpenDriftFile() {
     const auto file = hooks_.OpenFile(cal::kDriftFilePrefix);
     if (!file)
         return;
+    // Any other text would read as a grid of zeros: the table stays.
+    if (const std::string bad = cal::DriftLayoutError(file->second); !bad.empty()) {
+        if (hooks_.Refuse)
+            hooks_.Refuse(QString::fromStdString(file->first + ": " + bad));
+        return;
+    }
     table_ = cal::ReadDriftFile(file->second, table_);
     SharedLevelTemperatures() = table_.LevelTemperatures;
     const std::size_t slash = file->first.find_last_of('/');

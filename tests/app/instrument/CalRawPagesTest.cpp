@@ -261,6 +261,24 @@ TEST(CalRawPages, ADriftFileSavedAndOpenedRestoresTheGridAndTheInstrument) {
         << "the fits made again from what the file holds";
 }
 
+TEST(CalRawPages, AFileWithoutTheDriftLayoutIsRefusedAndTheGridStays) {
+    PagesBench b;
+    TypeDrift(b);
+    b.Child<QLineEdit>("edtInst")->setText("1234");
+    const std::string named = b.Path("InstDrift_4321_20261213_101010.txt");
+    test::WriteBytes(named, "Temperature log\r\n20.1\r\n20.2\r\n");
+    b.prompter.openName = named;
+    b.Child<QPushButton>("btnOpenDrift")->click();
+    ASSERT_FALSE(b.prompter.said.empty());
+    EXPECT_EQ(b.prompter.said.back(),
+              "error:" + named +
+                  ": line 1 is not the level temperatures of a drift file (\";\" and up to "
+                  "nine numbers)");
+    EXPECT_EQ(b.Cell("sgDrift", 1, 9), "0.50");
+    EXPECT_EQ(b.Cell("sgDrift", 4, 1), "5000");
+    EXPECT_EQ(b.Child<QLineEdit>("edtInst")->text(), "1234");
+}
+
 TEST(CalRawPages, GraphsShowThePointsTheCurveAndTheTitle) {
     PagesBench b;
     TypeDrift(b);
