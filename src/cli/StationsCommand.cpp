@@ -13,6 +13,7 @@
 #include "alerts/AlertDispatch.h"
 #include "alerts/AlertStorage.h"
 #include "alerts/StationAlerts.h"
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/RunClock.h"
 #include "data/FileNames.h"
@@ -77,9 +78,9 @@ int Usage(const std::string& complaint) {
 }
 
 bool Yes(const std::string& v, bool& out) {
-    if (v == "yes" || v == "on" || v == "1")
+    if (ChoiceIndex(v, {"yes", "on", "1"}) >= 0)
         out = true;
-    else if (v == "no" || v == "off" || v == "0")
+    else if (ChoiceIndex(v, {"no", "off", "0"}) >= 0)
         out = false;
     else
         return false;
@@ -87,7 +88,8 @@ bool Yes(const std::string& v, bool& out) {
 }
 
 // Reads the entry options from `args[i...]` into `e`; an error text, or empty.
-std::string EntryOptions(const std::vector<std::string>& args, std::size_t i, StationStoredRecord& e) {
+std::string EntryOptions(const std::vector<std::string>& args, std::size_t i,
+                         StationStoredRecord& e) {
     for (; i < args.size(); ++i) {
         const std::string& opt = args[i];
         if (opt == "--password-stdin") {
@@ -112,8 +114,8 @@ std::string EntryOptions(const std::vector<std::string>& args, std::size_t i, St
         int n = 0;
         if (opt == "--name" && !v.empty() && v.size() <= kNameCapacity)
             e.Name = v;
-        else if (opt == "--type" && (v == "T55" || v == "QMS2"))
-            e.Type = v == "T55" ? StationType::T55 : StationType::QMS2;
+        else if (opt == "--type" && ChoiceIndex(v, {"T55", "QMS2"}) >= 0)
+            e.Type = SameChoice(v, "T55") ? StationType::T55 : StationType::QMS2;
         else if (opt == "--host" && v.size() <= kHostCapacity)
             e.Host = v;
         else if (opt == "--folder" && v.size() < kFolderCapacity)
@@ -124,15 +126,15 @@ std::string EntryOptions(const std::vector<std::string>& args, std::size_t i, St
             e.User = v;
         else if (opt == "--password" && v.size() <= kNameCapacity)
             e.Password = v;
-        else if (opt == "--interval" && v == "auto")
+        else if (opt == "--interval" && SameChoice(v, "auto"))
             e.Interval = kAutoInterval;
         else if (opt == "--interval" && number(n) && n > 0)
             e.Interval = n;
-        else if (opt == "--relation" && v == "alone")
+        else if (opt == "--relation" && SameChoice(v, "alone"))
             e.Relation = StationRelation::StandAlone;
-        else if (opt == "--relation" && v == "reference")
+        else if (opt == "--relation" && SameChoice(v, "reference"))
             e.Relation = StationRelation::Reference;
-        else if (opt == "--relation" && v == "slave")
+        else if (opt == "--relation" && SameChoice(v, "slave"))
             e.Relation = StationRelation::Slave;
         else if (opt == "--ftp" && Yes(v, e.UseFtp))
             continue;
