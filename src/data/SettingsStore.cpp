@@ -17,6 +17,8 @@
 
 #include "FileNames.h"
 #include "IniFile.h"
+#include "SettingTypes.h"
+#include "SettingsOrigin.h"
 
 namespace vx {
 namespace {
@@ -306,8 +308,6 @@ std::string UserConfigHome() {
     return ConfigHomeFor(xdg ? xdg : "", homeDir);
 }
 
-constexpr const char* kMachineFolder = "/etc/xdg/QXP";
-
 }  // namespace
 
 SettingKind KindOf(const SettingValue& value) {
@@ -579,6 +579,14 @@ MemorySettingsStore FileSettingsStore::Parse(std::string_view text, int* skipped
         }
         const std::size_t colon = t.find(':');
         const std::size_t eq = colon == std::string_view::npos ? colon : t.find('=', colon);
+        if (section && (colon == std::string_view::npos || t.find('=') < colon)) {
+            // "Name=value" written by hand: read as the type the setting has.
+            if (auto value = UntypedSettingLine(*section, t))
+                store.Write(*section, value->first, std::move(value->second));
+            else
+                ++skipped;
+            continue;
+        }
         if (!section || eq == std::string_view::npos) {
             ++skipped;
             continue;
@@ -620,11 +628,14 @@ std::string DefaultUserSettingsPath() {
 }
 
 std::string MachineSettingsPath() {
-    return std::string(kMachineFolder) + "/VxInstr.conf";
+    return MachineFileIn(MachineConfigDirs(), "VxInstr.conf");
 }
 
 std::vector<std::string> DefaultIniImportCandidates() {
-    return {UserConfigHome() + "/QXP/VxInstr.ini", std::string(kMachineFolder) + "/VxInstr.ini"};
+    std::vector<std::string> candidates = {UserConfigHome() + "/QXP/VxInstr.ini"};
+    for (const std::string& dir : MachineConfigDirs())
+        candidates.push_back(dir + "/QXP/VxInstr.ini");
+    return candidates;
 }
 
 OpenedUserSettings OpenUserSettings(const std::string& path,
