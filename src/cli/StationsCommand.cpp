@@ -184,15 +184,22 @@ struct Reader {
         : config(LoadAlertConfig(DefaultAlertPlace())),
           ports(UserPortMap()),
           dispatcher(ports, waiter, clock, trace),
-          rules(config, AlertNamesFor(UserTurbUnit()),
-                [this](const AlertMessage& m) {
-                    // Failures are told on standard error; the alert stays due.
-                    if (dispatcher.Send(config, m))
-                        return true;
-                    std::fprintf(stderr, "vx800 stations: alert \"%s\": %s\n", m.Subject.c_str(),
-                                 dispatcher.LastError().c_str());
-                    return false;
-                }),
+          rules(
+              config, AlertNamesFor(UserTurbUnit()),
+              [this](const AlertMessage& m) {
+                  // Failures are told on standard error; each way keeps what
+                  // it could not deliver and tries again after later reads.
+                  if (dispatcher.Send(config, m))
+                      return true;
+                  std::fprintf(stderr, "vx800 stations: alert \"%s\": %s\n", m.Subject.c_str(),
+                               dispatcher.LastError().c_str());
+                  return false;
+              },
+              [this] {
+                  if (!dispatcher.Retry(config) && !dispatcher.LastError().empty())
+                      std::fprintf(stderr, "vx800 stations: alerts not delivered yet: %s\n",
+                                   dispatcher.LastError().c_str());
+              }),
           reader(clock, fetcher, MakeCurlFtpClient, rules, trace) {}
     AlertConfig config;
     PortMap ports;
