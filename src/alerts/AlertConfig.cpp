@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "data/ChannelCatalogue.h"
+#include "data/SettingsRegistry.h"
 
 namespace vx {
 namespace {
@@ -17,6 +18,9 @@ double ReadReal(const SettingsStore& store, std::string_view name, double fallba
         return *d;
     if (const std::int32_t* i = std::get_if<std::int32_t>(&*v))
         return *i;
+    // As the INI import and older settings files leave them.
+    if (const std::string* s = std::get_if<std::string>(&*v))
+        return ParseDecimalText(NormaliseDecimalSeparator(*s)).value_or(fallback);
     return fallback;
 }
 

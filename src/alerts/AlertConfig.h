@@ -25,7 +25,8 @@ struct AlertConfig {
 };
 
 // Missing values take their defaults; "MaxDiff" stands in for a missing
-// "MaxDiffT" and "SMSSIM" for a missing "SMSPIN".
+// "MaxDiffT" and "SMSSIM" for a missing "SMSPIN". Limits and depths are
+// doubles; a number kept as text or as an integer is taken too.
 AlertConfig ReadAlertConfig(const SettingsStore& store);
 void WriteAlertConfig(SettingsStore& store, const AlertConfig& c);
 

@@ -64,6 +64,7 @@ AlertMessage Message(const std::string& station, bool warning, const std::string
                      const std::string& summary) {
     AlertMessage m;
     m.IsWarning = warning;
+    m.Station = station;
     m.Subject = warning ? station + ": First warning." : station + ": Alarm!";
     m.Body = lines + kCrLf + summary;
     return m;

@@ -51,6 +51,7 @@ struct AlertTimes {
 struct AlertMessage {
     std::string Subject, Body;
     bool IsWarning = false;
+    std::string Station;  // the station it is about
 };
 
 struct AlertResult {
@@ -62,9 +63,9 @@ struct AlertResult {
 bool AlertValueKnown(double v);
 
 // Checks a moored slave station against its reference. The times change as
-// the rules say, except that a due message's time is set only by
-// `MarkSent` once it has gone out: a message that could not be sent stays
-// due for the next read.
+// the rules say, except that a due message's time is set by `MarkSent`
+// once the message has been handed to the senders (whether or not every
+// way delivered it: the senders keep what they could not deliver).
 AlertResult RelativeCheck(const AlertSettings& s, const AlertNames& names,
                           const std::string& station,
                           const std::array<double, kAlertChannels>& value,

@@ -6,49 +6,41 @@
 
 #include "data/AppSettings.h"
 #include "data/FileNames.h"
+#include "data/SettingsOrigin.h"
 
 namespace vx {
-namespace {
 
-std::unique_ptr<FileSettingsStore> OpenFor(const AlertPlace& place, bool machine) {
-    // The machine file is read by every user (it holds other switches too).
-    return std::make_unique<FileSettingsStore>(
-        machine ? place.MachinePath : place.UserPath,
-        machine ? FileSettingsStore::kShared : FileSettingsStore::kPrivate);
+std::string MachineAlertSettingsPath() {
+    return MachineFileIn(MachineConfigDirs(), "VxAlerts.conf");
 }
 
-}  // namespace
-
 AlertPlace DefaultAlertPlace() {
-    return {DefaultUserSettingsPath(), MachineSettingsPath(), ::geteuid() == 0};
+    return {DefaultUserSettingsPath(), MachineAlertSettingsPath(), ::geteuid() == 0};
+}
+
+std::string AlertSettingsPath(const AlertPlace& place) {
+    if (place.Admin && !place.MachinePath.empty() && FileExists(place.MachinePath) &&
+        FileSettingsStore(place.MachinePath).HasSection(kAlertSection))
+        return place.MachinePath;
+    return place.UserPath;
 }
 
 AlertConfig LoadAlertConfig(const AlertPlace& place) {
-    if (place.Admin && FileExists(place.MachinePath)) {
-        const auto machine = OpenFor(place, true);
-        if (machine->HasSection(kAlertSection))
-            return ReadAlertConfig(*machine);
-    }
-    if (!FileExists(place.UserPath))
+    const std::string path = AlertSettingsPath(place);
+    if (!FileExists(path))
         return {};
-    const auto user = OpenFor(place, false);
-    user->DiscardPendingChanges();
-    const AlertConfig c = ReadAlertConfig(*user);
-    if (place.Admin && user->HasSection(kAlertSection)) {
-        std::string ignored;
-        SaveAlertConfig(place, c, ignored);
-    }
-    return c;
+    return ReadAlertConfig(FileSettingsStore(path));
 }
 
 bool SaveAlertConfig(const AlertPlace& place, const AlertConfig& c, std::string& error) {
-    const auto store = OpenFor(place, place.Admin);
-    WriteAlertConfig(*store, c);
-    store->WriteBool(kAlertSection, "Admin", place.Admin);
-    if (store->Flush())
+    // Both files are private: they hold the SIM PIN and the mail account.
+    FileSettingsStore store(place.Admin ? place.MachinePath : place.UserPath);
+    WriteAlertConfig(store, c);
+    store.WriteBool(kAlertSection, "Admin", place.Admin);
+    if (store.Flush())
         return true;
-    error = store->LastError();
-    store->DiscardPendingChanges();
+    error = store.LastError();
+    store.DiscardPendingChanges();
     return false;
 }
 

@@ -25,13 +25,21 @@ void StoreTimes(const AlertTimes& t, StationDynamicRecord& r) {
 
 }  // namespace
 
-StationAlerts::StationAlerts(AlertConfig config, AlertNames names, AlertSend send)
-    : config_(std::move(config)), names_(std::move(names)), send_(std::move(send)) {}
+StationAlerts::StationAlerts(AlertConfig config, AlertNames names, AlertSend send, AlertRetry retry)
+    : config_(std::move(config)),
+      names_(std::move(names)),
+      send_(std::move(send)),
+      retry_(std::move(retry)) {}
 
 int StationAlerts::Finish(const AlertResult& r, bool buoy, StationEntry& station, AlertTimes& t,
                           double nowMinutes) {
-    if (r.Send && send_ && send_(*r.Send))
+    if (r.Send) {
+        if (send_)
+            send_(*r.Send);
         MarkSent(r, buoy, t, nowMinutes);
+    } else if (retry_) {
+        retry_();
+    }
     StoreTimes(t, station.R);
     return static_cast<int>(r.State);
 }

@@ -235,23 +235,25 @@ void MainWindow::CreatePages() {
             ReopenShown();
         RefreshViews();
     });
-    connect(instrument_->DownloadDialog(), &InstrumentDownloadDialog::optionalChannelParameters, this,
-            [this] { CmdOptionalChannel(); });
+    connect(instrument_->DownloadDialog(), &InstrumentDownloadDialog::optionalChannelParameters,
+            this, [this] { CmdOptionalChannel(); });
     // An open multigraph follows a live download point by point.
-    connect(instrument_->DownloadDialog(), &InstrumentDownloadDialog::liveRecord, this, [this](int index) {
-        if (mgraph_ && mgraph_->isVisible())
-            mgraph_->AddLivePoint(index, instrument_->DownloadDialog()->Engine().TypeFlags());
-    });
+    connect(instrument_->DownloadDialog(), &InstrumentDownloadDialog::liveRecord, this,
+            [this](int index) {
+                if (mgraph_ && mgraph_->isVisible())
+                    mgraph_->AddLivePoint(index,
+                                          instrument_->DownloadDialog()->Engine().TypeFlags());
+            });
     connect(instrument_->DownloadDialog(), &QDialog::finished, this, [this] {
         if (mgraph_ && mgraph_->Live())
             mgraph_->EndLive();
     });
     pages_->addWidget(instrument_);
     // The alert settings live in the settings file the program uses, or,
-    // for root, in the machine-wide one.
+    // for root, in the machine-wide alert file.
     const AlertPlace alerts{app_.Settings->Path(),
                             app_.Options.MachineSettingsPath.empty()
-                                ? MachineSettingsPath()
+                                ? MachineAlertSettingsPath()
                                 : app_.Options.MachineSettingsPath,
                             DefaultAlertPlace().Admin};
     stations_ =

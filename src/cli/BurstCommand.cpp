@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/ModemLine.h"
 #include "cli/StopSignals.h"
@@ -116,10 +117,12 @@ int RunBurst(const std::vector<std::string>& args, bool verbose) {
             o.Baud = *n;
         } else if (a == "--instrument" && (n = WholeNumberIn(v, 0, 99999999))) {
             o.Instrument = *n;
-        } else if (a == "--format" && (v == "vx800" || v == "digi")) {
-            o.Format = v == "digi" ? BurstFormat::Digi : BurstFormat::Vx800;
-        } else if (a == "--unit" && (v == "decibar" || v == "bar" || v == "psi")) {
-            o.Unit = v == "bar" ? BurstUnit::Bar : v == "psi" ? BurstUnit::Psi : BurstUnit::Decibar;
+        } else if (a == "--format" && ChoiceIndex(v, {"vx800", "digi"}) >= 0) {
+            o.Format = SameChoice(v, "digi") ? BurstFormat::Digi : BurstFormat::Vx800;
+        } else if (a == "--unit" && ChoiceIndex(v, {"decibar", "bar", "psi"}) >= 0) {
+            o.Unit = SameChoice(v, "bar")   ? BurstUnit::Bar
+                     : SameChoice(v, "psi") ? BurstUnit::Psi
+                                            : BurstUnit::Decibar;
         } else {
             return Usage("bad option " + a + " " + v);
         }

@@ -8,6 +8,7 @@
 #include "calibration/LevelExtraction.h"
 #include "calibration/NumberRows.h"
 #include "cli/CalCommandParts.h"
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
@@ -177,9 +178,9 @@ int RunDrift(const std::vector<std::string>& argv, std::FILE* in, std::FILE* out
         } else if (a == "--group") {
             if (!args.Value(a, value))
                 return 2;
-            if (value == "low")
+            if (SameChoice(value, "low"))
                 group = cal::DriftGroup::Low;
-            else if (value == "high")
+            else if (SameChoice(value, "high"))
                 group = cal::DriftGroup::High;
             else
                 return args.Usage("--group is low or high");
@@ -230,8 +231,10 @@ int RunRecalc(const std::vector<std::string>& argv, std::FILE* in, std::FILE* ou
             return 0;
         } else if (a == "--old-kelvin") {
             kelvin = cal::kOldKelvin;
-        } else if (what.empty() && (a == "raw-n" || a == "new-g" || a == "raw-r" || a == "new-a")) {
-            what = a;
+        } else if (const int k = ChoiceIndex(a, {"raw-n", "new-g", "raw-r", "new-a"});
+                   what.empty() && k >= 0) {
+            static constexpr const char* kWhat[] = {"raw-n", "new-g", "raw-r", "new-a"};
+            what = kWhat[k];
         } else if (what.empty()) {
             return args.Usage("the calculation is raw-n, new-g, raw-r or new-a");
         } else if (!args.File(a, file)) {

@@ -2,6 +2,7 @@
 // instrument's sensor list.
 #include "calibration/DriftFile.h"
 #include "cli/CalCommandParts.h"
+#include "cli/Choices.h"
 #include "cli/InstrumentLine.h"
 #include "link/CoefficientMenu.h"
 
@@ -40,15 +41,15 @@ int RunDriftWrite(const std::vector<std::string>& argv, std::FILE* in, std::FILE
         } else if (a == "--group") {
             if (!args.Value(a, value))
                 return 2;
-            if (value != "low" && value != "high")
+            if (ChoiceIndex(value, {"low", "high"}) < 0)
                 return args.Usage("--group is low or high");
-            group = value == "low" ? cal::DriftGroup::Low : cal::DriftGroup::High;
+            group = SameChoice(value, "low") ? cal::DriftGroup::Low : cal::DriftGroup::High;
         } else if (a == "--row") {
             if (!args.Value(a, value))
                 return 2;
-            if (value != "low" && value != "high")
+            if (ChoiceIndex(value, {"low", "high"}) < 0)
                 return args.Usage("--row is high or low");
-            firstRow = value == "high";
+            firstRow = SameChoice(value, "high");
         } else if (!args.File(a, file)) {
             return 2;
         }

@@ -5,12 +5,13 @@
 #include <optional>
 
 #include "calibration/NumberText.h"
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/InstrumentLine.h"
 #include "link/CoefficientMenu.h"
 #include "link/Dialogue.h"
-#include "link/PosixFactory.h"
 #include "link/InstrumentPort.h"
+#include "link/PosixFactory.h"
 #include "link/RinkoSession.h"
 
 namespace vx::cli {
@@ -97,7 +98,7 @@ int RunCoef(const std::vector<std::string>& args, bool verbose) {
     }
     if (port.empty())
         return Usage(kCoefHelp, "coef: --port is needed");
-    if (list != "ctd" && list != "sensors")
+    if (ChoiceIndex(list, {"ctd", "sensors"}) < 0)
         return Usage(kCoefHelp, "coef: --list is ctd or sensors");
 
     CoefWriteRequest request;
@@ -139,7 +140,7 @@ int RunCoef(const std::vector<std::string>& args, bool verbose) {
         link.dialogue.SendAndWait("H", "");  // the instrument back to sleep
         return o.Complete() ? 0 : 1;
     }
-    const bool sensors = list == "sensors";
+    const bool sensors = SameChoice(list, "sensors");
     const CoefReadOutcome o =
         menu.Read(sensors ? CoefficientList::Sensors : CoefficientList::Ctd, SplitList(codes),
                   30000, sensors ? coefmenu::kSensorChangePrompts : coefmenu::kCtdChangePrompts);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/OpenFileArgument.h"
 #include "data/ChannelCatalogue.h"
@@ -27,19 +28,19 @@ constexpr const char* kHelp =
     "Exit status: 0 done, 1 the file or the range could not be used, 2 usage error.\n";
 
 bool SetChannel(SpikeForm& form, const std::string& name) {
-    if (name == "sal")
+    if (SameChoice(name, "sal"))
         SetSalinity(form, true);
-    else if (name == "temp")
+    else if (SameChoice(name, "temp"))
         form.Temp.Checked = true;
-    else if (name == "ox")
+    else if (SameChoice(name, "ox"))
         form.Ox.Checked = true;
-    else if (name == "opt1")
+    else if (SameChoice(name, "opt1"))
         form.Opt1.Checked = true;
-    else if (name == "opt2")
+    else if (SameChoice(name, "opt2"))
         form.Opt2.Checked = true;
-    else if (name == "svel")
+    else if (SameChoice(name, "svel"))
         form.Svel.Checked = true;
-    else if (name == "depth")
+    else if (SameChoice(name, "depth"))
         form.Depth.Checked = true;
     else
         return false;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "cli/Choices.h"
 #include "link/Download.h"
 #include "link/InstrumentPort.h"
 
@@ -96,9 +97,9 @@ std::optional<DownloadArgs> ParseDownloadArgs(const std::vector<std::string>& ar
         } else if (opt == "--baud" && ReadInt(value, 50, 4000000, n)) {
             a.Baud = static_cast<std::uint32_t>(n);
             serialSettings = true;
-        } else if (opt == "--parity" && value.size() == 1 &&
-                   std::string_view("enoENO").find(value[0]) != std::string_view::npos) {
-            a.Parity = static_cast<char>(value[0] | 0x20);
+        } else if (const int parity = ChoiceIndex(value, {"e", "n", "o"});
+                   opt == "--parity" && parity >= 0) {
+            a.Parity = "eno"[parity];
             serialSettings = true;
         } else if (opt == "--bits" && (value == "7" || value == "8")) {
             a.Bits = static_cast<std::uint8_t>(value[0] - '0');

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/OpenFileArgument.h"
 #include "cli/ToolSeries.h"
@@ -98,7 +99,7 @@ int RunList(const std::vector<std::string>& args, bool verbose) {
             if (a == "--out")
                 out = v;
             if (a == "--sep")
-                o.Separator = v == "tab" ? '\t' : v.empty() ? ';' : v[0];
+                o.Separator = SameChoice(v, "tab") ? '\t' : v.empty() ? ';' : v[0];
             if (a == "--series")
                 o.Series = std::atoi(v.c_str());
             if (a == "--first")

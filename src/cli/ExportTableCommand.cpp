@@ -1,11 +1,12 @@
 #include "cli/ExportTableCommand.h"
 
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/ToolSeries.h"
 #include "data/ChannelCatalogue.h"
-#include "views/TableExport.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
+#include "views/TableExport.h"
 
 namespace vx::cli {
 namespace {
@@ -63,11 +64,11 @@ int Parse(const std::vector<std::string>& args, Options& o, std::FILE* out, std:
         if (a == "--kind") {
             const std::string& v = args[++i];
             o.haveKind = true;
-            if (v == "depth")
+            if (SameChoice(v, "depth"))
                 o.kind = TableExportKind::StdDepth;
-            else if (v == "temp")
+            else if (SameChoice(v, "temp"))
                 o.kind = TableExportKind::StdTemp;
-            else if (v == "sect")
+            else if (SameChoice(v, "sect"))
                 o.kind = TableExportKind::Sectioned;
             else
                 return usage("--kind is depth, temp or sect");
@@ -75,9 +76,9 @@ int Parse(const std::vector<std::string>& args, Options& o, std::FILE* out, std:
             o.out = args[++i];
         } else if (a == "--layout") {
             const std::string& v = args[++i];
-            if (v != "standard" && v != "msdos")
+            if (ChoiceIndex(v, {"standard", "msdos"}) < 0)
                 return usage("--layout is standard or msdos");
-            o.msdos = v == "msdos";
+            o.msdos = SameChoice(v, "msdos");
         } else if (a == "--series") {
             if (!ParseInteger(args[++i], o.series) || o.series < 1)
                 return usage("--series needs a series number");
@@ -87,7 +88,7 @@ int Parse(const std::vector<std::string>& args, Options& o, std::FILE* out, std:
             const std::string& v = args[++i];
             if (v.empty())
                 return usage("--sep needs a character");
-            o.sep = v == "tab" ? '\t' : v[0];
+            o.sep = SameChoice(v, "tab") ? '\t' : v[0];
         } else if (a == "--date-format") {
             if (!ParseInteger(args[++i], o.dateFormat) || o.dateFormat < 0 || o.dateFormat > 2)
                 return usage("--date-format is 0, 1 or 2");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "charts/GraphPage.h"
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/OffscreenApp.h"
 #include "cli/ToolSeries.h"
@@ -47,13 +48,13 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }
 
 bool GraphOf(const Options& o, GraphState& g) {
-    if (o.kind == "ts") {
+    if (SameChoice(o.kind, "ts")) {
         g = {GraphMode::Depth, GraphKind::DepthOrTs};
         return true;
     }
-    if (o.kind != "depth" && o.kind != "time")
+    if (ChoiceIndex(o.kind, {"depth", "time"}) < 0)
         return false;
-    g.Mode = o.kind == "depth" ? GraphMode::Depth : GraphMode::Time;
+    g.Mode = SameChoice(o.kind, "depth") ? GraphMode::Depth : GraphMode::Time;
     static const std::pair<const char*, GraphKind> kChannels[] = {
         {"sal", GraphKind::SalinityTemperature}, {"cond", GraphKind::ConductivityTemperature},
         {"svel", GraphKind::SoundVelDensity},    {"ox", GraphKind::Oxygen},
@@ -61,7 +62,7 @@ bool GraphOf(const Options& o, GraphState& g) {
         {"depth", GraphKind::DepthOrTs},
     };
     for (const auto& [name, kind] : kChannels)
-        if (o.channel == name) {
+        if (SameChoice(o.channel, name)) {
             // Depth against depth is no graph; the depth kind is a T-S diagram there.
             if (kind == GraphKind::DepthOrTs && g.Mode == GraphMode::Depth)
                 return false;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "charts/GraphPage.h"
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/OffscreenApp.h"
 #include "cli/ToolSeries.h"
@@ -93,10 +94,10 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, std::FILE* out, 
         const bool hasValue = i + 1 < args.size();
         if (a == "--page" && hasValue) {
             const std::string& v = args[++i];
-            o.page = v == "list"    ? Page::List
-                     : v == "table" ? Page::Table
-                     : v == "graph" ? Page::Graph
-                                    : Page::None;
+            o.page = SameChoice(v, "list")    ? Page::List
+                     : SameChoice(v, "table") ? Page::Table
+                     : SameChoice(v, "graph") ? Page::Graph
+                                              : Page::None;
             if (o.page == Page::None)
                 return usage("--page is list, table or graph");
         } else if (a == "--out" && hasValue) {
@@ -106,21 +107,21 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, std::FILE* out, 
                 return usage("--series needs a number");
         } else if (a == "--kind" && hasValue) {
             const std::string& v = args[++i];
-            if (v == "depth")
+            if (SameChoice(v, "depth"))
                 o.kind = kStdDepthTable;
-            else if (v == "temp")
+            else if (SameChoice(v, "temp"))
                 o.kind = kStdTempTable;
-            else if (v == "sect")
+            else if (SameChoice(v, "sect"))
                 o.kind = kSectionedTable;
             else
                 return usage("--kind is depth, temp or sect");
         } else if (a == "--graph" && hasValue) {
             const std::string& v = args[++i];
-            if (v == "time")
+            if (SameChoice(v, "time"))
                 o.graph = {GraphMode::Time, GraphKind::SalinityTemperature};
-            else if (v == "depth")
+            else if (SameChoice(v, "depth"))
                 o.graph = {GraphMode::Depth, GraphKind::SalinityTemperature};
-            else if (v == "ts")
+            else if (SameChoice(v, "ts"))
                 o.graph = {GraphMode::Depth, GraphKind::DepthOrTs};
             else
                 return usage("--graph is time, depth or ts");

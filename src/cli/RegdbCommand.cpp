@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "cli/Choices.h"
 #include "cli/ToolSeries.h"
 #include "data/FileNames.h"
 #include "modem/StationRegister.h"
@@ -61,8 +62,7 @@ std::optional<std::uint8_t> ParseWeekdays(const std::string& text) {
     for (const std::string& d : Split(text)) {
         bool found = false;
         for (std::size_t i = 0; i < kDayNames.size(); ++i) {
-            if (d.size() == 2 && std::toupper(d[0]) == kDayNames[i][0] &&
-                std::tolower(d[1]) == kDayNames[i][1]) {
+            if (SameChoice(d, kDayNames[i])) {
                 mask = static_cast<std::uint8_t>(mask | (1u << i));
                 found = true;
             }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "calibration/NumberText.h"
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/OpenFileArgument.h"
 #include "seawater/SeriesEdits.h"
@@ -46,8 +47,9 @@ std::optional<double> Number(const std::string& text) {
 std::string Apply(RefLine& r, const Edit& e) {
     const std::string& v = e.Value;
     if (e.Option == "--air-pressure") {
-        const bool mbar = v.size() > 4 && v.compare(v.size() - 4, 4, "mbar") == 0;
-        const bool mmHg = v.size() > 4 && v.compare(v.size() - 4, 4, "mmHg") == 0;
+        const std::string unit = v.size() > 4 ? v.substr(v.size() - 4) : std::string();
+        const bool mbar = SameChoice(unit, "mbar");
+        const bool mmHg = SameChoice(unit, "mmHg");
         const std::optional<double> p = Number(mbar || mmHg ? v.substr(0, v.size() - 4) : v);
         if (!p || *p <= 0)
             return "not an air pressure: " + v;
@@ -65,11 +67,11 @@ std::string Apply(RefLine& r, const Edit& e) {
     } else {
         const std::size_t colon = v.find(':');
         const std::string which = v.substr(0, colon);
-        if (colon == std::string::npos || (which != "start" && which != "end"))
+        if (colon == std::string::npos || ChoiceIndex(which, {"start", "end"}) < 0)
             return "not start|end:LAT,LON: " + v;
         const std::string pos = v.substr(colon + 1);
         double lat = -999, lon = -999;
-        if (pos != "none") {
+        if (!SameChoice(pos, "none")) {
             const std::size_t comma = pos.find(',');
             const std::optional<double> la =
                 comma == std::string::npos ? std::nullopt : Number(pos.substr(0, comma));
@@ -80,8 +82,8 @@ std::string Apply(RefLine& r, const Edit& e) {
             lat = *la;
             lon = *lo;
         }
-        (which == "start" ? r.StartLat : r.EndLat) = lat;
-        (which == "start" ? r.StartLon : r.EndLon) = lon;
+        (SameChoice(which, "start") ? r.StartLat : r.EndLat) = lat;
+        (SameChoice(which, "start") ? r.StartLon : r.EndLon) = lon;
     }
     return {};
 }

@@ -13,6 +13,7 @@
 #include "alerts/AlertDispatch.h"
 #include "alerts/AlertStorage.h"
 #include "alerts/StationAlerts.h"
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/RunClock.h"
 #include "cli/ToolSeries.h"
@@ -94,9 +95,9 @@ int Usage(const std::string& complaint) {
 }
 
 bool Yes(const std::string& v, bool& out) {
-    if (v == "yes" || v == "on" || v == "1")
+    if (ChoiceIndex(v, {"yes", "on", "1"}) >= 0)
         out = true;
-    else if (v == "no" || v == "off" || v == "0")
+    else if (ChoiceIndex(v, {"no", "off", "0"}) >= 0)
         out = false;
     else
         return false;
@@ -130,8 +131,8 @@ std::string EntryOptions(const std::vector<std::string>& args, std::size_t i,
         int n = 0;
         if (opt == "--name" && !v.empty() && v.size() <= kNameCapacity)
             e.Name = v;
-        else if (opt == "--type" && (v == "T55" || v == "QMS2"))
-            e.Type = v == "T55" ? StationType::T55 : StationType::QMS2;
+        else if (opt == "--type" && ChoiceIndex(v, {"T55", "QMS2"}) >= 0)
+            e.Type = SameChoice(v, "T55") ? StationType::T55 : StationType::QMS2;
         else if (opt == "--host" && v.size() <= kHostCapacity)
             e.Host = v;
         else if (opt == "--folder" && v.size() < kFolderCapacity)
@@ -142,15 +143,15 @@ std::string EntryOptions(const std::vector<std::string>& args, std::size_t i,
             e.User = v;
         else if (opt == "--password" && v.size() <= kNameCapacity)
             e.Password = v;
-        else if (opt == "--interval" && v == "auto")
+        else if (opt == "--interval" && SameChoice(v, "auto"))
             e.Interval = kAutoInterval;
         else if (opt == "--interval" && number(n) && n > 0)
             e.Interval = n;
-        else if (opt == "--relation" && v == "alone")
+        else if (opt == "--relation" && SameChoice(v, "alone"))
             e.Relation = StationRelation::StandAlone;
-        else if (opt == "--relation" && v == "reference")
+        else if (opt == "--relation" && SameChoice(v, "reference"))
             e.Relation = StationRelation::Reference;
-        else if (opt == "--relation" && v == "slave")
+        else if (opt == "--relation" && SameChoice(v, "slave"))
             e.Relation = StationRelation::Slave;
         else if (opt == "--ftp" && Yes(v, e.UseFtp))
             continue;
@@ -200,15 +201,22 @@ struct Reader {
         : config(LoadAlertConfig(DefaultAlertPlace())),
           ports(UserPortMap()),
           dispatcher(ports, waiter, clock, trace),
-          rules(config, AlertNamesFor(UserTurbUnit()),
-                [this](const AlertMessage& m) {
-                    // Failures are told on standard error; the alert stays due.
-                    if (dispatcher.Send(config, m))
-                        return true;
-                    std::fprintf(stderr, "vx800 stations: alert \"%s\": %s\n", m.Subject.c_str(),
-                                 dispatcher.LastError().c_str());
-                    return false;
-                }),
+          rules(
+              config, AlertNamesFor(UserTurbUnit()),
+              [this](const AlertMessage& m) {
+                  // Failures are told on standard error; each way keeps what
+                  // it could not deliver and tries again after later reads.
+                  if (dispatcher.Send(config, m))
+                      return true;
+                  std::fprintf(stderr, "vx800 stations: alert \"%s\": %s\n", m.Subject.c_str(),
+                               dispatcher.LastError().c_str());
+                  return false;
+              },
+              [this] {
+                  if (!dispatcher.Retry(config) && !dispatcher.LastError().empty())
+                      std::fprintf(stderr, "vx800 stations: alerts not delivered yet: %s\n",
+                                   dispatcher.LastError().c_str());
+              }),
           reader(clock, fetcher, MakeCurlFtpClient, rules, trace) {}
     AlertConfig config;
     PortMap ports;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/SonarArgs.h"
 #include "cli/ToolSeries.h"
@@ -127,9 +128,12 @@ int Parse(const std::vector<std::string>& args, bool lybin, SvpOptions& o, std::
                 o.format >= kProfileFormatCount)
                 return usage("--format is a number from 0 to 17");
         } else if (!lybin && a == "--content") {
-            if (!hasValue || (args[i + 1] != "down" && args[i + 1] != "up" && args[i + 1] != "all"))
+            static constexpr const char* kContents[] = {"down", "up", "all"};
+            const int k = hasValue ? ChoiceIndex(args[i + 1], {"down", "up", "all"}) : -1;
+            if (k < 0)
                 return usage("--content is down, up or all");
-            o.content = args[++i];
+            o.content = kContents[k];
+            ++i;
         } else if (!lybin && a == "--asvp-lat") {
             status = number(o.lat);
         } else if (!lybin && a == "--asvp-lon") {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/ToolSeries.h"
 #include "data/AppSettings.h"
@@ -33,11 +34,11 @@ struct Options {
 };
 
 bool ParseKind(const std::string& text, int& out) {
-    if (text == "temp")
+    if (SameChoice(text, "temp"))
         out = kStdTempTable;
-    else if (text == "depth")
+    else if (SameChoice(text, "depth"))
         out = kStdDepthTable;
-    else if (text == "sect")
+    else if (SameChoice(text, "sect"))
         out = kSectionedTable;
     else
         return false;

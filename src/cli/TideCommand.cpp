@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/ToolSeries.h"
 #include "data/FileIo.h"
@@ -37,10 +38,10 @@ bool SplitPosition(const std::string& text, std::string& deg, std::string& min, 
     if (in >> more)
         return false;
     if (!h.empty()) {
-        if (h != "N" && h != "S" && h != "E" && h != "W" && h != "n" && h != "s" && h != "e" &&
-            h != "w")
+        const int side = ChoiceIndex(h, {"N", "S", "E", "W"});
+        if (side < 0)
             return false;
-        if ((h == "S" || h == "W" || h == "s" || h == "w") && d[0] != '-')
+        if ((side == 1 || side == 3) && d[0] != '-')
             d = "-" + d;
     }
     deg = d;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <limits>
 
+#include "SettingTypes.h"
 #include "SettingsStoreParts.h"
 
 namespace vx {
@@ -208,6 +209,14 @@ MemorySettingsStore FileSettingsStore::Parse(std::string_view text, int* skipped
         }
         const std::size_t colon = t.find(':');
         const std::size_t eq = colon == std::string_view::npos ? colon : t.find('=', colon);
+        if (section && (colon == std::string_view::npos || t.find('=') < colon)) {
+            // "Name=value" written by hand: read as the type the setting has.
+            if (auto value = UntypedSettingLine(*section, t))
+                store.Write(*section, value->first, std::move(value->second));
+            else
+                ++skipped;
+            continue;
+        }
         if (!section || eq == std::string_view::npos) {
             ++skipped;
             continue;

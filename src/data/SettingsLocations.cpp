@@ -10,6 +10,7 @@
 
 #include "FileNames.h"
 #include "IniFile.h"
+#include "SettingsOrigin.h"
 #include "SettingsStoreParts.h"
 
 namespace vx {
@@ -34,7 +35,6 @@ std::string UserConfigHome() {
     return ConfigHomeFor(xdg ? xdg : "", homeDir);
 }
 
-constexpr const char* kMachineFolder = "/etc/xdg/QXP";
 
 }  // namespace
 
@@ -47,11 +47,14 @@ std::string DefaultUserSettingsPath() {
 }
 
 std::string MachineSettingsPath() {
-    return std::string(kMachineFolder) + "/VxInstr.conf";
+    return MachineFileIn(MachineConfigDirs(), "VxInstr.conf");
 }
 
 std::vector<std::string> DefaultIniImportCandidates() {
-    return {UserConfigHome() + "/QXP/VxInstr.ini", std::string(kMachineFolder) + "/VxInstr.ini"};
+    std::vector<std::string> candidates = {UserConfigHome() + "/QXP/VxInstr.ini"};
+    for (const std::string& dir : MachineConfigDirs())
+        candidates.push_back(dir + "/QXP/VxInstr.ini");
+    return candidates;
 }
 
 OpenedUserSettings OpenUserSettings(const std::string& path,

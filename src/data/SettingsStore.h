@@ -17,7 +17,9 @@
 // IEEE-754 bit pattern of the double as 16 hex digits, most significant first.
 // Names escape ":", "=", "\" and control characters the same way (a leading
 // "#", ";", "[" or space and a trailing space too); section names escape "[",
-// "]", "\" and control characters. A line that cannot be read is skipped.
+// "]", "\" and control characters. A line written by hand without the type,
+// "Name=value", is read as the type the setting has (SettingTypes.h). A line
+// that cannot be read is skipped.
 #pragma once
 
 #include <cstdint>
@@ -176,10 +178,12 @@ class FileSettingsStore : public MemorySettingsStore {
 std::string DefaultUserSettingsPath();
 // The same from given environment values (empty: not set).
 std::string UserSettingsPathFor(std::string_view xdgConfigHome, std::string_view home);
-// The machine-wide switches: /etc/xdg/QXP/VxInstr.conf.
+// The machine-wide switches: QXP/VxInstr.conf in the first folder of
+// $XDG_CONFIG_DIRS that has it (default /etc/xdg; SettingsOrigin.h).
 std::string MachineSettingsPath();
 // The INI files a first start imports, first existing one wins:
-// <user config folder>/QXP/VxInstr.ini, then /etc/xdg/QXP/VxInstr.ini.
+// <user config folder>/QXP/VxInstr.ini, then QXP/VxInstr.ini in each folder
+// of $XDG_CONFIG_DIRS.
 std::vector<std::string> DefaultIniImportCandidates();
 
 struct OpenedUserSettings {

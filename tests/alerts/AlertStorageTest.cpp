@@ -1,14 +1,16 @@
 // Where the alert settings are kept: the user's settings file, the
-// machine-wide file for the administrator (taking over the user's settings
-// the first time), and how the messages name the channels.
+// administrator's private machine-wide file (never a copy made by reading),
+// the types they are stored in, and how the messages name the channels.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 
 #include "alerts/AlertStorage.h"
+#include "data/SettingTypes.h"
 
 namespace vx {
 namespace {
@@ -44,25 +46,84 @@ TEST(AlertStorage, AUserWritesTheirOwnFileAndReadsItBack) {
     EXPECT_EQ(LoadAlertConfig(place).SmsNumbers, "4791234567");
 }
 
-TEST(AlertStorage, TheAdministratorTakesOverTheUsersSettingsMachineWide) {
+TEST(AlertStorage, TheAdministratorReadsTheUsersSettingsWithoutCopyingThem) {
     const Folder dir;
     AlertConfig c;
     c.MailServer = "mail.example.org";
+    c.SmsPin = "1234";
     std::string error;
     ASSERT_TRUE(SaveAlertConfig({dir / "user.conf", dir / "machine.conf", false}, c, error));
     const AlertPlace admin{dir / "user.conf", dir / "machine.conf", true};
+    EXPECT_EQ(AlertSettingsPath(admin), dir / "user.conf");
     EXPECT_EQ(LoadAlertConfig(admin).MailServer, "mail.example.org");
-    // Read once, written machine-wide at once, readable by everyone.
-    ASSERT_TRUE(fs::exists(dir / "machine.conf"));
-    EXPECT_NE(fs::status(dir / "machine.conf").permissions() & fs::perms::others_read,
-              fs::perms::none);
-    const FileSettingsStore machine(dir / "machine.conf");
-    EXPECT_EQ(machine.ReadString(kAlertSection, "MailServer", ""), "mail.example.org");
-    EXPECT_EQ(machine.ReadInteger(kAlertSection, "Admin", 0), 1);
-    // From then on the machine-wide settings count for the administrator.
+    EXPECT_FALSE(fs::exists(dir / "machine.conf")) << "reading copies nothing";
+    // A later edit of the user's file counts.
     c.MailServer = "other.example.org";
     ASSERT_TRUE(SaveAlertConfig({dir / "user.conf", dir / "machine.conf", false}, c, error));
-    EXPECT_EQ(LoadAlertConfig(admin).MailServer, "mail.example.org");
+    EXPECT_EQ(LoadAlertConfig(admin).MailServer, "other.example.org");
+}
+
+TEST(AlertStorage, TheAdministratorsOwnMachineWideSettingsArePrivate) {
+    const Folder dir;
+    const AlertPlace admin{dir / "user.conf", dir / "etc/QXP/VxAlerts.conf", true};
+    AlertConfig c;
+    c.SmsPin = "1234";
+    c.Rules.Max[0] = 2.5;
+    std::string error;
+    ASSERT_TRUE(SaveAlertConfig(admin, c, error)) << error;
+    EXPECT_FALSE(fs::exists(dir / "user.conf"));
+    // Owner read and write only: the SIM PIN is nobody else's business.
+    EXPECT_EQ(fs::status(admin.MachinePath).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(AlertSettingsPath(admin), admin.MachinePath);
+    EXPECT_EQ(LoadAlertConfig(admin).Rules.Max[0], 2.5);
+    const FileSettingsStore machine(admin.MachinePath);
+    EXPECT_EQ(machine.ReadInteger(kAlertSection, "Admin", 0), 1);
+    // Other users keep their own.
+    EXPECT_EQ(AlertSettingsPath({dir / "user.conf", admin.MachinePath, false}), dir / "user.conf");
+}
+
+TEST(AlertStorage, MachineWideAlertSettingsFollowXdgConfigDirs) {
+    const Folder dir;
+    const char* before = std::getenv("XDG_CONFIG_DIRS");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_CONFIG_DIRS", (dir / "site:" + dir / "etc").c_str(), 1);
+    EXPECT_EQ(MachineAlertSettingsPath(), dir / "site/QXP/VxAlerts.conf");
+    fs::create_directories(dir / "etc/QXP");
+    std::FILE* f = std::fopen((dir / "etc/QXP/VxAlerts.conf").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(MachineAlertSettingsPath(), dir / "etc/QXP/VxAlerts.conf");
+    EXPECT_EQ(DefaultAlertPlace().MachinePath, dir / "etc/QXP/VxAlerts.conf");
+    if (before)
+        ::setenv("XDG_CONFIG_DIRS", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_DIRS");
+}
+
+TEST(AlertStorage, LimitsWrittenAsTextAreRead) {
+    // As the INI import and hand edits leave them.
+    MemorySettingsStore s;
+    s.WriteString(kAlertSection, "MaxT", "1.2");
+    s.WriteString(kAlertSection, "MinO2", "55,5");
+    s.WriteInteger(kAlertSection, "MaxF", 70);
+    s.WriteString(kAlertSection, "MaxDiffT", "high");
+    const AlertConfig c = ReadAlertConfig(s);
+    EXPECT_EQ(c.Rules.Max[0], 1.2);
+    EXPECT_EQ(c.Rules.Min[2], 55.5);
+    EXPECT_EQ(c.Rules.Max[1], 70);
+    EXPECT_EQ(c.Rules.MaxDiff[0], 1) << "not a number: the default";
+}
+
+TEST(AlertStorage, EveryAlertSettingIsKnownInTheTypeItIsStoredIn) {
+    MemorySettingsStore written;
+    WriteAlertConfig(written, AlertConfig{});
+    ASSERT_GT(written.Values(kAlertSection).size(), 30u);
+    for (const auto& [name, value] : written.Values(kAlertSection)) {
+        const SettingInfo* setting = FindSetting(kAlertSection, name);
+        ASSERT_NE(setting, nullptr) << name;
+        EXPECT_EQ(StoredKind(setting->Type), KindOf(value)) << name;
+    }
 }
 
 TEST(AlertStorage, AFileThatCannotBeWrittenIsReported) {

@@ -1,8 +1,9 @@
 // The alert rules plugged into a station read: a slave's values against its
 // reference on the day clock of the station table, messages through the
-// sender, a sender that fails keeping the alert due, a buoy profile file.
+// sender whose failures leave the timing alone, a buoy profile file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "alerts/StationAlerts.h"
@@ -14,14 +15,16 @@ namespace {
 constexpr double kMinute = 1.0 / 1440.0;
 
 TEST(StationAlerts, ASlaveAboveItsReferenceWarnsThenAlarms) {
-    std::vector<std::pair<int, std::string>> sent;
-    bool senderWorks = true;
+    std::vector<std::pair<int, std::string>> handed;
+    std::vector<int> retried;
     int minute = 0;
-    StationAlerts alerts({}, DefaultAlertNames(), [&](const AlertMessage& m) {
-        if (senderWorks)
-            sent.emplace_back(minute, m.Subject);
-        return senderWorks;
-    });
+    StationAlerts alerts(
+        {}, DefaultAlertNames(),
+        [&](const AlertMessage& m) {
+            handed.emplace_back(minute, m.Subject);
+            return minute != 11;  // the warning is not delivered at once
+        },
+        [&] { retried.push_back(minute); });
     StationEntry st;
     st.S.Name = "Fjord";
     st.R.THigh = st.R.TLow = 4.0;
@@ -29,18 +32,22 @@ TEST(StationAlerts, ASlaveAboveItsReferenceWarnsThenAlarms) {
     ref.Turbidity = 1.0;
     const TDateTime day = 46000;
     std::vector<int> states;
-    for (minute = 0; minute <= 22; ++minute) {
-        senderWorks = minute != 11;  // the warning's first try fails
+    for (minute = 0; minute <= 22; ++minute)
         states.push_back(alerts.RelativeCheck(st, ref, day + minute * kMinute));
-    }
     EXPECT_EQ(states[0], 1);
     EXPECT_EQ(states[10], 1);
     EXPECT_EQ(states[11], 2);
     EXPECT_EQ(states[21], 3);
-    const std::vector<std::pair<int, std::string>> want = {{12, "Fjord: First warning."},
+    // The timing does not wait for delivery: the sender keeps what it could
+    // not deliver and is asked to try again after the other checks.
+    const std::vector<std::pair<int, std::string>> want = {{11, "Fjord: First warning."},
                                                            {21, "Fjord: Alarm!"}};
-    EXPECT_EQ(sent, want);
-    EXPECT_NEAR(st.R.WarningTime, day + 12 * kMinute, 1e-9);
+    EXPECT_EQ(handed, want);
+    EXPECT_NEAR(st.R.WarningTime, day + 11 * kMinute, 1e-9);
+    EXPECT_NEAR(st.R.LastAlarm, day + 21 * kMinute, 1e-9);
+    EXPECT_EQ(retried.size(), 21u);
+    EXPECT_EQ(std::count(retried.begin(), retried.end(), 11), 0);
+    EXPECT_EQ(std::count(retried.begin(), retried.end(), 12), 1);
     // Back below: all times cleared.
     st.R.THigh = 1.5;
     EXPECT_EQ(alerts.RelativeCheck(st, ref, day + 30 * kMinute), 0);

@@ -230,8 +230,9 @@ TEST(StationPage, ALimitCrossedAtAReadSendsTheWarningBySmsAndMail) {
         << page.AlertError()->text().toStdString();
     EXPECT_FALSE(std::filesystem::exists(dir / "mail/1.eml"));
 
-    // The port put right in the alert settings: the next read mails the
-    // warning that is still due, and does not send the SMS again.
+    // The port put right in the alert settings: after the next read the
+    // mail way delivers the warning it owes, as it was raised, and the SMS
+    // is not sent again.
     page.Button(QStringLiteral("btnAlerts"))->click();
     ASSERT_NE(page.AlertSetup(), nullptr);
     page.AlertSetup()
@@ -247,8 +248,7 @@ TEST(StationPage, ALimitCrossedAtAReadSendsTheWarningBySmsAndMail) {
     EXPECT_NE(mail.find("Subject: Fjord: First warning."), std::string::npos) << mail;
     EXPECT_NE(mail.find("Alarm: Max T (FTU) limit: 0.50. Meassured maximum: 1."), std::string::npos)
         << mail;
-    EXPECT_NE(mail.find("have been exceeding the limit for 10 minutes."), std::string::npos)
-        << mail;
+    EXPECT_NE(mail.find("have been exceeding the limit for 5 minutes."), std::string::npos) << mail;
     EXPECT_FALSE(std::filesystem::exists(dir / "mail/2.eml"));
     // One text of more than 160 characters: two concatenated parts to
     // +47 912 34 567 in international format (digits in swapped pairs).

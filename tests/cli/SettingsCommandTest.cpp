@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+
+#include "alerts/AlertConfig.h"
+#include "alerts/AlertStorage.h"
 #include "data/AppSettings.h"
 #include "data/FileNames.h"
 #include "link/PortBindings.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace vx::cli {
@@ -21,30 +27,36 @@ struct Outcome {
     std::string out, err;
 };
 
+Outcome RunCommand(const std::vector<std::string>& args) {
+    char* outText = nullptr;
+    char* errText = nullptr;
+    std::size_t outSize = 0, errSize = 0;
+    std::FILE* out = ::open_memstream(&outText, &outSize);
+    std::FILE* err = ::open_memstream(&errText, &errSize);
+    Outcome r;
+    r.code = RunSettings(args, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    r.out.assign(outText, outSize);
+    r.err.assign(errText, errSize);
+    std::free(outText);
+    std::free(errText);
+    return r;
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
 class SettingsCommand : public ::testing::Test {
   protected:
     Outcome Settings(std::vector<std::string> args) {
         args.push_back("--file");
         args.push_back(path);
-        char* outText = nullptr;
-        char* errText = nullptr;
-        std::size_t outSize = 0, errSize = 0;
-        std::FILE* out = ::open_memstream(&outText, &outSize);
-        std::FILE* err = ::open_memstream(&errText, &errSize);
-        Outcome r;
-        r.code = RunSettings(args, out, err);
-        std::fclose(out);
-        std::fclose(err);
-        r.out.assign(outText, outSize);
-        r.err.assign(errText, errSize);
-        std::free(outText);
-        std::free(errText);
-        return r;
+        return RunCommand(args);
     }
-    unsigned Mode() const {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
-    }
+    unsigned Mode() const { return ModeOf(path); }
 
     test::TempDir dir;
     std::string path = dir / "QXP/VxInstr.conf";
@@ -101,8 +113,14 @@ TEST_F(SettingsCommand, ListShowsStoredValuesEscapedAndTheDefaultsOnRequest) {
     EXPECT_EQ(Settings({"get", "Comm/Password"}).out, "s3cret\n");
 
     const Outcome all = Settings({"list", "--all"});
-    EXPECT_NE(all.out.find("Comm/Vx800Baud=9600 (default)\n"), std::string::npos);
-    EXPECT_NE(all.out.find("Modem/InitString2=AT+A\\r\\nAT+B\n"), std::string::npos);
+    EXPECT_NE(all.out.find("Comm/Vx800Baud=9600 (int 1..4000000, default)\n"), std::string::npos)
+        << all.out;
+    EXPECT_NE(all.out.find("Modem/InitString2=AT+A\\r\\nAT+B (string)\n"), std::string::npos);
+    EXPECT_NE(all.out.find("Comm/UseIP=0 (bool, default)\n"), std::string::npos);
+    // The alert settings are listed with their types too.
+    EXPECT_NE(all.out.find("AlertParameters/MaxT=10 (float, default)\n"), std::string::npos);
+    EXPECT_NE(all.out.find("AlertParameters/WarmMinutes=10 (int >= 0, default)\n"),
+              std::string::npos);
 }
 
 TEST_F(SettingsCommand, ThePasswordIsKeptOnlyWhileItIsToBeSaved) {
@@ -128,7 +146,14 @@ TEST_F(SettingsCommand, ValuesOfTheWrongKindAreRefusedAndNothingIsWritten) {
         {{"set", "Comm/Port", "99999999999"}, 1},
         {{"set", "Options/CalcSal", "salty"}, 1},
         {{"set", "New/Flag", "2", "--type", "bool"}, 1},
+        {{"set", "New/Flag", "2", "--type", "bool", "--force"}, 1},
         {{"set", "New/Thing", "x", "--type", "colour"}, 2},
+        {{"set", "Comm/Vx800Bod", "9600"}, 1},
+        {{"set", "AuxComm/GpsUdpPort", "99999"}, 1},
+        {{"set", "AlertParameters/MaxT", "high"}, 1},
+        {{"set", "Comm/Port", "3", "--type", "float"}, 1},
+        {{"get", "Comm/Port", "--force"}, 2},
+        {{"list", "--show-origin"}, 2},
         {{"set", "NoSlash", "1"}, 2},
         {{"set", "Comm/Port"}, 2},
         {{"get"}, 2},
@@ -143,14 +168,53 @@ TEST_F(SettingsCommand, ValuesOfTheWrongKindAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(test::ReadBytes(path), before);
 }
 
-TEST_F(SettingsCommand, NewSettingsTakeTheTypeTheyLookLikeOrTheOneNamed) {
-    Settings({"set", "Window/Width", "1200"});
-    Settings({"set", "Window/Title", "Survey 7"});
-    Settings({"set", "Window/Ratio", "1.5", "--type", "float"});
+TEST_F(SettingsCommand, AnUnknownKeyIsRefusedWithTheOneMeantUnlessForced) {
+    const Outcome r = Settings({"set", "Comm/Vx800Bod", "19200"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("did you mean Comm/Vx800Baud?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+    // Forced, a new setting takes the type it looks like or the one named.
+    EXPECT_EQ(Settings({"set", "Comm/Vx800Bod", "19200", "--force"}).code, 0);
+    EXPECT_EQ(Settings({"set", "Window/Title", "Survey 7", "--force"}).code, 0);
+    EXPECT_EQ(Settings({"set", "Window/Ratio", "1.5", "--type", "float", "--force"}).code, 0);
     FileSettingsStore store(path);
-    EXPECT_EQ(KindOf(*store.Read("Window", "Width")), SettingKind::Integer);
+    EXPECT_EQ(store.Read("Comm", "Vx800Bod"), SettingValue(19200));
     EXPECT_EQ(store.ReadString("Window", "Title", ""), "Survey 7");
     EXPECT_EQ(store.ReadString("Window", "Ratio", ""), "1.5");
+    EXPECT_FALSE(store.HasValue("Comm", "Vx800Baud"));
+}
+
+TEST_F(SettingsCommand, AlertLimitsAreStoredAsNumbersTheRulesRead) {
+    EXPECT_EQ(Settings({"set", "AlertParameters/MaxT", "1.2"}).code, 0);
+    EXPECT_EQ(Settings({"set", "alertparameters/activemaxt", "yes"}).code, 0);
+    EXPECT_EQ(Settings({"set", "AlertParameters/WarmMinutes", "5"}).code, 0);
+    const AlertConfig c = ReadAlertConfig(FileSettingsStore(path));
+    EXPECT_EQ(c.Rules.Max[0], 1.2);
+    EXPECT_TRUE(c.Rules.ActiveMax[0]);
+    EXPECT_EQ(c.Rules.WarnMinutes, 5);
+    // The IEEE-754 double 1.2.
+    EXPECT_NE(test::ReadBytes(path).find("MaxT:bin=3ff3333333333333\n"), std::string::npos);
+    EXPECT_EQ(Settings({"get", "AlertParameters/MaxT"}).out, "1.2\n");
+}
+
+TEST_F(SettingsCommand, AValueOutsideItsRangeIsRefusedUnlessForced) {
+    const Outcome r = Settings({"set", "AuxComm/GpsUdpPort", "99999"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("an integer from 1 to 65535"), std::string::npos) << r.err;
+    EXPECT_EQ(Settings({"set", "AuxComm/GpsUdpPort", "99999", "--force"}).code, 0);
+    EXPECT_EQ(Settings({"get", "AuxComm/GpsUdpPort"}).out, "99999\n");
+    EXPECT_EQ(Settings({"set", "AuxComm/GpsUdpPort", "5001"}).code, 0);
+    EXPECT_EQ(Settings({"get", "AuxComm/GpsUdpPort"}).out, "5001\n");
+}
+
+TEST_F(SettingsCommand, AHandWrittenLineIsReadAsItsSetting) {
+    std::filesystem::create_directories(dir / "QXP");
+    test::WriteBytes(path, "[AlertParameters]\nMaxT=1.2\n[AuxComm]\nGpsUdpPort = 5002\n");
+    EXPECT_EQ(ReadAlertConfig(FileSettingsStore(path)).Rules.Max[0], 1.2);
+    EXPECT_EQ(ReadAppSettings(FileSettingsStore(path)).GpsUdpPort, 5002);
+    EXPECT_EQ(Settings({"get", "AuxComm/GpsUdpPort", "--show-origin"}).out,
+              "file:" + path + "\t5002\n");
+    EXPECT_EQ(Settings({"get", "AuxComm/UDPPort", "--show-origin"}).out, "default\t4001\n");
 }
 
 TEST_F(SettingsCommand, UnsetGoesBackToTheDefault) {
@@ -177,6 +241,43 @@ TEST_F(SettingsCommand, EverySubcommandAnswersHelpAndWritesNothing) {
         EXPECT_EQ(r.out.rfind("usage: vx800 settings", 0), 0u) << r.out;
     }
     EXPECT_FALSE(FileExists(path));
+}
+
+// Without --file: the user's own file under a temporary HOME and, for root,
+// the machine-wide alert file under a temporary XDG_CONFIG_DIRS.
+TEST(SettingsCommandFiles, AlertSettingsSayWhichFileTheyComeFrom) {
+    test::TempDir dir;
+    const test::ScopedEnv home("HOME", dir / "home");
+    const test::ScopedEnv config("XDG_CONFIG_HOME", dir / "home/.config");
+    const test::ScopedEnv machineDirs("XDG_CONFIG_DIRS", dir / "etc");
+    const std::string user = dir / "home/.config/QXP/VxInstr.conf";
+    const std::string machine = dir / "etc/QXP/VxAlerts.conf";
+
+    EXPECT_EQ(RunCommand({"set", "AlertParameters/MaxT", "1.2"}).code, 0);
+    EXPECT_EQ(RunCommand({"get", "--show-origin", "AlertParameters/MaxT"}).out,
+              "file:" + user + "\t1.2\n");
+    EXPECT_EQ(RunCommand({"get", "--show-origin", "AlertParameters/MaxF"}).out, "default\t60\n");
+    EXPECT_FALSE(FileExists(machine)) << "nothing is copied machine-wide";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the machine-wide alert settings are root's";
+
+    // Root saves the alert settings (as the desktop's dialog does): from then
+    // on they come from the machine-wide file, which only root can read.
+    AlertConfig c;
+    c.Rules.Max[0] = 3;
+    c.SmsPin = "1234";
+    std::string error;
+    ASSERT_TRUE(SaveAlertConfig(DefaultAlertPlace(), c, error)) << error;
+    EXPECT_EQ(ModeOf(machine), 0600u);
+    EXPECT_EQ(RunCommand({"get", "--show-origin", "AlertParameters/MaxT"}).out,
+              "file:" + machine + "\t3\n");
+    const Outcome set = RunCommand({"set", "AlertParameters/MaxT", "4.5"});
+    EXPECT_EQ(set.code, 0);
+    EXPECT_NE(set.err.find(machine), std::string::npos) << "says where it went: " << set.err;
+    EXPECT_EQ(ReadAlertConfig(FileSettingsStore(machine)).Rules.Max[0], 4.5);
+    EXPECT_EQ(ModeOf(machine), 0600u);
+    EXPECT_EQ(ReadAlertConfig(FileSettingsStore(user)).Rules.Max[0], 1.2);
+    EXPECT_EQ(LoadAlertConfig(DefaultAlertPlace()).Rules.Max[0], 4.5);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 cd "$work"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CONFIG_DIRS="$work/etc"  # nothing machine-wide from /etc/xdg
 mkdir -p "$HOME" fjord
 
 "$vx800" stations --db st.DBS add --name Fjord --type T55 --host 127.0.0.1:1 --folder "$work/fjord/" \

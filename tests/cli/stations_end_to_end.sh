@@ -16,6 +16,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# The settings of the test's own: none of the user's, nothing machine-wide from /etc/xdg.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CONFIG_DIRS="$work/etc"
+export XDG_DATA_HOME="$work/home/.local/share"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 deadline=60  # seconds; only reached when something is broken
 

@@ -8,8 +8,9 @@
 #include <limits>
 
 #include "data/FileNames.h"
-#include "data/SettingsStore.h"
 #include "data/SettingsRegistry.h"
+#include "data/SettingsStore.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -136,7 +137,7 @@ TEST(SettingsStore, FlushFailureIsReportedAndLeavesNothingBehind) {
 
 TEST(SettingsStore, DamagedLinesAreSkipped) {
     const char* const damaged[] = {
-        "NoKind=5",                // no ":kind"
+        "=5",                      // no name
         "X:int=12a",               // not a number
         "X:int=99999999999",       // out of range
         "X:int=",                  // empty
@@ -380,11 +381,15 @@ TEST(SettingsStore, LocationsFollowTheXdgRules) {
     EXPECT_EQ(UserSettingsPathFor("/x/cfg", "/home/u"), "/x/cfg/QXP/VxInstr.conf");
     EXPECT_EQ(UserSettingsPathFor("", "/home/u"), "/home/u/.config/QXP/VxInstr.conf");
     EXPECT_EQ(UserSettingsPathFor("relative", "/home/u"), "/home/u/.config/QXP/VxInstr.conf");
-    EXPECT_EQ(MachineSettingsPath(), "/etc/xdg/QXP/VxInstr.conf");
+    test::TempDir dir;
+    const test::ScopedEnv home("XDG_CONFIG_HOME", dir / "home");
+    const test::ScopedEnv dirs("XDG_CONFIG_DIRS", dir / "etc");
+    EXPECT_EQ(DefaultUserSettingsPath(), dir / "home/QXP/VxInstr.conf");
+    EXPECT_EQ(MachineSettingsPath(), dir / "etc/QXP/VxInstr.conf");
     const auto candidates = DefaultIniImportCandidates();
     ASSERT_EQ(candidates.size(), 2u);
-    EXPECT_EQ(candidates[1], "/etc/xdg/QXP/VxInstr.ini");
-    EXPECT_TRUE(candidates[0].ends_with("/QXP/VxInstr.ini"));
+    EXPECT_EQ(candidates[0], dir / "home/QXP/VxInstr.ini");
+    EXPECT_EQ(candidates[1], dir / "etc/QXP/VxInstr.ini");
 }
 
 TEST(SettingsStore, FirstStartWithoutIniCreatesAnEmptyPrivateStore) {

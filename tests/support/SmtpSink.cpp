@@ -8,7 +8,7 @@
 
 namespace vx::test {
 
-SmtpSink::SmtpSink(const std::string& folder) {
+SmtpSink::SmtpSink(const std::string& folder, Mode mode) {
     int in[2], out[2];
     if (pipe(in) != 0)
         return;
@@ -24,7 +24,7 @@ SmtpSink::SmtpSink(const std::string& folder) {
         close(in[1]);
         close(out[0]);
         execl("/usr/bin/python3", "python3", SMTP_SINK_PATH, folder.c_str(),
-              static_cast<char*>(nullptr));
+              mode == Mode::Refuse ? "refuse" : "take", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(in[0]);

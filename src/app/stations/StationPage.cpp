@@ -84,9 +84,9 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
     setObjectName(QStringLiteral("tsTCP"));
     InitCurlOnce();
     fetcher_ = std::make_unique<HttpFetchThread>();
-    rules_ =
-        std::make_unique<StationAlerts>(LoadAlertConfig(alertPlace_), AlertNamesFor(0),
-                                        [this](const AlertMessage& m) { return SendAlert(m); });
+    rules_ = std::make_unique<StationAlerts>(
+        LoadAlertConfig(alertPlace_), AlertNamesFor(0),
+        [this](const AlertMessage& m) { return SendAlert(m); }, [this] { RetryAlerts(); });
     reader_ = std::make_unique<StationReader>(clock, *fetcher_, MakeCurlFtpClient, *rules_, trace);
 
     list_ = new QTreeWidget(this);
@@ -308,10 +308,21 @@ bool StationPage::SendAlert(const AlertMessage& m) {
             trace_->Line("Alert sent: " + m.Subject);
         return true;
     }
-    // Shown until an alert goes out; the rules keep this one due.
+    // Shown until every way has delivered what it owes; each way tries again
+    // at the next reads.
     alertError_->setText(QString::fromStdString(FormatDateTime(clock_.Now(), "hh:nn") + "  " +
                                                 m.Subject + " " + dispatcher_.LastError()));
     return false;
+}
+
+void StationPage::RetryAlerts() {
+    if (dispatcher_.Retry(rules_->Config())) {
+        alertError_->clear();
+        return;
+    }
+    if (!dispatcher_.LastError().empty())
+        alertError_->setText(QString::fromStdString(FormatDateTime(clock_.Now(), "hh:nn") + "  " +
+                                                    dispatcher_.LastError()));
 }
 
 void StationPage::OpenAlertSetup() {

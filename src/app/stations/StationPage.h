@@ -87,6 +87,7 @@ class StationPage final : public QWidget {
     void OpenAlertSetup();
     void ViewGraphOrFile();
     bool SendAlert(const AlertMessage& m);
+    void RetryAlerts();
 
     const Clock& clock_;
     Trace* trace_;
