@@ -104,7 +104,8 @@ std::vector<SettingInfo> Build() {
         .Bool({"DepthInMeters", "AvgInStdDepthSect", "GraphPortrait", "GraphSingle", "VxHeading"})
         .Choice("GPSstringHeader", "GPGGA|GPRMC|PGGLL")
         .Int("SonarBlockFormat", 0)
-        .Int("SonarLineFormat", 0);
+        .Int("SonarLineFormat", 0)
+        .Text({"OpenDataUtcOffset"});
     b.In("VX800StdDepth").Family("", 1, 33, T::Integer, -1);  // -1: not set
     b.In("VX800StdDepthSect")
         .Family("Min", 2, 3, T::Integer)
@@ -134,6 +135,7 @@ std::vector<SettingInfo> Build() {
         .Bool({"FixBaud1", "FixBaud2"})
         .Int("Type", 0, 1);
     b.In("eMail").Text({"SMTP", "Sender", "Recipients", "Subject"});
+    b.In("Stations").Int("FtpMaxFileMB", 1);  // the largest file an FTP mirror fetches
     b.In("Select").Bool({"Mask0Depth"});
     b.In("Window").Bool({"Toolbar", "Statusbar"}).Int("Width", 0).Int("Height", 0);
     b.In("AutoReadout").Text({"Database", "FilesPath"});
