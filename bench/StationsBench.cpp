@@ -159,7 +159,9 @@ class ListingClient final : public vx::FtpClient {
     std::optional<std::string> List(const std::string& dir, const std::string&) override {
         return dir == "/" ? listing_ : std::string();
     }
-    bool Fetch(const std::string&, const std::string&) override { return false; }
+    FetchEnd Fetch(const std::string&, const std::string&, std::uint64_t) override {
+        return FetchEnd::Failed;
+    }
     void Disconnect() override {}
     std::string LastError() const override { return {}; }
 
