@@ -8,6 +8,10 @@
                                    and prints "SA SAAR" for each from gsw itself
     gsw_reference.py n2 LAT        reads "SA CT p" lines of a profile and prints
                                    "N2 p_mid" for each pair of levels (gsw.Nsquared)
+    gsw_reference.py columns       reads "series SP t p lon lat" lines (lon and lat
+                                   nan: no position, SA = SR) and prints "SA CT
+                                   sigma0 N2" for each, N2 to the next line of the
+                                   same series (nan at a series' end)
 """
 import os
 import sys
@@ -54,5 +58,20 @@ def n2():
         print(repr(float(v)), repr(float(m)))
 
 
+def columns():
+    series, sp, t, p, lon, lat = np.loadtxt(sys.stdin, ndmin=2).T
+    placed = ~np.isnan(lon)
+    sa = np.where(placed, gsw.SA_from_SP(sp, p, np.nan_to_num(lon), np.nan_to_num(lat)),
+                  gsw.SR_from_SP(sp))
+    ct = gsw.CT_from_t(sa, t, p)
+    sigma0 = gsw.sigma0(sa, ct)
+    for k in range(len(sp)):
+        n2 = float("nan")
+        if k + 1 < len(sp) and series[k + 1] == series[k] and p[k + 1] != p[k]:
+            at = lat[k] if placed[k] else 45.508368287  # standard gravity there
+            n2 = gsw.Nsquared(sa[k:k + 2], ct[k:k + 2], p[k:k + 2], lat=at)[0][0]
+        print(repr(float(sa[k])), repr(float(ct[k])), repr(float(sigma0[k])), repr(float(n2)))
+
+
 if __name__ == "__main__":
-    {"checkvalues": checkvalues, "at": at, "n2": n2}[sys.argv[1]]()
+    {"checkvalues": checkvalues, "at": at, "n2": n2, "columns": columns}[sys.argv[1]]()
