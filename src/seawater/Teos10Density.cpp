@@ -76,38 +76,30 @@ constexpr Polynomial kVolumeByX = Derivative(kVolume, Variable::X);
 constexpr Polynomial kVolumeByY = Derivative(kVolume, Variable::Y);
 constexpr Polynomial kVolumeByZ = Derivative(kVolume, Variable::Z);
 
-// Nested Horner evaluation over the terms of total degree <= 6; the loops
-// have fixed bounds and unroll into straight code.
-inline double Evaluate(const Polynomial& v, double x, double y, double z) {
-    double byZ = 0;
-#pragma GCC unroll 7
-    for (int k = kDegree; k >= 0; --k) {
-        double byY = 0;
-#pragma GCC unroll 7
-        for (int j = kDegree - k; j >= 0; --j) {
-            double byX = 0;
-#pragma GCC unroll 7
-            for (int i = kDegree - k - j; i >= 0; --i)
-                byX = byX * x + v.c[k][j][i];
-            byY = byY * y + byX;
-        }
-        byZ = byZ * z + byY;
-    }
-    return byZ;
+// Nested Horner evaluation over the terms of total degree <= 6, unrolled at
+// compile time: every coefficient becomes a constant of straight code.
+template <const Polynomial& V, int K, int J, int I = 0>
+inline double HornerX(double x) {
+    if constexpr (I == kDegree - K - J)
+        return V.c[K][J][I];
+    else
+        return V.c[K][J][I] + x * HornerX<V, K, J, I + 1>(x);
 }
 
-// The surface polynomial (z = 0) alone.
-inline double EvaluateSurface(const Polynomial& v, double x, double y) {
-    double byY = 0;
-#pragma GCC unroll 7
-    for (int j = kDegree; j >= 0; --j) {
-        double byX = 0;
-#pragma GCC unroll 7
-        for (int i = kDegree - j; i >= 0; --i)
-            byX = byX * x + v.c[0][j][i];
-        byY = byY * y + byX;
-    }
-    return byY;
+template <const Polynomial& V, int K, int J = 0>
+inline double HornerY(double x, double y) {
+    if constexpr (J == kDegree - K)
+        return HornerX<V, K, J>(x);
+    else
+        return HornerX<V, K, J>(x) + y * HornerY<V, K, J + 1>(x, y);
+}
+
+template <const Polynomial& V, int K = 0>
+inline double Evaluate(double x, double y, double z) {
+    if constexpr (K == kDegree)
+        return HornerY<V, K>(x, y);
+    else
+        return HornerY<V, K>(x, y) + z * Evaluate<V, K + 1>(x, y, z);
 }
 
 struct Scaled {
@@ -122,28 +114,28 @@ inline Scaled Scale(double SA, double CT, double p) {
 
 double SpecificVolume(double SA, double CT, double p) noexcept {
     const Scaled s = Scale(SA, CT, p);
-    return Evaluate(kVolume, s.x, s.y, s.z);
+    return Evaluate<kVolume>(s.x, s.y, s.z);
 }
 
 double Sigma0(double SA, double CT) noexcept {
     const Scaled s = Scale(SA, CT, 0.0);
-    return 1.0 / EvaluateSurface(kVolume, s.x, s.y) - 1000.0;
+    return 1.0 / HornerY<kVolume, 0>(s.x, s.y) - 1000.0;
 }
 
 double SoundSpeed(double SA, double CT, double p) noexcept {
     const Scaled s = Scale(SA, CT, p);
-    const double v = Evaluate(kVolume, s.x, s.y, s.z);
+    const double v = Evaluate<kVolume>(s.x, s.y, s.z);
     // dv/dp in m3/kg per 10^4 dbar; c = v sqrt(-1 / (dv/dP)) with P in Pa.
-    const double vByZ = Evaluate(kVolumeByZ, s.x, s.y, s.z);
+    const double vByZ = Evaluate<kVolumeByZ>(s.x, s.y, s.z);
     return 10000.0 * std::sqrt(-v * v / vByZ);
 }
 
 VolumeAndCoefficients SpecificVolumeAlphaBeta(double SA, double CT, double p) noexcept {
     const Scaled s = Scale(SA, CT, p);
-    const double v = Evaluate(kVolume, s.x, s.y, s.z);
-    const double alpha = 0.025 * Evaluate(kVolumeByY, s.x, s.y, s.z) / v;
+    const double v = Evaluate<kVolume>(s.x, s.y, s.z);
+    const double alpha = 0.025 * Evaluate<kVolumeByY>(s.x, s.y, s.z) / v;
     // dx/dSA = kSalinityScale / (2 x).
-    const double beta = -Evaluate(kVolumeByX, s.x, s.y, s.z) * 0.5 * kSalinityScale / (v * s.x);
+    const double beta = -Evaluate<kVolumeByX>(s.x, s.y, s.z) * 0.5 * kSalinityScale / (v * s.x);
     return {v, alpha, beta};
 }
 
