@@ -258,6 +258,10 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
             "sea_water_conservative_temperature", kConservativeTemperatureHeading, "degree_C", "°C",
             4);
         add(Kind::Sigma0, "sigma0", "sea_water_sigma_theta", kSigma0Heading, "kg m-3", "kg/m3", 4);
+        // ODV labels carry the unit in brackets of their own.
+        p.Columns[firstTeos10].OdvLabel = "SA [g/kg]";
+        p.Columns[firstTeos10 + 1].OdvLabel = "CT [°C]";
+        p.Columns[firstTeos10 + 2].OdvLabel = "σ0 [kg/m3]";
     }
     std::vector<char> teos10WithoutPlace;
     // Variable names stay unique whatever the user named the optional channels.
