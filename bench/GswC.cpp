@@ -45,7 +45,11 @@ GswC Load() {
     }
     gsw.cFromSp = reinterpret_cast<GswFunction>(dlsym(handle, "gsw_c_from_sp"));
     gsw.spFromC = reinterpret_cast<GswFunction>(dlsym(handle, "gsw_sp_from_c"));
-    if (gsw.cFromSp == nullptr || gsw.spFromC == nullptr) {
+    gsw.saFromSp = reinterpret_cast<GswFunction4>(dlsym(handle, "gsw_sa_from_sp"));
+    gsw.ctFromT = reinterpret_cast<GswFunction>(dlsym(handle, "gsw_ct_from_t"));
+    gsw.sigma0 = reinterpret_cast<GswFunction2>(dlsym(handle, "gsw_sigma0"));
+    if (gsw.cFromSp == nullptr || gsw.spFromC == nullptr || gsw.saFromSp == nullptr ||
+        gsw.ctFromT == nullptr || gsw.sigma0 == nullptr) {
         gsw.problem = "the python3-gsw extension module does not export the GSW-C functions";
     }
     return gsw;

@@ -118,6 +118,11 @@ void MainWindow::CreateMenus() {
                viewState_.AverageLine = on;
                RefreshViews();
            });
+    Toggle(display, QStringLiteral("mnuTeos10"), QStringLiteral("&TEOS-10 columns"), false,
+           [this](bool on) {
+               viewState_.Teos10Columns = on;
+               RefreshViews();
+           });
     Toggle(display, QStringLiteral("mnuDensity"), QStringLiteral("&Density"), v.Density,
            [this](bool on) {
                app_.S.Settings.DensityInSitu = on;

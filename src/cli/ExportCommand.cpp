@@ -20,7 +20,7 @@ namespace vx::cli {
 const char* const kListHelp =
     "usage: vx800 list FILE [--out F] [--msdos] [--sep C] [--series N] [--first M --last M] "
     "[--ud]\n"
-    "                       [--gps] [--date-format 0|1|2]\n"
+    "                       [--gps] [--date-format 0|1|2] [--teos10]\n"
     "Writes the measurements of a file set as a text list (Windows-1252, CR LF) to F, or to\n"
     "standard output without --out.\n"
     "  --msdos          fixed columns without series lines\n"
@@ -33,6 +33,11 @@ const char* const kListHelp =
     "  --gps            the series position lines (when the series has a start position)\n"
     "  --date-format    0 the locale's formats, 1 dd.mm.yyyy hh:mm:ss, 2 mm/dd/yyyy hh:mm:ss "
     "AM/PM\n"
+    "  --teos10         TEOS-10 columns after the others: Absolute Salinity SA (g/kg),\n"
+    "                   Conservative Temperature CT (degC), sigma0 (kg/m3) and N2 (1/s2, to\n"
+    "                   the next measurement of the series); SA takes the measurement's or its\n"
+    "                   series' position, without one SA = SR and a line says so (not with\n"
+    "                   --msdos)\n"
     "Depth type, oxygen unit, the shallow-end mask and the other display choices come from the\n"
     "user's settings file.\n";
 
@@ -91,6 +96,8 @@ int RunList(const std::vector<std::string>& args, bool verbose) {
             o.WithUD = true;
         } else if (a == "--gps") {
             o.IncludeGps = true;
+        } else if (a == "--teos10") {
+            o.Teos10 = true;
         } else if (a == "--out" || a == "--sep" || a == "--series" || a == "--first" ||
                    a == "--last" || a == "--date-format") {
             if (!NeedValue(args, i))
@@ -117,6 +124,10 @@ int RunList(const std::vector<std::string>& args, bool verbose) {
     }
     if (file.empty()) {
         std::fputs(kListHelp, stderr);
+        return 2;
+    }
+    if (o.Teos10 && o.Msdos) {
+        std::fputs("vx800 list: --teos10 does not go with the fixed --msdos columns\n", stderr);
         return 2;
     }
     SystemClock clock;

@@ -14,7 +14,7 @@ namespace vx::cli {
 
 const char* const kNetcdfHelp =
     "usage: vx800 netcdf FILE --out OUT.nc [--series N] [--utc-offset HOURS]\n"
-    "                    [--position LAT,LON]\n"
+    "                    [--position LAT,LON] [--teos10]\n"
     "Writes a measurement file set (FILE.VX8 or its base name) as a NetCDF-4 file after the\n"
     "CF conventions 1.8: every series a profile (featureType \"profile\", the contiguous\n"
     "ragged array: dimensions profile and obs, row_size), with time, lat and lon per\n"
@@ -34,11 +34,16 @@ const char* const kNetcdfHelp =
     "                        its times are written as UTC (clock time minus the offset)\n"
     "  --position LAT,LON    decimal degrees (south and west negative) for every series\n"
     "                        recorded without a position, e.g. 60.39,5.32\n"
+    "  --teos10              TEOS-10 variables beside the EOS-80 ones: "
+    "sea_water_absolute_salinity\n"
+    "                        (g kg-1), sea_water_conservative_temperature (degree_C) and\n"
+    "                        sea_water_sigma_theta (sigma0, kg m-3); their comments name TEOS-10\n"
+    "                        and say \"SA = SR (no position)\" for series without a position\n"
     "Exit status: 0 written, 1 the set or OUT cannot be used, 2 usage error.\n";
 
 const char* const kOdvHelp =
     "usage: vx800 odv FILE --out OUT.txt [--series N] [--utc-offset HOURS]\n"
-    "                 [--position LAT,LON]\n"
+    "                 [--position LAT,LON] [--teos10]\n"
     "Writes a measurement file set (FILE.VX8 or its base name) as an ODV generic spreadsheet:\n"
     "tab-separated UTF-8 text with \"//\" comment lines, the column labels Cruise, Station,\n"
     "Type, yyyy-mm-ddThh:mm:ss, Longitude [degrees_east], Latitude [degrees_north],\n"
@@ -53,6 +58,7 @@ const char* const kOdvHelp =
     "                        its times are written as UTC (clock time minus the offset)\n"
     "  --position LAT,LON    decimal degrees (south and west negative) for every series\n"
     "                        recorded without a position, e.g. 60.39,5.32\n"
+    "  --teos10              TEOS-10 columns: SA (g/kg), CT (degC) and sigma0 (kg/m3)\n"
     "Exit status: 0 written, 1 the set or OUT cannot be used, 2 usage error.\n";
 
 namespace {
@@ -89,6 +95,8 @@ int Parse(const char* command, const char* help, const std::vector<std::string>&
             } else if (!ParseInteger(v, a.Choices.Series) || a.Choices.Series < 1) {
                 return bad("--series wants a series number from 1, not " + v);
             }
+        } else if (w == "--teos10") {
+            a.Choices.Teos10 = true;
         } else if (a.File.empty() && !w.empty() && w[0] != '-') {
             a.File = w;
         } else {

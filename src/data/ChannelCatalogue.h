@@ -155,6 +155,11 @@ enum class ColumnId {
     Time,
     Latitude,
     Longitude,
+    // TEOS-10, shown beside the others when the view asks for them.
+    AbsoluteSalinity,
+    ConservativeTemperature,
+    Sigma0,
+    BuoyancyFrequency,
 };
 
 struct Column {

@@ -9,6 +9,7 @@
 #include "data/Windows1252.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
+#include "seawater/Teos10Channels.h"
 
 namespace vx {
 namespace {
@@ -86,6 +87,8 @@ class ListBuilder {
         } else {
             Header(out);
             Positions(out);
+            if (o_.Teos10)
+                NoPositionNote(out);
             Heading(out);
         }
         const int userSeries = st_.CurrentSeries;
@@ -237,11 +240,60 @@ class ListBuilder {
             out += ToWindows1252(c.Info.ShortHeading);
             first = false;
         }
+        if (o_.Teos10)
+            for (const char* h : {kAbsoluteSalinityHeading, kConservativeTemperatureHeading,
+                                  kSigma0TextHeading, kBuoyancyHeading}) {
+                Sep(out);
+                out += ToWindows1252(h);
+            }
         if (o_.Series >= 0 && o_.WithUD) {
             Sep(out);
             out += "Dc/Uc";
         }
         out += kCrLf;
+    }
+
+    // "SA = SR (no position)" when a listed measurement has no place, with
+    // the series concerned when others have one.
+    void NoPositionNote(std::string& out) const {
+        std::string without;
+        bool any = false, all = true;
+        SeriesTracker tracker{st_.SeriesOfRecord(first_)};
+        int noted = -2;
+        for (int i = first_; i <= last_; ++i) {
+            tracker.Update(st_, st_.RecordAt(i));
+            if (MeasurementPlace(s_, i, tracker.series)) {
+                all = false;
+                continue;
+            }
+            any = true;
+            if (tracker.series != noted && tracker.series >= 1) {
+                without += (without.empty() ? "" : ", ") + std::to_string(tracker.series);
+                noted = tracker.series;
+            }
+        }
+        if (!any)
+            return;
+        out += kNoPositionNote;
+        if (!all && !without.empty())
+            out += ": series " + without;
+        out += kCrLf;
+    }
+
+    void Teos10Fields(std::string& out, int i, int series) const {
+        const Teos10Values v = MeasurementTeos10(s_, i, series);
+        for (const double x : {v.SA, v.CT, v.Sigma0}) {
+            Sep(out);
+            if (Present(x))
+                AppendFixed(out, x, 4, f_.DecimalSeparator);
+        }
+        Sep(out);
+        if (const double n2 = MeasurementBuoyancy(s_, i, series); Present(n2)) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.4e", n2);
+            for (char* c = text; *c; ++c)
+                out += *c == '.' ? f_.DecimalSeparator : *c;
+        }
     }
 
     double Concentration(int series, const MeasRecord& r, double saturation) const {
@@ -323,6 +375,8 @@ class ListBuilder {
             Sep(out);
             AppendDegreeMinute(out, p.Lon, "EW", '.', false, o_.Separator);
         }
+        if (o_.Teos10)
+            Teos10Fields(out, i, series);
         if (o_.Series >= 0 && o_.WithUD) {
             Sep(out);
             out += i <= s_.Sel.TurnIndex ? '1' : '2';

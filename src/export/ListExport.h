@@ -19,6 +19,9 @@ struct ListOptions {
     int Series = -1;      // -1: all series
     char Separator = ';';
     bool IncludeGps = false;  // the "Include GPS position" choice
+    // The TEOS-10 columns (SA, CT, sigma0, N2) after the others, in the
+    // standard layout only; a line says when SA = SR for want of a position.
+    bool Teos10 = false;
 };
 
 // The list as the bytes of the file.

@@ -25,6 +25,9 @@ struct ProfileChoices {
     std::optional<int> UtcOffsetMinutes;
     // The position of every series that has no known position.
     std::optional<GivenPosition> Position;
+    // TEOS-10 columns beside the EOS-80 ones: Absolute Salinity, Conservative
+    // Temperature and sigma0.
+    bool Teos10 = false;
 };
 
 // "+2", "-3.5", "+05:30", "0": hours east of Greenwich, from -14 to +14, a

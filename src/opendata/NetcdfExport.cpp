@@ -184,6 +184,8 @@ std::string HistoryOptions(const NetcdfOptions& o) {
         std::snprintf(text, sizeof text, " --position %.6g,%.6g", o.Position->Lat, o.Position->Lon);
         out += text;
     }
+    if (o.Teos10)
+        out += " --teos10";
     return out;
 }
 
@@ -248,6 +250,8 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
             nc.Text(v, "standard_name", c.StandardName);
             nc.Text(v, "long_name", c.LongName);
             nc.Text(v, "units", c.Units);
+            if (!c.Comment.empty())
+                nc.Text(v, "comment", c.Comment);
             nc.FillDouble(v);
             if (c.Name == "depth") {
                 nc.Text(v, "axis", "Z");

@@ -8,6 +8,7 @@
 
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
+#include "seawater/Teos10Channels.h"
 
 namespace vx {
 namespace {
@@ -172,7 +173,10 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
         Opt2,
         Opt2Concentration,
         Density,
-        SoundVel
+        SoundVel,
+        AbsoluteSalinity,
+        ConservativeTemperature,
+        Sigma0
     };
     std::vector<Kind> kinds;
     auto add = [&](Kind k, std::string name, std::string standard, std::string longName,
@@ -245,6 +249,21 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
     if (flags.HasSoundVel)
         add(Kind::SoundVel, "sound_velocity", "speed_of_sound_in_sea_water", sound.Heading, "m s-1",
             "m/s", sound.Decimals);
+    const bool teos10 = choices.Teos10 && flags.DensityComputable && flags.HasTemperature;
+    const std::size_t firstTeos10 = p.Columns.size();
+    if (teos10) {
+        add(Kind::AbsoluteSalinity, "absolute_salinity", "sea_water_absolute_salinity",
+            kAbsoluteSalinityHeading, "g kg-1", "g/kg", 4);
+        add(Kind::ConservativeTemperature, "conservative_temperature",
+            "sea_water_conservative_temperature", kConservativeTemperatureHeading, "degree_C", "°C",
+            4);
+        add(Kind::Sigma0, "sigma0", "sea_water_sigma_theta", kSigma0Heading, "kg m-3", "kg/m3", 4);
+        // ODV labels carry the unit in brackets of their own.
+        p.Columns[firstTeos10].OdvLabel = "SA [g/kg]";
+        p.Columns[firstTeos10 + 1].OdvLabel = "CT [°C]";
+        p.Columns[firstTeos10 + 2].OdvLabel = "σ0 [kg/m3]";
+    }
+    std::vector<char> teos10WithoutPlace;
     // Variable names stay unique whatever the user named the optional channels.
     for (std::size_t a = 0; a < p.Columns.size(); ++a)
         for (std::size_t b = 0; b < a; ++b)
@@ -291,6 +310,7 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
         p.Latitude.push_back(at ? at->Lat : kNaN);
         p.Longitude.push_back(at ? at->Lon : kNaN);
         double profileTime = kNaN;
+        bool withoutPlace = false;
         for (int i = r.first; i < r.first + r.count; ++i) {
             const MeasRecord& m = st.RecordAt(i);
             const auto t = st.DateTimeOf(i);
@@ -299,6 +319,15 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
                 profileTime = seconds;
             p.MeasurementTime.push_back(seconds);
             p.MeasurementNo.push_back(m.MeasNo);
+            Teos10Values teos;
+            if (teos10) {
+                std::optional<Place> place = MeasurementPlace(s, i, r.series);
+                if (!place && at)
+                    place = Place{at->Lat, at->Lon};
+                withoutPlace = withoutPlace || !place;
+                teos =
+                    Teos10Of(SalinityForEquations(s, m.Salinity), m.Temperature, m.Pressure, place);
+            }
             for (std::size_t c = 0; c < kinds.size(); ++c) {
                 double v = kNaN;
                 switch (kinds[c]) {
@@ -353,11 +382,39 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
                     case Kind::SoundVel:
                         v = Known(m.SoundVel);
                         break;
+                    case Kind::AbsoluteSalinity:
+                        v = Known(teos.SA);
+                        break;
+                    case Kind::ConservativeTemperature:
+                        v = Known(teos.CT);
+                        break;
+                    case Kind::Sigma0:
+                        v = Known(teos.Sigma0);
+                        break;
                 }
                 p.Columns[c].Values.push_back(v);
             }
         }
         p.Time.push_back(profileTime);
+        teos10WithoutPlace.push_back(withoutPlace);
+    }
+    if (teos10) {
+        const std::string without = ProfileList(p, teos10WithoutPlace);
+        const std::string note =
+            without.empty() ? std::string()
+            : ProfileList(p, teos10WithoutPlace, false).empty()
+                ? std::string("; ") + kNoPositionNote
+                : std::string("; ") + kNoPositionNote + " in series " + without;
+        const char* source = "TEOS-10 (IOC, SCOR and IAPSO 2010)";
+        p.Columns[firstTeos10].Comment = std::string(source) +
+                                         ": from practical salinity with the Absolute Salinity "
+                                         "Anomaly Ratio of the TEOS-10 atlas at the position" +
+                                         note;
+        p.Columns[firstTeos10 + 1].Comment =
+            std::string(source) + ": from Absolute Salinity, temperature and pressure" + note;
+        p.Columns[firstTeos10 + 2].Comment =
+            std::string(source) +
+            ": potential density anomaly at 0 dbar, 75-term expression for specific volume" + note;
     }
     st.CurrentSeries = userSeries;
     s.Settings.DepthType = userDepthType;

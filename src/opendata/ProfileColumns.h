@@ -25,6 +25,7 @@ struct ProfileColumn {
     std::string Units;         // UDUNITS spelling ("degree_C", "mS cm-1", "1")
     std::string OdvLabel;      // "Temperature [°C]"
     int Decimals = 3;
+    std::string Comment;  // how the values were found, when that needs saying
     std::vector<double> Values;
 };
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
-#include "text/ExportFormat.h"
 #include "equations/Equations.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
+#include "seawater/Teos10Channels.h"
+#include "text/ExportFormat.h"
 #include "views/ListCells.h"
 
 namespace vx {
@@ -32,6 +34,28 @@ bool DashWhenWide(ColumnId id) {
     return id == ColumnId::Salinity || id == ColumnId::Density;
 }
 
+// N2 is of the order of 1e-5 1/s2: written with an exponent.
+void AppendBuoyancy(std::string& out, double n2, char decimalSeparator) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3e", n2);
+    for (const char* c = text; *c; ++c)
+        out += *c == '.' ? decimalSeparator : *c;
+}
+
+bool SeriesWithoutPlace(const Session& s, int series) {
+    const MeasStore& st = s.Store;
+    if (st.Flags().HasPositions)
+        return false;  // the measurements carry their own positions
+    if (series >= 1)
+        return !SeriesPlace(s, series);
+    if (st.RefCount < 1)
+        return true;
+    for (int k = 1; k <= st.RefCount; ++k)
+        if (!SeriesPlace(s, k))
+            return true;
+    return false;
+}
+
 // Sets the store's current series for the lifetime of the object: derived
 // values of a row take the latitude, chart datum and salinity of that
 // row's series, as the list export does.
@@ -53,6 +77,24 @@ class CurrentSeriesScope {
 
 }  // namespace
 
+std::vector<Column> Teos10Columns(const Session& s, int series) {
+    const DerivedFlags& f = s.Store.Flags();
+    if (!f.DensityComputable || !f.HasTemperature)
+        return {};
+    const bool sr = SeriesWithoutPlace(s, series);
+    const auto info = [](const char* heading, const char* unit, int width, int decimals) {
+        return ChannelInfo{heading, heading, unit, static_cast<uint8_t>(width),
+                           static_cast<uint8_t>(decimals)};
+    };
+    return {
+        {ColumnId::AbsoluteSalinity,
+         info(sr ? kNoPositionNote : kAbsoluteSalinityHeading, "g/kg", sr ? 21 : 9, 4)},
+        {ColumnId::ConservativeTemperature, info(kConservativeTemperatureHeading, "°C", 8, 4)},
+        {ColumnId::Sigma0, info(kSigma0Heading, "kg/m³", 10, 4)},
+        {ColumnId::BuoyancyFrequency, info(kBuoyancyHeading, "1/s²", 10, 3)},
+    };
+}
+
 ListRows::ListRows(Session& s, const ChannelCatalogue& cat) : s_(s), cat_(cat) {}
 
 void ListRows::Rebuild(const ViewState& v) {
@@ -62,6 +104,9 @@ void ListRows::Rebuild(const ViewState& v) {
     columns_ = ColumnSet(cat_, s_);
     const int sel = s_.Sel.SelSeries;
     validSeries_ = sel >= 1 && sel <= st.RefCount ? sel : 0;
+    if (view_.Teos10Columns && displayed_)
+        for (Column& c : Teos10Columns(s_, validSeries_))
+            columns_.push_back(std::move(c));
 
     rangeFirst_ = 0;
     rangeLast_ = std::max(st.Count() - 1, 0);
@@ -113,6 +158,20 @@ std::optional<double> ListRows::ChannelValue(ColumnId id, int i, const MeasRecor
             return r.SoundVel;
         case ColumnId::Depth:
             return MeasurementDepth(s_, i);
+        case ColumnId::AbsoluteSalinity:
+        case ColumnId::ConservativeTemperature:
+        case ColumnId::Sigma0: {
+            // The series scope of the caller is the record's series.
+            const Teos10Values v = MeasurementTeos10(s_, i, s_.Store.CurrentSeries);
+            const double x = id == ColumnId::AbsoluteSalinity ? v.SA
+                             : id == ColumnId::Sigma0         ? v.Sigma0
+                                                              : v.CT;
+            return Present(x) ? std::optional<double>(x) : std::nullopt;
+        }
+        case ColumnId::BuoyancyFrequency: {
+            const double n2 = MeasurementBuoyancy(s_, i, s_.Store.CurrentSeries);
+            return Present(n2) ? std::optional<double>(n2) : std::nullopt;
+        }
         default:
             return std::nullopt;
     }
@@ -144,6 +203,10 @@ void ListRows::AppendCell(std::string& out, ColumnId id, const ChannelInfo& info
             return;
         case ColumnId::Longitude:
             AppendPositionCell(out, st.PositionAt(i).Lon, "EW", view_.DecimalSeparator);
+            return;
+        case ColumnId::BuoyancyFrequency:
+            if (const auto v = ChannelValue(id, i, r))
+                AppendBuoyancy(out, *v, view_.DecimalSeparator);
             return;
         default:
             if (const auto v = ChannelValue(id, i, r))
@@ -222,7 +285,9 @@ void ListRows::BuildAverages() {
     }
     const double n = last - first + 1;
     for (std::size_t c = 0; c < columns_.size(); ++c)
-        if (drawn[c])
+        if (drawn[c] && columns_[c].Id == ColumnId::BuoyancyFrequency)
+            AppendBuoyancy(averages_[c], sums[c] / n, view_.DecimalSeparator);
+        else if (drawn[c])
             AppendListValue(averages_[c], sums[c] / n, columns_[c].Info, view_.DecimalSeparator,
                             DashWhenWide(columns_[c].Id));
 }

@@ -22,6 +22,8 @@ struct ViewState {
     bool AvgInStdDepthSect = false;
     // The sectioned table averages all passes: date and time columns.
     bool MultiPass = false;
+    // The TEOS-10 columns (SA, CT, sigma0, N2) after the list's others.
+    bool Teos10Columns = false;
 
     bool AverageLineShown() const { return AverageLine && OnlySelectedSeries; }
 };

@@ -125,6 +125,7 @@ const std::vector<Item>& Map() {
         {Where::Action, "mnuOnlySelected", "&Only selected series"},
         // Only in only-selected-series mode, which is off at the first start.
         {Where::Action, "mnuAverage", "&Average", "0000"},
+        {Where::Action, "mnuTeos10", "&TEOS-10 columns"},
         {Where::Action, "mnuDensity", "&Density"},
         {Where::Action, "mnuCalcDensity", "Calculated density for RM instruments"},
         {Where::Action, "mnuDepthType", "Depth calculation..."},

@@ -72,6 +72,50 @@ TEST(Calc, EveryFunctionAnswersItsCheckValue) {
     }
 }
 
+// The TEOS-10 functions at a point of the published check cast at 142 E,
+// 11 N, 1010 dbar (gsw_cv_v3_0), to the tolerances published with it.
+TEST(Calc, TeosFunctionsAnswerThePublishedCheckValues) {
+    struct Case {
+        const char* function;
+        const char* row;
+        double want, tolerance;
+    } cases[] = {
+        {"sa", "34.54265600005339 1010 142 11", 34.7164525581697, 1.3e-10},
+        {"sr", "34.54265600005339", 34.705539427089086, 1.3e-10},
+        {"ct", "34.7164525581697 4.4726 1010", 4.391335526653031, 6.3e-10},
+        {"pt0", "34.7164525581697 4.4726 1010", 4.392135613206577, 6.1e-10},
+        {"rho-teos", "34.7164525581697 4.391335526653031 1010", 1032.0263158832418, 3e-10},
+        {"sigma0", "34.7164525581697 4.391335526653031", 27.38984513310038, 3e-10},
+        {"sound-speed-teos", "34.7164525581697 4.391335526653031 1010", 1484.3669596753602, 2.6e-9},
+        {"t-freezing", "34.7164525581697 1010 0.5", -2.6664364087927774, 2.2e-11},
+    };
+    for (const auto& c : cases) {
+        const CalcRun run = Calc(c.function, std::string(c.row) + "\n");
+        EXPECT_EQ(run.status, 0) << c.function << ": " << run.err;
+        const auto v = Numbers(run.out);
+        ASSERT_EQ(v.size(), 1u) << c.function;
+        EXPECT_NEAR(v[0], c.want, c.tolerance) << c.function;
+    }
+}
+
+TEST(Calc, FreezingTemperatureIsForAirSaturatedWaterUnlessTold) {
+    const CalcRun run = Calc("t-freezing",
+                             "34.7164525581697 1010\n34.7164525581697 1010 1\n"
+                             "34.7164525581697 1010 0\n35\n35 0 1 2\n");
+    EXPECT_EQ(run.status, 1);
+    const auto v = Numbers(run.out);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0], v[1]);
+    EXPECT_NEAR(v[0], -2.667389597950572, 2.2e-11);  // gsw.t_freezing(SA, p, 1)
+    // Air-free water freezes about 2.4 mK - SA / (2 SSO) mK higher.
+    EXPECT_NEAR(v[2] - v[0], 1e-3 * (2.4 - 34.7164525581697 / (2 * 35.16504)), 1e-12);
+    EXPECT_NE(run.err.find("line 4: t-freezing takes 2 to 3 values (SA P [SATURATION_FRACTION]), "
+                           "got 1"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("line 5:"), std::string::npos) << run.err;
+}
+
 TEST(Calc, BadRowsAreNamedAndTheRestStillComputed) {
     const CalcRun run = Calc("svel", "35 10\n35 x 0\n35 10 0\n");
     EXPECT_EQ(run.status, 1);
@@ -84,8 +128,9 @@ TEST(Calc, BadRowsAreNamedAndTheRestStillComputed) {
 
 TEST(Calc, HelpListsTheFunctionsWithUnits) {
     const std::string help = CalcHelp();
-    for (const char* f : {"salinity", "conductivity", "svel", "sigma", "sigmat", "depth-unesco",
-                          "gravity", "o2sol"})
+    for (const char* f :
+         {"salinity", "conductivity", "svel", "sigma", "sigmat", "depth-unesco", "gravity", "o2sol",
+          "sa", "sr", "ct", "pt0", "rho-teos", "sigma0", "sound-speed-teos", "t-freezing"})
         EXPECT_NE(help.find(std::string("  ") + f + " "), std::string::npos) << f;
     EXPECT_NE(help.find("mS/cm"), std::string::npos);
 }

@@ -2,6 +2,9 @@
 // program makes, with the stored choice of masking the shallow ends.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -12,6 +15,7 @@
 #include "data/FileSet.h"
 #include "data/SettingsStore.h"
 #include "sim/SampleSet.h"
+#include "support/GswReference.h"
 #include "support/ScopedEnv.h"
 #include "support/SeawaterReference.h"
 #include "support/TempDir.h"
@@ -165,6 +169,93 @@ TEST_F(ListCommandTest, DerivedValuesOfAMissingInputAreMissing) {
         }
     }
     EXPECT_EQ(row, data.records.size());
+}
+
+// vx800 list --teos10: SA, CT, sigma0 and N2 of every measurement as gsw
+// computes them from the generator's values; the cast without a position has
+// SA = SR and a line says so. Without the option the list has none of it.
+TEST_F(ListCommandTest, Teos10ColumnsAgreeWithGswAndSayWhenSaIsSr) {
+    sim::SampleSpec spec;
+    spec.casts = 2;
+    spec.recordsPerCast = 16;
+    spec.positions = false;
+    sim::SampleData data = sim::SynthesizeCasts(spec);
+    ASSERT_EQ(data.series.size(), 2u);
+    // Off Bergen, where the atlas gives SA > SR; the second cast has no position.
+    data.series[0].StartLat = 60.39, data.series[0].StartLon = 5.32;
+    data.series[1].StartLat = data.series[1].StartLon = kMissing;
+    data.series[1].EndLat = data.series[1].EndLon = kMissing;
+    base = dir / "CAST";
+    {
+        Session s;
+        s.Store.FileBase = base;
+        sim::LoadIntoSession(data, s);
+        ASSERT_TRUE(SaveFileSet(s, false, false));
+        ASSERT_TRUE(WriteRefFile(s, base));
+    }
+    const std::string plain = dir / "plain.txt", teos = dir / "teos.txt";
+    ASSERT_EQ(cli::RunList({base, "--out", plain}, false), 0);
+    ASSERT_EQ(cli::RunList({base, "--teos10", "--out", teos}, false), 0);
+    EXPECT_EQ(test::ReadBytes(plain).find("SA"), std::string::npos);
+    EXPECT_EQ(cli::RunList({base, "--teos10", "--msdos"}, false), 2);
+
+    // What gsw makes of the values as the file stores them.
+    Session stored;
+    stored.Store.FileBase = base;
+    ASSERT_TRUE(OpenFileSet(stored));
+    ASSERT_EQ(stored.Store.Count(), static_cast<int>(data.records.size()));
+    std::string rows;
+    char row[256];
+    for (int i = 0; i < stored.Store.Count(); ++i) {
+        const MeasRecord& r = stored.Store.RecordAt(i);
+        const bool first = i < 16;
+        std::snprintf(row, sizeof row, "%d %.17g %.17g %.17g %.17g %.17g\n", first ? 1 : 2,
+                      r.Salinity, r.Temperature, r.Pressure, first ? data.series[0].StartLon : NAN,
+                      first ? data.series[0].StartLat : NAN);
+        rows += row;
+    }
+    const std::vector<std::array<double, 4>> want = test::GswColumns(rows);
+    ASSERT_EQ(want.size(), data.records.size());
+
+    std::istringstream in(test::ReadBytes(teos));
+    std::vector<std::string> headings;
+    std::size_t line = 0;
+    bool noted = false;
+    for (std::string text; std::getline(in, text);) {
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        noted = noted || text == "SA = SR (no position): series 2";
+        std::vector<std::string> f;
+        std::istringstream cells(text);
+        for (std::string cell; std::getline(cells, cell, ';');)
+            f.push_back(cell);
+        if (text.rfind("Ser;Meas;", 0) == 0) {
+            headings = f;
+            ASSERT_GE(f.size(), 4u);
+            EXPECT_EQ(std::vector<std::string>(f.end() - 4, f.end()),
+                      (std::vector<std::string>{"SA (g/kg)",
+                                                "CT (\xB0"
+                                                "C)",
+                                                "sigma0 (kg/m\xB3)", "N\xB2 (1/s\xB2)"}));
+            continue;
+        }
+        if (headings.empty() || text.empty())
+            continue;
+        ASSERT_LT(line, want.size());
+        SCOPED_TRACE("line " + std::to_string(line));
+        const std::array<double, 4>& w = want[line++];
+        const std::size_t n = headings.size();
+        ASSERT_EQ(f.size() + (text.back() == ';' ? 1 : 0), n) << text;
+        EXPECT_NEAR(std::atof(f[n - 4].c_str()), w[0], 0.00006);
+        EXPECT_NEAR(std::atof(f[n - 3].c_str()), w[1], 0.00006);
+        EXPECT_NEAR(std::atof(f[n - 2].c_str()), w[2], 0.00006);
+        if (std::isnan(w[3]))
+            EXPECT_TRUE(f.size() < n || f[n - 1].empty()) << text;
+        else
+            EXPECT_NEAR(std::atof(f[n - 1].c_str()), w[3], std::fabs(w[3]) * 1e-4 + 1e-12);
+    }
+    EXPECT_EQ(line, data.records.size());
+    EXPECT_TRUE(noted);
 }
 
 }  // namespace

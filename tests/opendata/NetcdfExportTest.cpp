@@ -15,6 +15,7 @@
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 #include "sim/SampleSet.h"
+#include "support/GswReference.h"
 #include "support/Recording.h"
 #include "support/SeawaterReference.h"
 #include "support/TempDir.h"
@@ -271,6 +272,62 @@ TEST_F(NetcdfExportTest, APositionGivenByTheUserGoesToTheSeriesWithout) {
     // The depth of the given latitude.
     const auto p = nc.Doubles("pressure"), z = nc.Doubles("depth");
     EXPECT_NEAR(z[6], ref::UnescoDepth(-33.9, p[6]), 1e-6);
+}
+
+// TEOS-10 variables only when asked for, under their CF names and units,
+// with comments that name TEOS-10 and the series whose SA = SR; the values
+// are gsw's for the values the set holds.
+TEST_F(NetcdfExportTest, Teos10VariablesAreOptInAndAgreeWithGsw) {
+    spec.positions = false;  // the series' start position is the place
+    Open();
+    s.Store.Ref(1).StartLat = 60.39, s.Store.Ref(1).StartLon = 5.32;  // off Bergen
+    {
+        const Reader plain(Write());
+        ASSERT_TRUE(plain.Ok());
+        EXPECT_FALSE(plain.Has("absolute_salinity"));
+        EXPECT_FALSE(plain.Has("sigma0"));
+    }
+    NetcdfOptions o;
+    o.Teos10 = true;
+    const Reader nc(Write(o));
+    ASSERT_TRUE(nc.Ok());
+    struct Variable {
+        const char* name;
+        const char* standardName;
+        const char* units;
+    } variables[] = {
+        {"absolute_salinity", "sea_water_absolute_salinity", "g kg-1"},
+        {"conservative_temperature", "sea_water_conservative_temperature", "degree_C"},
+        {"sigma0", "sea_water_sigma_theta", "kg m-3"},
+    };
+    for (const Variable& v : variables) {
+        EXPECT_EQ(nc.Text(v.name, "standard_name"), v.standardName);
+        EXPECT_EQ(nc.Text(v.name, "units"), v.units);
+        const std::string comment = nc.Text(v.name, "comment");
+        EXPECT_NE(comment.find("TEOS-10"), std::string::npos) << comment;
+        EXPECT_NE(comment.find("SA = SR (no position) in series 2"), std::string::npos) << comment;
+    }
+    EXPECT_NE(nc.Text("", "history").find("--teos10"), std::string::npos);
+
+    std::string rows;
+    char row[256];
+    for (int i = 0; i < s.Store.Count(); ++i) {
+        const MeasRecord& r = s.Store.RecordAt(i);
+        const bool first = i < spec.recordsPerCast;
+        std::snprintf(row, sizeof row, "%d %.17g %.17g %.17g %.17g %.17g\n", first ? 1 : 2,
+                      r.Salinity, r.Temperature, r.Pressure, first ? s.Store.Ref(1).StartLon : NAN,
+                      first ? s.Store.Ref(1).StartLat : NAN);
+        rows += row;
+    }
+    const auto want = test::GswColumns(rows);
+    ASSERT_EQ(want.size(), static_cast<std::size_t>(s.Store.Count()));
+    const auto SA = nc.Doubles("absolute_salinity"), CT = nc.Doubles("conservative_temperature"),
+               sigma0 = nc.Doubles("sigma0");
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(SA[i], want[i][0], 1.3e-10) << i;
+        EXPECT_NEAR(CT[i], want[i][1], 6.3e-10) << i;
+        EXPECT_NEAR(sigma0[i], want[i][2], 3e-10) << i;
+    }
 }
 
 // The time-zone marker of a series line: 0 is GMT, anything else (-999

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "SmallFile.h"
 #include "equations/Equations.h"
+#include "support/GswReference.h"
 #include "views/ListCells.h"
 
 namespace vx {
@@ -53,6 +55,58 @@ TEST(ListRows, ColumnsFollowTheColumnSetWithPositions) {
     f.s.Settings.GpsDisplay = false;
     rows.Rebuild(ViewState{});
     EXPECT_EQ(rows.Columns().back().Id, ColumnId::Time);
+}
+
+// The view option adds SA, CT, sigma0 and N2 after the other columns, with
+// gsw's values for the measurements' own positions (the series' start
+// position where a measurement has none); without any position the SA
+// heading says SA = SR and the values are SR.
+TEST(ListRows, Teos10ColumnsFollowTheViewOptionAndAgreeWithGsw) {
+    test::SmallFile f;
+    ListRows rows(f.s, f.cat);
+    rows.Rebuild(ViewState{});
+    const std::size_t plain = rows.Columns().size();
+    ViewState teos;
+    teos.Teos10Columns = true;
+    rows.Rebuild(teos);
+    std::vector<std::string> added;
+    for (std::size_t c = plain; c < rows.Columns().size(); ++c)
+        added.push_back(rows.Columns()[c].Info.ShortHeading);
+    EXPECT_EQ(added, (std::vector<std::string>{"SA (g/kg)", "CT (°C)", "σ0 (kg/m³)", "N² (1/s²)"}));
+
+    std::string input;
+    char line[200];
+    for (int i = 0; i < 6; ++i) {
+        const MeasRecord& r = f.s.Store.RecordAt(i);
+        const Position p = i == 5 ? Position{59.05, 10.25} : f.s.Store.PositionAt(i);
+        std::snprintf(line, sizeof line, "%d %.17g %.17g %.17g %.17g %.17g\n", i < 3 ? 1 : 2,
+                      r.Salinity, r.Temperature, r.Pressure, p.Lon, p.Lat);
+        input += line;
+    }
+    const auto want = test::GswColumns(input);
+    ASSERT_EQ(want.size(), 6u);
+    const auto page = Page(rows, 0);
+    ASSERT_EQ(page.size(), 6u);
+    for (int i : {0, 2, 3, 4, 5}) {  // measurement 2's salinity is garbage
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(std::stod(page[i].cells.at("SA (g/kg)")), want[i][0], 0.00005);
+        EXPECT_NEAR(std::stod(page[i].cells.at("CT (°C)")), want[i][1], 0.00005);
+        EXPECT_NEAR(std::stod(page[i].cells.at("σ0 (kg/m³)")), want[i][2], 0.00005);
+        EXPECT_EQ(page[i].cells.at("N² (1/s²)"), "");  // equal pressures: no N2
+    }
+
+    // No position anywhere: SA = SR, and the heading says so.
+    f.s.Store.MutableFlags().HasPositions = false;
+    f.s.Store.Ref(2).StartLat = f.s.Store.Ref(2).StartLon = kMissing;
+    f.s.Store.Ref(2).EndLat = f.s.Store.Ref(2).EndLon = kMissing;
+    rows.Rebuild(teos);
+    const auto sa = std::find_if(rows.Columns().begin(), rows.Columns().end(), [](const Column& c) {
+        return c.Id == ColumnId::AbsoluteSalinity;
+    });
+    ASSERT_NE(sa, rows.Columns().end());
+    EXPECT_EQ(sa->Info.ShortHeading, "SA = SR (no position)");
+    const auto sr = Page(rows, 0);
+    EXPECT_EQ(sr[0].cells.at("SA = SR (no position)"), "35.1650");  // 35 * 35.16504 / 35
 }
 
 TEST(ListRows, CellTextsOfEveryRow) {
