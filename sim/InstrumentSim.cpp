@@ -43,7 +43,8 @@ std::vector<Coefficient> DefaultSensorCoefficients() {
         {"DO", "+0.0000000000E+00"}, {"EO", "+0.0000000000E+00"}, {"FO", "+8.0000000000E-02"},
         {"GO", "+0.0000000000E+00"}, {"HO", "+0.0000000000E+00"},
     };
-    for (const char* code : {"Z1", "Z2", "Z3", "LA", "LB", "LC", "H1", "H2", "H3", "HA", "HB", "HC"})
+    for (const char* code :
+         {"Z1", "Z2", "Z3", "LA", "LB", "LC", "H1", "H2", "H3", "HA", "HB", "HC"})
         list.push_back({code, "+0.0000000000E+00"});
     return list;
 }
@@ -92,8 +93,10 @@ TDateTime InstrumentSim::ClockAt(double now) const {
 
 void InstrumentSim::Receive(std::string_view bytes, double now) {
     Advance(now);
-    for (const char c : bytes)
+    for (const char c : bytes) {
         HandleByte(c, now_);
+        NoteState(now_);
+    }
     Advance(now_);
 }
 
@@ -105,11 +108,13 @@ void InstrumentSim::Advance(double now) {
             FillDump();
             line_.Run(t);
         } while (state_ == State::Dump && line_.Queued() < kDumpLowWater);
+        NoteState(t);
         if (timerAt_ > now)
             break;
         const double fire = timerAt_;
         timerAt_ = kNever;
         FireTimer(fire);
+        NoteState(fire);
     }
     now_ = now;
 }

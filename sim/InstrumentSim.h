@@ -108,6 +108,15 @@ class InstrumentSim final : public LinePeer {
     // its characters, seconds), "SAVE Y t" or "SAVE N t" for the answer to
     // the save question.
     std::function<void(const std::string&)> OnCoefLog;
+    // Called with the state's name (StateName) and the time, in seconds, as
+    // the instrument enters it; first with the state it is in when it first
+    // hears or runs. Left at the start-up prompt ("question", "countdown") it
+    // goes to "logging" on its own: a measurement series in its memory.
+    std::function<void(const char* state, double now)> OnState;
+    // "passive", "question", "interval", "countdown", "wait-menu", "press-m",
+    // "sensor-wait", "menu", "dump", "logging", "coefficient-menu",
+    // "coefficients", "coefficient-value", "save-question".
+    static const char* StateName(State state);
 
   private:
     void HandleByte(char c, double now);
@@ -132,11 +141,13 @@ class InstrumentSim final : public LinePeer {
     void LogValue(const std::string& code);
     void LogSave(bool yes, double now);
     void FireTimer(double t);
+    void NoteState(double now);
 
     InstrumentMemory memory_;
     InstrumentOptions options_;
     TxLine line_;
     State state_ = State::Passive;
+    std::optional<State> reported_;  // the state OnState last heard of
     double now_ = 0;
     double timerAt_ = kNever;
     int interval_ = 1;

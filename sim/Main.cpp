@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "       vx800sim instrument [--pty | --tcp PORT] [--file SET.VX8 | --casts N | --empty]\n"
     "                           [--records N] [--seed N] [--baud N] [--menu-style STYLE]\n"
     "                           [--lx560 | --lx560-old] [--fault FAULT]... [--only-at SP]\n"
-    "                           [--coef-log FILE] [--station-name TEXT] [--instrument-type TEXT]\n"
+    "                           [--coef-log FILE] [--state-log FILE] [--station-name TEXT]\n"
+    "                           [--instrument-type TEXT]\n"
     "       vx800sim gps [--pty] [--only-at SP] [--rate HZ] ...   (vx800sim gps --help)\n"
     "       vx800sim modem [--pty] [--only-at SP] ...              (vx800sim modem --help)\n"
     "       vx800sim gsm [--pty] [--log FILE] ...                  (vx800sim gsm --help)\n"
@@ -86,6 +87,13 @@ constexpr const char* kInstrumentHelp =
     "                   when its n-th character arrived, seconds since the start),\n"
     "                   \"SAVE Y T\" or \"SAVE N T\" for the answer to \"Save coefficients\n"
     "                   in back-up: Y/N\"\n"
+    "  --state-log FILE writes the instrument's state to FILE, a line as it changes:\n"
+    "                   \"T STATE\" (T: seconds since the start), STATE one of passive,\n"
+    "                   question, interval, countdown, wait-menu, press-m, sensor-wait,\n"
+    "                   menu, dump, logging, coefficient-menu, coefficients,\n"
+    "                   coefficient-value, save-question. Left at its start-up prompt\n"
+    "                   (question, countdown) the instrument goes on to logging by itself:\n"
+    "                   a measurement series in its memory\n"
     "  --fault FAULT    inject a fault (may be repeated):\n"
     "%s"
     "%s"
@@ -159,13 +167,24 @@ int MakeSample(int argc, char** argv) {
     return 0;
 }
 
+// A log file named by an option, or nullptr (said on stderr) when it
+// cannot be written; nullptr without a word when none is named.
+std::FILE* OpenLog(const std::string& path) {
+    if (path.empty())
+        return nullptr;
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f)
+        std::fprintf(stderr, "vx800sim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return f;
+}
+
 int RunInstrument(int argc, char** argv) {
     using namespace vx::sim;
     bool tcp = false, empty = false, lx560 = false, lx560Old = false;
     int port = 0;
     bool baudGiven = false;
     std::optional<LineSetting> onlyAt;
-    std::string file, coefLog;
+    std::string file, coefLog, stateLog;
     Lx560Options lxOptions;
     SampleSpec spec;
     InstrumentOptions options;
@@ -201,6 +220,8 @@ int RunInstrument(int argc, char** argv) {
             lxOptions.channelType[0] = value;
         } else if (opt == "--coef-log") {
             coefLog = value;
+        } else if (opt == "--state-log") {
+            stateLog = value;
         } else if (opt == "--casts" && ReadInt(value, n) && n > 0) {
             spec.casts = n;
         } else if (opt == "--records" && ReadInt(value, n) && n > 0) {
@@ -241,27 +262,26 @@ int RunInstrument(int argc, char** argv) {
     // The instrument's clock starts at the local time of day.
     options.clockAtZero = vx::SystemClock().Now();
     InstrumentSim instrument(std::move(memory), options);
-    std::FILE* log = nullptr;
-    if (!coefLog.empty()) {
-        log = std::fopen(coefLog.c_str(), "w");
-        if (!log) {
-            std::fprintf(stderr, "vx800sim: cannot write %s: %s\n", coefLog.c_str(),
-                         std::strerror(errno));
-            return 1;
-        }
-        // Each line at once: a reader may look at it while the instrument runs.
-        instrument.OnCoefLog = [log](const std::string& line) {
-            std::fprintf(log, "%s\n", line.c_str());
-            std::fflush(log);
-        };
-    }
     const struct Closer {
-        std::FILE* f;
+        std::FILE* f = nullptr;
         ~Closer() {
             if (f)
                 std::fclose(f);
         }
-    } closer{log};
+    } coefFile{OpenLog(coefLog)}, stateFile{OpenLog(stateLog)};
+    if ((!coefLog.empty() && !coefFile.f) || (!stateLog.empty() && !stateFile.f))
+        return 1;
+    // Each line at once: a reader may look at it while the instrument runs.
+    if (std::FILE* log = coefFile.f)
+        instrument.OnCoefLog = [log](const std::string& line) {
+            std::fprintf(log, "%s\n", line.c_str());
+            std::fflush(log);
+        };
+    if (std::FILE* log = stateFile.f)
+        instrument.OnState = [log](const char* state, double now) {
+            std::fprintf(log, "%.3f %s\n", now, state);
+            std::fflush(log);
+        };
     std::unique_ptr<Lx560Sim> unit;
     if (lx560) {
         lxOptions.baud = options.baud;

@@ -4,9 +4,9 @@
 
 #include "app/MainWindow.h"
 #include "app/SonarLink.h"
-#include "app/dialogs/ObserverDialog.h"
 #include "app/dialogs/AsvpExportDialog.h"
 #include "app/dialogs/FileCommentDialog.h"
+#include "app/dialogs/ObserverDialog.h"
 #include "data/FileNames.h"
 #include "export/LybinExport.h"
 #include "export/ProfileFile.h"
@@ -73,8 +73,7 @@ void MainWindow::CmdExportProfile() {
             return;
         o.Asvp = *header.Header();
     }
-    const std::vector<ProfilePoint> points =
-        BuildProfile(s, s.Sel.SelFirst, s.Sel.SelLast, chooser.Content());
+    const std::vector<ProfilePoint> points = ProfilePointsOf(s, format, chooser.Content());
     const std::vector<std::string> pieces = ProfileOutput(s, app_.Catalogue, o, points);
 
     if (chooser.Chosen() == FileCommentDialog::Target::CommPort) {

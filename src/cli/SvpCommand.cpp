@@ -37,7 +37,10 @@ constexpr const char* kSvpHelp =
     "  --series N    the series (default 1); the whole series, less its shallow ends\n"
     "                when the selection masks them\n"
     "  --content C   down: the down-cast (default); up: the up-cast from the deepest\n"
-    "                measurement; all: every selected measurement\n"
+    "                measurement; all: every selected measurement, for formats 5 and\n"
+    "                8..17 but 15; the others hold one cast and write the down-cast\n"
+    "                (the up-cast with up), depths rising from row to row as written:\n"
+    "                a point whose depth reads as the row before is left out\n"
     "  --now T       the current time written by formats that carry it (TRYX NMEA)\n"
     "  --asvp-lat DEG, --asvp-lon DEG  the position of the ASVP header, decimal degrees,\n"
     "                south and west negative (default: the series' start position, else 0)\n"
@@ -217,8 +220,7 @@ int RunSvp(const std::vector<std::string>& args, bool verbose, std::FILE* out, s
         }
     }
     const ProfileContent content = o.content == "all" ? ProfileContent::All : ProfileContent::Cast;
-    const std::vector<ProfilePoint> points =
-        BuildProfile(s, s.Sel.SelFirst, s.Sel.SelLast, content);
+    const std::vector<ProfilePoint> points = ProfilePointsOf(s, o.format, content);
     return Write(o.out, Concatenated(ProfileOutput(s, cat, p, points)), "svp", err);
 }
 

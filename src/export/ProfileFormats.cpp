@@ -1,15 +1,15 @@
 #include "export/ProfileFormats.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <set>
 #include <utility>
 
 #include "data/FileNames.h"
 #include "data/FileSet.h"
-#include "text/FixedText.h"
 #include "seawater/SeriesEquations.h"
+#include "text/FixedText.h"
 
 namespace vx {
 
@@ -55,6 +55,32 @@ std::string ZeroPadded(long long v, std::size_t width) {
 
 double SvOrZero(const ProfilePoint& p) {
     return Present(p.SoundVel) ? p.SoundVel : 0.0;
+}
+
+// A depth as a format writes it, read back: receivers compare depths at
+// the precision they are given.
+double WrittenDepth(double depth, int decimals) {
+    const std::string text = FixedText(depth, decimals);
+    double value = depth;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// The points whose written depth is deeper than that of the point before:
+// a receiver of one cast refuses or folds a profile that turns back or
+// repeats a depth.
+std::vector<ProfilePoint> StrictlyDeeper(const std::vector<ProfilePoint>& points, int decimals) {
+    std::vector<ProfilePoint> kept;
+    kept.reserve(points.size());
+    double last = 0;
+    for (const ProfilePoint& p : points) {
+        const double depth = WrittenDepth(p.Depth, decimals);
+        if (kept.empty() || depth > last) {
+            kept.push_back(p);
+            last = depth;
+        }
+    }
+    return kept;
 }
 
 // What the headers say about the set and the current series.
@@ -152,14 +178,9 @@ std::string WithoutBlanks(std::string text) {
 std::vector<std::string> Asvp(const SetFacts& f, const ProfileOptions& o,
                               const std::vector<ProfilePoint>& points) {
     const int svDecimals = o.Format == profile::Asvp ? 1 : 2;
-    // The receivers take no two entries at one depth: a depth that reads
-    // the same as one written before is left out.
     std::vector<std::string> rows;
-    std::set<std::string> depths;
     for (const ProfilePoint& p : points) {
         std::string depth = FixedText(p.Depth, 1);
-        if (!depths.insert(depth).second)
-            continue;
         if (depth.size() < 6)
             depth.append(6 - depth.size(), ' ');
         rows.push_back(Line(depth + " " + FixedText(SvOrZero(p), svDecimals)));
@@ -355,6 +376,8 @@ std::vector<std::string> S01Block(const Session& s, const SetFacts& f,
             points.push_back(bottom);
         }
     }
+    // The added ends must not repeat a depth as written.
+    points = StrictlyDeeper(points, 2);
     bool full = f.Start.has_value();
     for (const ProfilePoint& p : points)
         full = full && Present(p.Temperature) && Present(p.Salinity);
@@ -387,14 +410,46 @@ bool IsAsvpFormat(int index) {
     return index == profile::Asvp || index == profile::AsvpSis;
 }
 
+bool WritesOneCast(int format) {
+    return (format >= 0 && format < kFixedProfileFormats && format != profile::Tide) ||
+           format == profile::S01Block;
+}
+
+std::vector<ProfilePoint> ProfilePointsOf(Session& s, int format, ProfileContent content) {
+    return BuildProfile(s, s.Sel.SelFirst, s.Sel.SelLast,
+                        WritesOneCast(format) ? ProfileContent::Cast : content);
+}
+
 std::string SetFileName(const Session& s) {
     return FileNameOnly(SetFileOf(s, ".VX8"));
 }
 
+namespace {
+
+// The decimals of the depth column of a format of one cast.
+int WrittenDepthDecimals(int format, const SetFacts& f) {
+    switch (format) {
+        case profile::Dct:
+        case profile::S01Block:
+            return 2;
+        case profile::Asvp:
+        case profile::AsvpSis:
+            return 1;
+        case profile::Pro:
+            return 4;
+        default:
+            return f.DepthDecimals;
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> ProfileOutput(Session& s, const ChannelCatalogue& cat,
                                        const ProfileOptions& o,
-                                       const std::vector<ProfilePoint>& points) {
+                                       const std::vector<ProfilePoint>& given) {
     const SetFacts f = FactsOf(s, cat);
+    const std::vector<ProfilePoint> points =
+        WritesOneCast(o.Format) ? StrictlyDeeper(given, WrittenDepthDecimals(o.Format, f)) : given;
     switch (o.Format) {
         case profile::Dct:
             return Dct(s, f, o, points);

@@ -34,6 +34,16 @@ struct ProfileFormatInfo {
 ProfileFormatInfo ProfileFormatOf(int index);
 bool IsAsvpFormat(int index);
 
+// Whether a format holds one cast for a receiver that takes one profile per
+// file or datagram: every fixed format but the tide file, and the
+// Kongsberg.S01 datagram. These write the down-cast (the up-cast when that
+// is selected) whatever content is chosen, depths strictly increasing as
+// written: a point whose depth reads the same as the one before is left out.
+bool WritesOneCast(int format);
+
+// The points of the selection that `format` writes with the content chosen.
+std::vector<ProfilePoint> ProfilePointsOf(Session& s, int format, ProfileContent content);
+
 // The header line of the two ASVP formats (the "Enter header info" dialog).
 struct AsvpHeader {
     double Lat = 0, Lon = 0;  // decimal degrees, south and west negative
@@ -53,7 +63,8 @@ struct ProfileOptions {
 // The output in the pieces it is sent in over the auxiliary link, each one
 // transmission (lines with their CR LF; a datagram whole). A file holds
 // their concatenation. The profile belongs to the current series and its
-// selection.
+// selection; a format of one cast leaves out every point that is not
+// deeper, as written, than the one before.
 std::vector<std::string> ProfileOutput(Session& s, const ChannelCatalogue& cat,
                                        const ProfileOptions& o,
                                        const std::vector<ProfilePoint>& points);

@@ -213,7 +213,49 @@ void SerProbe::Found(ProbeKind kind) {
     kind_ = static_cast<int>(kind);
     Log(std::string("TthreadSerProbe.DoWork found ") + ProbeKindName(kind) + " at " +
         std::to_string(speed_.load()) + "," + parity_.load());
+    if (kind == ProbeKind::Instrument)
+        Log(PutInstrumentToRest() ? "TthreadSerProbe.DoWork instrument in passive mode"
+                                  : "TthreadSerProbe.DoWork instrument did not report passive "
+                                    "mode");
     Stop();
+}
+
+// The wake left the instrument at its start-up prompt, from which it starts
+// a measurement of its own after the countdown. It is stopped as a readout
+// stops it: "H", then "G" and "H" again while it does not report passive
+// mode.
+bool SerProbe::PutInstrumentToRest() {
+    for (const char* stop : {"H", "G", "H"}) {
+        if (abort_)
+            return false;
+        buffer_.clear();
+        comm_.Write(stop);
+        if (WaitForPassive())
+            return true;
+    }
+    return false;
+}
+
+bool SerProbe::WaitForPassive() {
+    const Millis deadline = waiter_.Now() + kPassiveWaitMs;
+    while (!abort_ && comm_.IsOpen() && waiter_.Now() < deadline) {
+        std::string text;
+        if (comm_.Read(text)) {
+            buffer_ += text;
+            for (std::size_t end = buffer_.find_first_of("\r\n"); end != std::string::npos;
+                 end = buffer_.find_first_of("\r\n")) {
+                const std::string line = dialogue::Trim(std::string_view(buffer_).substr(0, end));
+                buffer_.erase(0, end + 1);
+                if (line == "Start instrument to continue" ||
+                    line.find("- passive") != std::string::npos)
+                    return true;
+            }
+            if (buffer_.size() > kMaxPending)
+                buffer_.erase(0, buffer_.size() - kMaxPending);
+        }
+        waiter_.Sleep(kStepMs);
+    }
+    return false;
 }
 
 // --- one device ------------------------------------------------------------

@@ -2,7 +2,8 @@
 // after another, says "AT" and wakes with "I", and tells from the first
 // reply line that shows it what is connected: a GPS receiver, a modem, an
 // instrument of the series, nothing it knows (Unknown), or a port it cannot
-// open (Busy).
+// open (Busy). An instrument it has woken is put back in passive mode before
+// the port is let go: left at its start-up prompt it would start measuring.
 //
 // SerProbe is the work, in the time of a Waiter; it runs in one thread
 // (SerialProbeThread's, or a test's on virtual time). What it has found may
@@ -21,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "ProbeReply.h"
 #include "InstrumentPort.h"
+#include "ProbeReply.h"
 #include "Transport.h"
 #include "Waiter.h"
 
@@ -51,6 +52,9 @@ class SerProbe {
     // Text without a line end is kept up to this size (garbage at a wrong
     // speed may never hold one).
     static constexpr std::size_t kMaxPending = 4096;
+    // How long an instrument found is given to report passive mode after
+    // each stop command.
+    static constexpr Millis kPassiveWaitMs = 5000;
 
     // Probes serial port `port` ("Com"N) through `factory`.
     SerProbe(int port, ProbeSetup setup, TransportFactory& factory, Waiter& waiter,
@@ -95,6 +99,8 @@ class SerProbe {
     void StartAttempt(Millis now);
     void ListenAndWake(Millis now);
     void Found(ProbeKind kind);
+    bool PutInstrumentToRest();
+    bool WaitForPassive();
     void Stop();
     void TakeModemLines();
     std::string LineText(std::uint32_t bit) const;

@@ -1,12 +1,13 @@
 // The printed graphs: the charts of the graph page drawn into the body at
 // the printer's resolution, with the fonts in their screen proportions.
+#include <QLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
-#include "charts/GraphPage.h"
 #include "charts/ChartPlot.h"
+#include "charts/GraphPage.h"
 #include "print/PrinterPage.h"
 #include "print/Printouts.h"
 #include "views/LegendText.h"
@@ -27,6 +28,13 @@ void PrintChart(QPainter& p, ChartPlot& chart, const QRect& target, double print
     chart.resize(std::max(static_cast<int>(std::lround(target.width() * ratio)), 1),
                  std::max(static_cast<int>(std::lround(target.height() * ratio)), 1));
     chart.SyncSize();
+    // Rendering a page that was never shown (the headless tool's) lays it
+    // out again first, which would put the chart back to its size on the
+    // page: its layout stays out of the way until the chart is drawn.
+    QLayout* layout = chart.parentWidget() ? chart.parentWidget()->layout() : nullptr;
+    const bool layoutEnabled = layout && layout->isEnabled();
+    if (layout)
+        layout->setEnabled(false);
     {
         const VectorPainting vectors{&chart};
         p.save();
@@ -35,6 +43,8 @@ void PrintChart(QPainter& p, ChartPlot& chart, const QRect& target, double print
         chart.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
         p.restore();
     }
+    if (layout)
+        layout->setEnabled(layoutEnabled);
     chart.resize(screenSize);
     chart.SyncSize();
     chart.setHidden(wasHidden);

@@ -205,6 +205,21 @@ TEST_F(SonarCommandsTest, SentencesCarryTheTimeGiven) {
               " 10.760 1481260\r\n 03.000 1484010\r\n");
 }
 
+// A receiver of SSP takes one profile per datagram: "all" (what the desktop
+// preselects for SSP) gives it the down-cast of the cast's table, without the
+// bounce at 2.46 and the way back up to 3.00; "up" gives it the up-cast.
+TEST_F(SonarCommandsTest, SspHoldsOneCastWhateverTheContent) {
+    const std::string tail = "6023.48,N,00519.33,E,,VX810-SCTDc 810-" + base + " \\\r\n";
+    EXPECT_EQ(Svp({"--format", "3", "--content", "all"}),
+              "$SDS20,00000,0004,083000,14,05,2026,1.20,,10.123,35.01,\r\n"
+              "2.50,,9.876,35.02,\r\n5.00,,8.540,35.10,\r\n10.76,,7.260,35.20,\r\n" +
+                  tail);
+    const std::string up = Svp({"--format", "3", "--content", "up"});
+    EXPECT_EQ(up.substr(0, 18), "$SDS20,00000,0002,") << up;
+    EXPECT_EQ(up.substr(up.find(",2026,") + 6),
+              "3.00,,8.010,35.15,\r\n10.76,,7.260,35.20,\r\n" + tail);
+}
+
 TEST_F(SonarCommandsTest, WhatItRefuses) {
     struct Case {
         std::vector<std::string> args;

@@ -8,8 +8,9 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_CONFIG_HOME=$out/config  # no settings file: the defaults
-command -v pdfinfo > /dev/null && command -v pdftotext > /dev/null ||
-  { echo "pdfinfo and pdftotext (poppler-utils) are needed" >&2; exit 1; }
+command -v pdfinfo > /dev/null && command -v pdftotext > /dev/null &&
+  command -v pdftoppm > /dev/null ||
+  { echo "pdfinfo, pdftotext and pdftoppm (poppler-utils) are needed" >&2; exit 1; }
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Two casts of 300 measurements each, numbered 1 to 600.
@@ -91,6 +92,82 @@ check_sheet tall 1 595x842
 print ts --page graph --graph ts
 check_sheet ts 1 842x595
 pdfinfo "$out/ts.pdf" | grep -q 'VX800 TChart graph' || fail "the graph's document title"
+
+# check_chart_edges PDF MARGIN_PT: the stacked charts' x-axis lines start
+# and end in the same pixel columns, and nothing is drawn in the margins.
+check_chart_edges() {
+  pdftoppm -r 72 -gray -f 1 -l 1 "$1" "$out/raster"
+  /usr/bin/python3 - "$out/raster-1.pgm" "$2" <<'PY' || fail "the charts of $1 do not line up within the margins"
+import sys
+data = open(sys.argv[1], "rb").read()
+margin = float(sys.argv[2])
+# Binary PGM: "P5", width, height, maximum, then one byte a pixel.
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+w, h = int(fields[1]), int(fields[2])
+pixels = data[at + 1:]
+row = lambda y: pixels[y * w:(y + 1) * w]
+# The x axis of a chart is the longest black run of its rows: more than
+# half the sheet's width.
+axes, previous = [], -9
+for y in range(h):
+    r, best, start = row(y), (0, 0, 0), None
+    for x in range(w + 1):
+        dark = x < w and r[x] < 60
+        if dark and start is None:
+            start = x
+        if not dark and start is not None:
+            best = max(best, (x - start, start, x - 1))
+            start = None
+    if best[0] > w / 2:
+        if previous < y - 1:  # not the same line, one more pixel thick
+            axes.append((y, best[1], best[2]))
+        previous = y
+ok = len(axes) == 2
+if ok and (abs(axes[0][1] - axes[1][1]) > 1 or abs(axes[0][2] - axes[1][2]) > 1):
+    ok = False
+if not ok:
+    print("x axes (row, first, last column):", axes, file=sys.stderr)
+# From the top of the upper chart's (grey) background on, nothing is drawn
+# in the margins (a pixel of rounding allowed).
+def wide_fill(y):
+    run = longest = 0
+    for v in row(y):
+        run = run + 1 if v < 250 else 0
+        longest = max(longest, run)
+    return longest > w / 2
+top = next((y for y in range(h) if wide_fill(y)), 0)
+inner = (int(margin) - 1, w - int(margin) + 1, h - int(margin) + 1)
+if top < inner[0]:
+    print(f"the upper chart starts on row {top}, in the top margin", file=sys.stderr)
+    ok = False
+for y in range(top, h):
+    r = row(y)
+    ink = [x for x in range(w) if r[x] < 250]
+    if not ink:
+        continue
+    if y >= inner[2] or ink[0] < inner[0] or ink[-1] >= inner[1]:
+        print(f"ink in the margin on row {y} (columns {ink[0]} to {ink[-1]}), sheet {w} x {h}",
+              file=sys.stderr)
+        ok = False
+        break
+sys.exit(0 if ok else 1)
+PY
+}
+
+# The two stacked charts share their left and right edges and stay inside
+# margins of 2 cm (56.7 pt; one pixel a point at 72 dpi) on either sheet.
+for turn in portrait landscape; do
+  print "stacked-$turn" --page graph --$turn --margins 2,2,2,2
+  check_chart_edges "$out/stacked-$turn.pdf" 56.69
+done
 
 # Margins are measured from the sheet's edges, which a PDF prints up to:
 # the header's first word starts 10 mm (28.3 pt) from the left edge by

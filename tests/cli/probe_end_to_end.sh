@@ -30,7 +30,8 @@ start_sim() {
     done
 }
 
-start_sim instrument instrument --pty --only-at 19200e --casts 1 --records 5
+start_sim instrument instrument --pty --only-at 19200e --casts 1 --records 5 \
+    --state-log "$work/instrument.states"
 instrument=$pty
 start_sim gps gps --pty --rate 5 --baud 9600
 gps=$pty
@@ -49,9 +50,15 @@ $out
 instead of
 $want"
 
+# The probe woke the instrument, which left at its start-up prompt would
+# start measuring by itself; once found it was put back in passive mode.
+states=$(awk '{print $2}' "$work/instrument.states" | tr '\n' ' ')
+[ "$states" = "passive question passive " ] ||
+    fail "the instrument went through the states: $states"
+
 # Without --ports, the machine's ports and the ports the user bound in the
-# settings: the bound pseudo-terminal is found under its device name. (A
-# fresh instrument: the first one is still awake from the probe above.)
+# settings: the bound pseudo-terminal is found under its device name (on a
+# fresh instrument).
 start_sim bound instrument --pty --only-at 19200e --casts 1 --records 5
 instrument=$pty
 export XDG_CONFIG_HOME=$work/config

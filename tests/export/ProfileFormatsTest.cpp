@@ -62,8 +62,7 @@ class ProfileFormatsTest : public ::testing::Test {
     std::string Output(int format, ProfileContent content = ProfileContent::Cast,
                        ProfileOptions o = {}) {
         o.Format = format;
-        const auto points = BuildProfile(s, s.Sel.SelFirst, s.Sel.SelLast, content);
-        return Concatenated(ProfileOutput(s, cat, o, points));
+        return Concatenated(ProfileOutput(s, cat, o, ProfilePointsOf(s, format, content)));
     }
 };
 
@@ -133,20 +132,25 @@ TEST_F(ProfileFormatsTest, AsvpHeaderAndRows) {
 
 TEST_F(ProfileFormatsTest, AsvpLeavesOutADepthItHasWrittenAlready) {
     Open();
-    // All measurements: 2.50 and 2.46 both read 2.5; the second is left out.
-    const std::string text = Output(profile::AsvpSis, ProfileContent::All);
-    EXPECT_NE(text.find(" P 5 )\r\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("2.5    1489.40"), std::string::npos) << text;
-    EXPECT_NE(text.find("3.0    1484.01"), std::string::npos) << text;
+    // Given every measurement: 2.50 and 2.46 both read 2.5, so the second
+    // is left out, and so is 3.00 on the way up, shallower than 10.8.
+    ProfileOptions o;
+    o.Format = profile::AsvpSis;
+    const std::string text = Concatenated(ProfileOutput(
+        s, cat, o, BuildProfile(s, s.Sel.SelFirst, s.Sel.SelLast, ProfileContent::All)));
+    EXPECT_EQ(text,
+              "( SoundVelocity 1.01 1234 202605140830 0 0 0 0 0 CAST_1.VX8 P 4 )\r\n"
+              "1.2    1490.12\r\n2.5    1489.46\r\n5.0    1485.04\r\n10.8   1481.26\r\n");
 }
 
 TEST_F(ProfileFormatsTest, SspIsOneDatagramOfDepthTemperatureSalinity) {
     Open();
+    // "All selected measurements" (the chooser's choice for SSP) still gives
+    // the receiver one cast: the bounce at 2.46 and the way up are left out.
     const std::string text = Output(profile::Ssp, ProfileContent::All);
     EXPECT_EQ(text,
-              "$SDS20,00000,0006,083000,14,05,2026,1.20,,10.123,35.01,\r\n"
-              "2.50,,9.876,35.02,\r\n2.46,,9.870,35.02,\r\n5.00,,8.540,35.10,\r\n"
-              "10.76,,7.260,35.20,\r\n3.00,,8.010,35.15,\r\n"
+              "$SDS20,00000,0004,083000,14,05,2026,1.20,,10.123,35.01,\r\n"
+              "2.50,,9.876,35.02,\r\n5.00,,8.540,35.10,\r\n10.76,,7.260,35.20,\r\n"
               "6023.48,N,00519.33,E,,VX810-SCTDc 810-" +
                   base + " \\\r\n");
     ProfileOptions o;

@@ -101,6 +101,29 @@ TEST(SerProbe, InstrumentAt19200EvenIsFoundOnTheSeventhAttempt) {
     EXPECT_FALSE(b.line->ProgramOpen()) << "the port is closed when the probe ends";
 }
 
+// Woken by the probe, the instrument would start measuring on its own once
+// its start-up prompt had counted down: the probe puts it back in passive
+// mode, and a minute later it has still measured nothing new.
+TEST(SerProbe, InstrumentItWokeIsPutBackInPassiveMode) {
+    Bench b;
+    sim::InstrumentSim instrument(OneCast());
+    std::vector<std::string> states;
+    instrument.OnState = [&](const char* state, double) { states.emplace_back(state); };
+    b.Attach(instrument, sim::LineSetting{9600, 'e'});
+    b.probe.Execute();
+
+    ASSERT_EQ(b.probe.Kind(), ProbeKind::Instrument);
+    const std::string written = b.glue->AllWritten();
+    ASSERT_NE(written.rfind('I'), std::string::npos);
+    EXPECT_EQ(written.substr(written.rfind('I') + 1), "H") << "one stop after the last wake";
+    EXPECT_EQ(states, (std::vector<std::string>{"passive", "question", "passive"}));
+    EXPECT_FALSE(b.line->ProgramOpen());
+
+    b.waiter.Sleep(60000);
+    EXPECT_EQ(instrument.CurrentState(), sim::InstrumentSim::State::Passive);
+    EXPECT_EQ(instrument.Memory().Series.size(), 1u) << "the one cast it was given";
+}
+
 TEST(SerProbe, SilentPortGoesThroughEverySpeedAndParityThenIsUnknown) {
     struct Case {
         int extraPasses;
@@ -178,7 +201,8 @@ TEST(SerProbe, ModemAnsweringOkIsFoundOnTheFirstAttempt) {
 }
 
 // Whatever state the instrument is in when the probe comes, and whatever
-// its firmware shows after a wake, it is recognised.
+// its firmware shows after a wake, it is recognised and left in passive
+// mode.
 TEST(SerProbe, InstrumentIsRecognisedInEveryMenuStyleAndState) {
     using Style = sim::StartStyle;
     struct Case {
@@ -212,6 +236,7 @@ TEST(SerProbe, InstrumentIsRecognisedInEveryMenuStyleAndState) {
         b.probe.Execute();
         EXPECT_EQ(b.probe.Kind(), ProbeKind::Instrument) << "after " << b.probe.Attempts();
         EXPECT_NE(b.probe.Speed(), 0u);
+        EXPECT_EQ(instrument.CurrentState(), sim::InstrumentSim::State::Passive);
     }
 }
 

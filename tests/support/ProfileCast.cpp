@@ -7,6 +7,12 @@ namespace vx::test {
 
 FileResult WriteProfileCast(const std::string& base, int32_t flags, bool position,
                             bool keepUnflagged) {
+    return WriteCastRows(base, {kCastRows.begin(), kCastRows.end()}, flags, position,
+                         keepUnflagged);
+}
+
+FileResult WriteCastRows(const std::string& base, const std::vector<CastRow>& rows, int32_t flags,
+                         bool position, bool keepUnflagged) {
     Session s;
     MeasStore& st = s.Store;
     st.Clear();
@@ -20,8 +26,8 @@ FileResult WriteProfileCast(const std::string& base, int32_t flags, bool positio
     const auto kept = [=](int32_t bit, double v) {
         return (flags & bit) || keepUnflagged ? v : -999.0;
     };
-    for (std::size_t i = 0; i < kCastRows.size(); ++i) {
-        const CastRow& row = kCastRows[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const CastRow& row = rows[i];
         MeasRecord r;
         r.Date = BytesFromDateTime(start + static_cast<double>(2 * i) / kSecondsPerDay);
         r.Interval = static_cast<int16_t>(i == 0 ? 2 : 0);

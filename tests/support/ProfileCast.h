@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "data/FileSet.h"
 
@@ -33,5 +34,9 @@ inline constexpr double kCastLat = 60.3913, kCastLon = 5.3221;  // 60°23.478' N
 // at the flags leaves them).
 FileResult WriteProfileCast(const std::string& base, int32_t flags = 0x1F, bool position = true,
                             bool keepUnflagged = false);
+
+// The same for a cast of the rows given (a test's own generated cast).
+FileResult WriteCastRows(const std::string& base, const std::vector<CastRow>& rows,
+                         int32_t flags = 0x1F, bool position = true, bool keepUnflagged = false);
 
 }  // namespace vx::test
