@@ -67,5 +67,18 @@ TEST(CastFile, WrittenBesideTheSetWithABackupAndRemovedWhenEmpty) {
     EXPECT_FALSE(FileExists(dir / "cast.~VX8"));
 }
 
+// A write cut off before its commit leaves NAME.CST.new~: the next save of
+// the set removes it with the other stale copies.
+TEST(CastFile, AStaleCopyGoesWithTheNextSave) {
+    test::TempDir dir;
+    const std::string base = dir / "cast";
+    const test::GeneratedCast c = test::GenerateCast(test::CastRecipe{});
+    ASSERT_TRUE(test::WriteCasts(base, {c}));
+    test::WriteBytes(dir / "cast.CST.new~", "[Series 1]\r\nDownFirst=7");
+    ASSERT_TRUE(test::WriteCasts(base, {c}));
+    EXPECT_FALSE(FileExists(dir / "cast.CST.new~"));
+    EXPECT_FALSE(FileExists(dir / "cast.CST"));
+}
+
 }  // namespace
 }  // namespace vx
