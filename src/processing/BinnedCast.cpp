@@ -31,15 +31,65 @@ double Stored(double v) {
     return std::isfinite(v) ? v : kMissing;
 }
 
+// Record times, decoding the date only when it changes: the records of a
+// cast share their day, and decoding the calendar for each was most of the
+// time binning took.
+class RecordTimes {
+  public:
+    explicit RecordTimes(const MeasStore& st) : st_(st) {}
+    double At(int i) {
+        const DateBytes& d = st_.RecordAt(i).Date;
+        const bool sameDay = haveDay_ && d.Year == day_.Year && d.Month == day_.Month &&
+                             d.Day == day_.Day && d.Hour < 24 && d.Minute < 60 && d.Second < 60;
+        if (sameDay)
+            return dayStart_ + (d.Hour * 3600.0 + d.Minute * 60.0 + d.Second) / kSecondsPerDay;
+        const std::optional<TDateTime> t = st_.DateTimeOf(i);
+        if (!t || *t <= 0) {
+            haveDay_ = false;
+            return kNaN;
+        }
+        haveDay_ = true;
+        day_ = d;
+        dayStart_ = *t - (d.Hour * 3600.0 + d.Minute * 60.0 + d.Second) / kSecondsPerDay;
+        return *t;
+    }
+
+  private:
+    const MeasStore& st_;
+    bool haveDay_ = false;
+    DateBytes day_;
+    double dayStart_ = 0;
+};
+
+// The columns a file has: the rest stay empty (no value anywhere), so that
+// no time goes into averaging them.
+std::array<bool, kColumns> ColumnsOfFile(const DerivedFlags& f) {
+    std::array<bool, kColumns> has{};
+    for (const Col c : {Key, Sal, Cond, Temp, Pres, Time})
+        has[c] = true;
+    has[Svel] = f.HasSoundVel;
+    has[Oxy] = f.HasOxygen;
+    has[Raw1] = has[Raw2] = f.HasOptionalFile;
+    has[Lat] = has[Lon] = f.HasPositions;
+    return has;
+}
+
+// The value of column `c` in row k; NaN for a column the file does not have.
+double At(const Columns& columns, int c, std::size_t k) {
+    return columns[c].empty() ? kNaN : columns[c][k];
+}
+
 // The columns of the records given, in that order; `key` gives each one's
 // bin key.
 template <typename KeyOf>
 Columns ColumnsOf(const Session& s, const std::vector<int>& records, KeyOf key) {
     const MeasStore& st = s.Store;
-    const DerivedFlags& f = st.Flags();
+    const std::array<bool, kColumns> has = ColumnsOfFile(st.Flags());
+    RecordTimes times(st);
     Columns c;
-    for (std::vector<double>& v : c)
-        v.reserve(records.size());
+    for (int k = 0; k < kColumns; ++k)
+        if (has[k])
+            c[k].reserve(records.size());
     for (const int i : records) {
         const MeasRecord& r = st.RecordAt(i);
         c[Key].push_back(key(i));
@@ -47,20 +97,50 @@ Columns ColumnsOf(const Session& s, const std::vector<int>& records, KeyOf key) 
         c[Cond].push_back(Known(r.Conductivity));
         c[Temp].push_back(Known(r.Temperature));
         c[Pres].push_back(Known(r.Pressure));
-        c[Svel].push_back(Known(r.SoundVel));
-        const std::optional<TDateTime> t = st.DateTimeOf(i);
-        c[Time].push_back(t && *t > 0 ? *t : kNaN);
-        c[Oxy].push_back(f.HasOxygen ? Known(st.Oxygen(i)) : kNaN);
-        const OptionalChannelStore::Pair raw =
-            f.HasOptionalFile ? s.Optional.RawPair(i) : OptionalChannelStore::Pair{-999, -999};
-        c[Raw1].push_back(Known(raw[0]));
-        c[Raw2].push_back(Known(raw[1]));
-        const Position p = f.HasPositions ? st.PositionAt(i) : Position{};
-        c[Lat].push_back(KnownPosition(p.Lat));
-        c[Lon].push_back(KnownPosition(p.Lon));
+        c[Time].push_back(times.At(i));
+        if (has[Svel])
+            c[Svel].push_back(Known(r.SoundVel));
+        if (has[Oxy])
+            c[Oxy].push_back(Known(st.Oxygen(i)));
+        if (has[Raw1]) {
+            const OptionalChannelStore::Pair raw = s.Optional.RawPair(i);
+            c[Raw1].push_back(Known(raw[0]));
+            c[Raw2].push_back(Known(raw[1]));
+        }
+        if (has[Lat]) {
+            const Position p = st.PositionAt(i);
+            c[Lat].push_back(KnownPosition(p.Lat));
+            c[Lon].push_back(KnownPosition(p.Lon));
+        }
     }
     return c;
 }
+
+// Date bytes of whole-second times, the calendar worked out once a day.
+class DateBytesOf {
+  public:
+    DateBytes At(double t) {
+        const long long total = std::llround(t * kSecondsPerDay);
+        const long long day = total >= 0 ? total / 86400 : -((-total + 86399) / 86400);
+        const long long second = total - day * 86400;
+        if (!have_ || day != day_) {
+            bytes_ = BytesFromDateTime(static_cast<double>(total) / kSecondsPerDay);
+            have_ = true;
+            day_ = day;
+            return bytes_;
+        }
+        DateBytes d = bytes_;
+        d.Hour = static_cast<uint8_t>(second / 3600);
+        d.Minute = static_cast<uint8_t>(second / 60 % 60);
+        d.Second = static_cast<uint8_t>(second % 60);
+        return d;
+    }
+
+  private:
+    bool have_ = false;
+    long long day_ = 0;
+    DateBytes bytes_;
+};
 
 // A new set in `out` with one record per row of `c`.
 void FillSet(const Session& src, int series, const Columns& c, Session& out) {
@@ -83,31 +163,32 @@ void FillSet(const Session& src, int series, const Columns& c, Session& out) {
     line.StartMeasNo = 1;
     const std::size_t rows = c[Key].size();
     bool positions = false;
+    DateBytesOf dates;
     for (std::size_t k = 0; k < rows; ++k) {
         MeasRecord r;
         r.MeasNo = static_cast<int32_t>(k + 1);
         r.Interval = static_cast<int16_t>(k == 0 ? line.Interval : 0);
-        if (std::isfinite(c[Time][k])) {
-            r.Date = BytesFromDateTime(std::round(c[Time][k] * kSecondsPerDay) / kSecondsPerDay);
+        if (std::isfinite(At(c, Time, k))) {
+            r.Date = dates.At(At(c, Time, k));
         } else {
             r.Date.Year = kNoTimeStampYear;
         }
         if (k == 0)
-            line.Start = std::isfinite(c[Time][k]) ? r.Date : line.Start;
-        r.Salinity = Stored(c[Sal][k]);
-        r.Conductivity = Stored(c[Cond][k]);
-        r.Temperature = Stored(c[Temp][k]);
-        r.Pressure = Stored(c[Pres][k]);
-        r.SoundVel = Stored(c[Svel][k]);
+            line.Start = std::isfinite(At(c, Time, k)) ? r.Date : line.Start;
+        r.Salinity = Stored(At(c, Sal, k));
+        r.Conductivity = Stored(At(c, Cond, k));
+        r.Temperature = Stored(At(c, Temp, k));
+        r.Pressure = Stored(At(c, Pres, k));
+        r.SoundVel = Stored(At(c, Svel, k));
         st.Append(r);
         const int i = static_cast<int>(k);
         if (from.Flags().HasOxygen)
-            st.SetOxygen(i, static_cast<float>(Stored(c[Oxy][k])));
+            st.SetOxygen(i, static_cast<float>(Stored(At(c, Oxy, k))));
         if (from.Flags().HasOptionalFile)
-            out.Optional.SetRawPair(i, {static_cast<float>(Stored(c[Raw1][k])),
-                                        static_cast<float>(Stored(c[Raw2][k]))});
-        if (std::isfinite(c[Lat][k]) && std::isfinite(c[Lon][k])) {
-            st.SetPosition(i, {c[Lat][k], c[Lon][k]});
+            out.Optional.SetRawPair(i, {static_cast<float>(Stored(At(c, Raw1, k))),
+                                        static_cast<float>(Stored(At(c, Raw2, k)))});
+        if (std::isfinite(At(c, Lat, k)) && std::isfinite(At(c, Lon, k))) {
+            st.SetPosition(i, {At(c, Lat, k), At(c, Lon, k)});
             positions = true;
         } else if (from.Flags().HasPositions) {
             st.SetPosition(i, Position{});
@@ -146,8 +227,12 @@ bool BinCast(Session& src, const SeriesCast& cast, const BinOptions& o, const Ca
                       [&src](int i) { return Known(src.Store.RecordAt(i).Pressure); });
     }
     std::vector<const std::vector<double>*> channels;
-    for (const std::vector<double>& v : c)
-        channels.push_back(&v);
+    std::vector<int> binned;
+    for (int k = 0; k < kColumns; ++k)
+        if (!c[k].empty()) {
+            channels.push_back(&c[k]);
+            binned.push_back(k);
+        }
     const BinTable t = BinSamples(c[Key], channels, o.Size);
     if (t.Centre.empty()) {
         error = std::string("no measurement of the ") + part + " has a " +
@@ -155,13 +240,13 @@ bool BinCast(Session& src, const SeriesCast& cast, const BinOptions& o, const Ca
         return false;
     }
     Columns means;
-    for (int k = 0; k < kColumns; ++k)
-        means[k] = t.Mean[k];
+    for (std::size_t k = 0; k < binned.size(); ++k)
+        means[binned[k]] = t.Mean[k];
     FillSet(src, cast.Span.Series, means, out);
     rows = BinnedRows{};
     rows.By = o.By;
     rows.Key = t.Centre;
-    rows.MeanKey = t.Mean[Key];
+    rows.MeanKey = means[Key];
     rows.Count = t.Count;
     return true;
 }
@@ -193,7 +278,8 @@ bool InterpolateBins(Session& binned, const BinnedRows& bins, const std::vector<
     Columns values;
     values[Key] = inside;
     for (int k = Key + 1; k < kColumns; ++k)
-        values[k] = Interpolate(c[Key], c[k], inside, method);
+        if (!c[k].empty())
+            values[k] = Interpolate(c[Key], c[k], inside, method);
     if (bins.By == BinAxis::Pressure)
         values[Pres] = inside;
     const int series = binned.Store.RefCount >= 1 ? 1 : 0;

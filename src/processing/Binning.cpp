@@ -37,15 +37,21 @@ BinTable BinSamples(const std::vector<double>& keys,
     }
     if (!any)
         return t;
-    // Samples in bin order: counted into a table over the span when it is
-    // not much wider than the samples (a cast), else sorted.
+    // Samples in bin order: as they come when they are in order already (a
+    // cast without its loops), else counted into a table over the span when
+    // that is not much wider than the samples, else sorted.
     std::vector<std::size_t> order;
     order.reserve(n);
+    bool ascending = true;
     for (std::size_t i = 0; i < n; ++i)
-        if (bin[i] != std::numeric_limits<long long>::min())
+        if (bin[i] != std::numeric_limits<long long>::min()) {
+            ascending = ascending && (order.empty() || bin[order.back()] <= bin[i]);
             order.push_back(i);
+        }
     const unsigned long long span = static_cast<unsigned long long>(hi - lo) + 1;
-    if (span <= 4 * order.size() + 64) {
+    if (ascending) {
+        // Nothing to do.
+    } else if (span <= 4 * order.size() + 64) {
         std::vector<std::size_t> start(span + 1, 0);
         for (const std::size_t i : order)
             ++start[static_cast<std::size_t>(bin[i] - lo) + 1];
@@ -60,8 +66,23 @@ BinTable BinSamples(const std::vector<double>& keys,
                          [&bin](std::size_t a, std::size_t b) { return bin[a] < bin[b]; });
     }
 
-    std::vector<double> sum(channels.size());
-    std::vector<int> have(channels.size());
+    // As many bins as samples at most, and no more than the span.
+    const std::size_t bins =
+        static_cast<std::size_t>(std::min<unsigned long long>(span, order.size()));
+    t.Centre.reserve(bins);
+    t.Count.reserve(bins);
+    for (std::vector<double>& m : t.Mean)
+        m.reserve(bins);
+    // A channel shorter than the keys has no values for the samples beyond it.
+    const std::size_t m = channels.size();
+    std::vector<const double*> data(m);
+    std::vector<std::size_t> length(m);
+    for (std::size_t c = 0; c < m; ++c) {
+        data[c] = channels[c]->data();
+        length[c] = channels[c]->size();
+    }
+    std::vector<double> sum(m);
+    std::vector<int> have(m);
     for (std::size_t k = 0; k < order.size();) {
         const long long b = bin[order[k]];
         std::fill(sum.begin(), sum.end(), 0.0);
@@ -70,8 +91,8 @@ BinTable BinSamples(const std::vector<double>& keys,
         for (; k < order.size() && bin[order[k]] == b; ++k) {
             const std::size_t i = order[k];
             ++count;
-            for (std::size_t c = 0; c < channels.size(); ++c) {
-                const double v = i < channels[c]->size() ? (*channels[c])[i] : kNaN;
+            for (std::size_t c = 0; c < m; ++c) {
+                const double v = i < length[c] ? data[c][i] : kNaN;
                 if (std::isfinite(v)) {
                     sum[c] += v;
                     ++have[c];

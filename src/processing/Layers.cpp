@@ -22,30 +22,32 @@ double Known(double v) {
     return std::isfinite(v) && v > kPresentAbove ? v : kNaN;
 }
 
-}  // namespace
-
-std::optional<double> MixedLayerDepth(const std::vector<double>& depth,
-                                      const std::vector<double>& sigmaTheta, double referenceDepth,
-                                      double step) {
-    const std::size_t n = std::min(depth.size(), sigmaTheta.size());
+// The mixed-layer depth with the potential density of sample k given by
+// `sigmaAt(k)` (NaN: none), asked for only as far down as the search goes.
+template <typename SigmaAt>
+std::optional<double> MixedLayerDepthOf(const std::vector<double>& depth, std::size_t n,
+                                        SigmaAt sigmaAt, double referenceDepth, double step) {
     // The density at the reference depth, between the samples around it.
     std::size_t k = 0;
     bool any = false;
     double prevDepth = kNaN, prevSigma = kNaN, reference = kNaN;
     for (; k < n; ++k) {
-        if (!Finite(depth[k], sigmaTheta[k]))
+        if (!std::isfinite(depth[k]))
+            continue;
+        const double sigma = sigmaAt(k);
+        if (!std::isfinite(sigma))
             continue;
         if (depth[k] >= referenceDepth) {
             if (depth[k] == referenceDepth)
-                reference = sigmaTheta[k];
+                reference = sigma;
             else if (any)
-                reference = prevSigma + (referenceDepth - prevDepth) * (sigmaTheta[k] - prevSigma) /
+                reference = prevSigma + (referenceDepth - prevDepth) * (sigma - prevSigma) /
                                             (depth[k] - prevDepth);
             break;
         }
         any = true;
         prevDepth = depth[k];
-        prevSigma = sigmaTheta[k];
+        prevSigma = sigma;
     }
     if (!std::isfinite(reference))
         return std::nullopt;  // the cast does not reach the reference depth, or starts below it
@@ -53,15 +55,27 @@ std::optional<double> MixedLayerDepth(const std::vector<double>& depth,
     prevDepth = referenceDepth;
     prevSigma = reference;
     for (; k < n; ++k) {
-        if (!Finite(depth[k], sigmaTheta[k]) || depth[k] <= referenceDepth)
+        if (!std::isfinite(depth[k]) || depth[k] <= referenceDepth)
             continue;
-        if (sigmaTheta[k] > limit)
-            return prevDepth +
-                   (limit - prevSigma) * (depth[k] - prevDepth) / (sigmaTheta[k] - prevSigma);
+        const double sigma = sigmaAt(k);
+        if (!std::isfinite(sigma))
+            continue;
+        if (sigma > limit)
+            return prevDepth + (limit - prevSigma) * (depth[k] - prevDepth) / (sigma - prevSigma);
         prevDepth = depth[k];
-        prevSigma = sigmaTheta[k];
+        prevSigma = sigma;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> MixedLayerDepth(const std::vector<double>& depth,
+                                      const std::vector<double>& sigmaTheta, double referenceDepth,
+                                      double step) {
+    return MixedLayerDepthOf(
+        depth, std::min(depth.size(), sigmaTheta.size()),
+        [&sigmaTheta](std::size_t k) { return sigmaTheta[k]; }, referenceDepth, step);
 }
 
 std::optional<double> ThermoclineDepth(const std::vector<double>& depth,
@@ -138,19 +152,22 @@ CastLayers LayersOfCast(Session& s, const SeriesCast& cast, const CastOptions& c
     MetreDepths depths(s, cast.Span.Series);
     const bool withSalinity = s.Store.Flags().HasSalOrCond;
     const std::size_t n = records.size();
-    std::vector<double> z(n), sigma(n), S(n), T(n), P(n);
+    std::vector<double> z(n), S(n), T(n), P(n);
     for (std::size_t k = 0; k < n; ++k) {
         const MeasRecord& r = s.Store.RecordAt(records[k]);
         P[k] = Known(r.Pressure);
         T[k] = Known(r.Temperature);
         S[k] = withSalinity ? Known(r.Salinity) : SalinityForEquations(s, r.Salinity);
         z[k] = std::isfinite(P[k]) ? Known(depths.At(records[k])) : kNaN;
-        sigma[k] = kNaN;
-        if (std::isfinite(P[k]) && std::isfinite(T[k]) && std::isfinite(S[k]))
-            sigma[k] = DensityAnomaly(S[k], PotentialTemperature(S[k], T[k], P[k], 0.0), 0.0,
-                                      DensityFormula::SigmaT);
     }
-    layers.MixedLayerDepth = MixedLayerDepth(z, sigma, o.ReferenceDepth, o.DensityStep);
+    // Potential density only where the search for the mixed layer looks.
+    const auto sigmaAt = [&](std::size_t k) {
+        if (!std::isfinite(P[k]) || !std::isfinite(T[k]) || !std::isfinite(S[k]))
+            return kNaN;
+        return DensityAnomaly(S[k], PotentialTemperature(S[k], T[k], P[k], 0.0), 0.0,
+                              DensityFormula::SigmaT);
+    };
+    layers.MixedLayerDepth = MixedLayerDepthOf(z, n, sigmaAt, o.ReferenceDepth, o.DensityStep);
 
     // The smoothed profile: pressure bins, then a running mean of their
     // temperature and salinity.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "data/ChannelCatalogue.h"
+#include "data/DateTime.h"
 #include "processing/BinnedCast.h"
 #include "processing/BinnedCsv.h"
 #include "processing/Binning.h"
@@ -24,6 +25,7 @@ using test::GeneratedCast;
 struct Expected {
     int count = 0;
     double P = 0, T = 0, S = 0, C = 0;
+    double seconds = 0;  // mean time after the start
 };
 
 template <typename Keep>
@@ -39,12 +41,14 @@ std::map<int, Expected> MeansOf(const GeneratedCast& c, double size, Keep keep) 
         e.T += x.T;
         e.S += x.S;
         e.C += x.C;
+        e.seconds += static_cast<double>(i);
     }
     for (auto& [bin, e] : bins) {
         e.P /= e.count;
         e.T /= e.count;
         e.S /= e.count;
         e.C /= e.count;
+        e.seconds /= e.count;
     }
     return bins;
 }
@@ -61,6 +65,10 @@ void Bin(Session& s, const BinOptions& o, const CastOptions& co, Binned& b) {
     ASSERT_TRUE(BinCast(s, *cast, o, co, b.out, b.rows, error)) << error;
 }
 
+// The generator's measurement n was taken n - 1 seconds after
+// 2026-05-14 08:30:00.
+const TDateTime kStart = EncodeDateTime({2026, 5, 14, 8, 30, 0, 0}).value_or(0.0);
+
 void ExpectBins(const Binned& b, const std::map<int, Expected>& expected, double size) {
     ASSERT_EQ(b.rows.Key.size(), expected.size());
     ASSERT_EQ(b.out.Store.Count(), static_cast<int>(expected.size()));
@@ -75,6 +83,12 @@ void ExpectBins(const Binned& b, const std::map<int, Expected>& expected, double
         EXPECT_NEAR(r.Temperature, e.T, 1e-9);
         EXPECT_NEAR(r.Salinity, e.S, 1e-9);
         EXPECT_NEAR(r.Conductivity, e.C, 1e-9);
+        // The mean time, to the second (a mean of two seconds lies half way).
+        const std::optional<TDateTime> t = b.out.Store.DateTimeOf(static_cast<int>(k));
+        ASSERT_TRUE(t);
+        const double seconds = (*t - kStart) * kSecondsPerDay;
+        EXPECT_NEAR(seconds, std::round(seconds), 1e-3);
+        EXPECT_NEAR(seconds, e.seconds, 0.501);
         ++k;
     }
 }
