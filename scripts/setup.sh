@@ -23,7 +23,7 @@ packages=(
   qt6-base-dev qt6-svg-dev
   libqcustomplot-dev libqcustomplot2.1-qt6
   libcurl4-openssl-dev python3-pyftpdlib python3-aiosmtpd
-  libnetcdf-dev python3-netcdf4 python3-xarray python3-gsw
+  libnetcdf-dev python3-netcdf4 python3-xarray python3-gsw nlohmann-json3-dev
   poppler-utils ccache
 )
 

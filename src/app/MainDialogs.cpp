@@ -3,17 +3,18 @@
 
 #include "app/MainWindow.h"
 #include "app/dialogs/AboutBoxNav.h"
+#include "app/dialogs/CastPartsDialog.h"
 #include "app/dialogs/DeleteDialog.h"
 #include "app/dialogs/DepthTypeDialog.h"
-#include "app/dialogs/ReferenceEditDialog.h"
 #include "app/dialogs/ExportDateTimeDialog.h"
 #include "app/dialogs/ExportDialog.h"
 #include "app/dialogs/GettingStartedDialog.h"
+#include "app/dialogs/MeasurementSelectDialog.h"
+#include "app/dialogs/MinDepthMaskDialog.h"
 #include "app/dialogs/OffsetDialog.h"
 #include "app/dialogs/OptionalSensorDialog.h"
 #include "app/dialogs/OxygenUnitDialog.h"
-#include "app/dialogs/MeasurementSelectDialog.h"
-#include "app/dialogs/MinDepthMaskDialog.h"
+#include "app/dialogs/ReferenceEditDialog.h"
 #include "app/dialogs/TurbidityUnitDialog.h"
 #include "app/stations/StationPage.h"
 #include "data/FileSet.h"
@@ -51,6 +52,13 @@ void MainWindow::CmdAdjust() {
 void MainWindow::CmdOptionalChannel() {
     RunOptionalChannelDialog(this, app_.S, app_.Catalogue);
     RefreshViews();
+}
+
+void MainWindow::CmdCastParts() {
+    if (!RequireFile())
+        return;
+    if (RunCastPartsDialog(this, app_.S))
+        RefreshViews();
 }
 
 void MainWindow::CmdEditStartTime() {

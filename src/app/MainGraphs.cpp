@@ -13,6 +13,7 @@
 #include "app/dialogs/ColourDialogWindow.h"
 #include "app/dialogs/ScaleDialogWindow.h"
 #include "charts/GraphPage.h"
+#include "graphs/CastMarks.h"
 #include "graphs/ColourSettings.h"
 #include "graphs/GraphMenus.h"
 #include "multigraph/MultigraphDialog.h"
@@ -132,6 +133,7 @@ void MainWindow::ShowChartOrTable(bool chart) {
             graphs_->SetLegend(legend_);
         tableOrChart_->setCurrentWidget(graphs_);
     } else {
+        legend_->SetExtraLines({});
         if (legend_->parentWidget() != tablePage_)
             static_cast<QVBoxLayout*>(tablePage_->layout())->insertWidget(0, legend_);
         tableOrChart_->setCurrentWidget(table_);
@@ -148,8 +150,15 @@ void MainWindow::ApplyLegendColour() {
 }
 
 void MainWindow::BuildGraphs() {
-    graphs_->Build(app_.S, app_.Catalogue, graphState_, scaling_.Values, app_.Values.StdDepths,
-                   ColoursFrom(app_.Values));
+    const GraphOutcome drawn = graphs_->Build(app_.S, app_.Catalogue, graphState_, scaling_.Values,
+                                              app_.Values.StdDepths, ColoursFrom(app_.Values));
+    // The parts of the cast in colour behind the lines, named in the legend
+    // with the cast's layers.
+    CastView cast;
+    if (drawn == GraphOutcome::Drawn)
+        cast = CastViewOf(app_.S, graphs_->Plan(), ReadCastFile(app_.S.Store.FileBase));
+    graphs_->SetCastMarks(cast.Marks);
+    legend_->SetExtraLines(cast.Legend);
 }
 
 void MainWindow::ShowMeasurementInList(int index) {
@@ -178,7 +187,8 @@ void MainWindow::CmdMultigraph() {
     if (!mgraph_) {
         mgraph_ = new MultigraphDialog(app_.S, app_.Catalogue, *app_.Settings, this);
         mgraph_->SetColours(ColoursFrom(app_.Values));
-        connect(mgraph_, &MultigraphDialog::colourSettingsRequested, this, [this] { CmdGraphColours(); });
+        connect(mgraph_, &MultigraphDialog::colourSettingsRequested, this,
+                [this] { CmdGraphColours(); });
         connect(mgraph_, &MultigraphDialog::printRequested, this, [this] { PrintMultigraph(); });
     }
     mgraph_->SetGpsDisplay(app_.S.Settings.GpsDisplay);

@@ -210,6 +210,8 @@ void MainWindow::CreateMenus() {
         ->setVisible(app_.Options.SpecialBuild);
     Add(util, QStringLiteral("mnuMinDepthMask"), QStringLiteral("Set minimum depth mask"),
         [this] { CmdMinDepthMask(); });
+    Add(util, QStringLiteral("mnuCastParts"), QStringLiteral("C&ast parts..."),
+        [this] { CmdCastParts(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     Add(help, QStringLiteral("mnuGettingStarted"), QStringLiteral("&Getting started"),

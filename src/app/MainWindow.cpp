@@ -386,7 +386,7 @@ void MainWindow::RefreshViews() {
 void MainWindow::UpdateEnabling() {
     const bool loaded = app_.S.Store.Loaded;
     for (const char* name : {"mnuSetRange", "tbSelect", "mnuEditStart", "mnuOptionalChannel",
-                             "mnuExportList", "mnuAdjust", "mnuCloseFile"})
+                             "mnuExportList", "mnuAdjust", "mnuCloseFile", "mnuCastParts"})
         if (QAction* a = Action(QString::fromLatin1(name)))
             a->setEnabled(loaded);
     if (exportMenu_)

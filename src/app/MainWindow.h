@@ -162,6 +162,7 @@ class MainWindow final : public QMainWindow {
     void CmdOptionalChannel();
     void CmdEditStartTime();
     void CmdMinDepthMask();
+    void CmdCastParts();
     void CmdAutoReadout();
     void CmdDepthType();
     void CmdOxUnit();

@@ -13,6 +13,7 @@
 
 #include "charts/FastLineSeries.h"
 #include "graphs/AxisRules.h"
+#include "graphs/CastMarks.h"
 #include "graphs/TsLabels.h"
 
 class QRubberBand;
@@ -89,6 +90,12 @@ class ChartPlot : public QCustomPlot {
     // T-S diagram: the standard depths passed, labelled on every drawing.
     void SetDepthMarks(std::vector<StdDepthMark> marks);
     const std::vector<TsLabel>& DepthLabels() const;
+
+    // The parts of the cast as bands of colour behind the line, the full
+    // height of the chart (none: no bands).
+    void SetCastMarks(const std::vector<CastMark>& marks);
+    const std::vector<CastMark>& CastMarks() const { return castMarks_; }
+    static QColor CastMarkColour(CastMarkKind kind);
 
     // The x axis follows the points: from 0 to the largest x (T-S: the
     // smallest to the largest salinity).
@@ -177,6 +184,8 @@ class ChartPlot : public QCustomPlot {
     ChartFooter* footer_;
     TsLabelLayer* depthLabels_;
     std::vector<QCPItemStraightLine*> dateLines_;
+    std::vector<CastMark> castMarks_;
+    std::vector<QCPItemRect*> castBands_;
 
     // The drag in progress.
     Qt::MouseButton dragButton_ = Qt::NoButton;

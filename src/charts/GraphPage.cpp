@@ -5,9 +5,9 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include "views/StoredColour.h"
 #include "charts/ChartPlot.h"
 #include "graphs/ZoomRules.h"
+#include "views/StoredColour.h"
 
 namespace vx {
 namespace {
@@ -130,6 +130,7 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
         c->LockRedraw();
         c->Series().Clear();
         c->SetDepthMarks({});
+        c->SetCastMarks({});
         c->SetCastLabel(false, false);
         c->SetXAutomatic();
         c->xAxis->setRangeReversed(false);
@@ -140,6 +141,7 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
     building_ = true;
 
     const Graph g = BuildGraph(s, cat, state, ranges, stdDepths);
+    plan_ = g.Plan;
     zoom_.Reset(g.Plan.Mode, g.Plan.X.XStep, g.Plan.Upper.Step.Increment);
     if (g.Outcome != GraphOutcome::OneMeasurement) {
         Fill(*upper_, g, g.Plan.Upper, g.Upper, s.Sel.UpCast);
@@ -160,6 +162,12 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
     if (g.Outcome == GraphOutcome::OneMeasurement)
         emit oneMeasurement();
     return g.Outcome;
+}
+
+void GraphPage::SetCastMarks(const std::vector<CastMark>& marks) {
+    upper_->SetCastMarks(marks);
+    if (!lower_->isHidden())
+        lower_->SetCastMarks(marks);
 }
 
 void GraphPage::AlignValueLabels() {

@@ -12,6 +12,7 @@
 #include "data/AppSettings.h"
 #include "data/ChannelCatalogue.h"
 #include "data/Session.h"
+#include "graphs/CastMarks.h"
 #include "graphs/ColourSettings.h"
 #include "graphs/GraphBuilder.h"
 #include "graphs/GraphState.h"
@@ -47,6 +48,11 @@ class GraphPage : public QWidget {
     GraphOutcome Build(Session& s, const ChannelCatalogue& cat, const GraphState& state,
                        const RangeValues& ranges, const std::array<int, kStdDepthCount>& stdDepths,
                        const ColourSettings& colours);
+    // The plan of the graph last built.
+    const GraphPlan& Plan() const { return plan_; }
+    // The parts of the cast marked on both charts (cleared by Build).
+    void SetCastMarks(const std::vector<CastMark>& marks);
+
     // The chart backgrounds and the line colour.
     void ApplyColours(const ColourSettings& colours);
 
@@ -90,6 +96,7 @@ class GraphPage : public QWidget {
     QAction* copy_;
     ChartZoom zoom_;
     // What a double click needs of the graph last drawn.
+    GraphPlan plan_;
     bool timeGraphDrawn_ = false;
     bool building_ = false;
     int selFirst_ = 0, selLast_ = 0, interval_ = 0;

@@ -96,6 +96,7 @@ std::string DescribeFileSet(const Session& s, const ChannelCatalogue& cat) {
     companion(".GP2", "positions");
     companion(".RF2", "series lines");
     companion(".INI", "options");
+    companion(".CST", "cast parts");
     out += "Companion files: " + (companions.empty() ? std::string("none") : companions) + "\n";
     if (st.Count() > 0) {
         const MeasRecord& first = st.RecordAt(0);

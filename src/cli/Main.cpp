@@ -6,10 +6,12 @@
 
 #include "cli/AlertCommand.h"
 #include "cli/AnswerCommand.h"
+#include "cli/BinCommand.h"
 #include "cli/BurstCommand.h"
 #include "cli/CalCommand.h"
 #include "cli/CalcCommand.h"
 #include "cli/CallRunCommand.h"
+#include "cli/CastCommands.h"
 #include "cli/CoefCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/DespikeCommand.h"
@@ -65,6 +67,15 @@ constexpr const char* kUsage =
     "                (vx800 burst --help)\n"
     "  despike FILE --from N --to M (--all | --channels LIST)\n"
     "                replace a range of measurements by a straight line (vx800 despike --help)\n"
+    "  casts FILE [--series N] [--json] [--down A:B] ...\n"
+    "                the air, soak, down-cast, up-cast and loops of each cast, and the\n"
+    "                boundaries the user moves (vx800 casts --help)\n"
+    "  bin FILE --out OUT.csv|OUT.nc|OUT.VX8 [--series N] [--cast down|up] [--size S]\n"
+    "                a cast without its loops in pressure or depth bins, or at standard\n"
+    "                levels (vx800 bin --help)\n"
+    "  layers FILE [--series N] [--json]\n"
+    "                mixed layer, thermocline, sonic layer and sound channel axis of each\n"
+    "                cast (vx800 layers --help)\n"
     "  tables FILE [--series N] [--kind depth|temp|sect] [--upcast]\n"
     "                a series' standard depth, standard temperature or sectioned table\n"
     "                (vx800 tables --help)\n"
@@ -196,6 +207,21 @@ const Command kCommands[] = {
      [] { return std::string(vx::cli::ImportHelp()); }},
     {"burst", vx::cli::RunBurst, [] { return std::string(vx::cli::kBurstHelp); }},
     {"despike", vx::cli::RunDespike, [] { return std::string(vx::cli::DespikeHelp()); }},
+    {"casts",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunCasts(args, verbose);
+     },
+     vx::cli::CastsHelp},
+    {"bin",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunBin(args, verbose);
+     },
+     vx::cli::BinHelp},
+    {"layers",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunLayers(args, verbose);
+     },
+     vx::cli::LayersHelp},
     {"tables",
      [](const std::vector<std::string>& args, bool verbose) {
          return vx::cli::RunTables(args, verbose);

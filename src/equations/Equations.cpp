@@ -178,4 +178,34 @@ double OxygenSolubility(double S, double T, double airPressureMmHg, double P,
     return std::isfinite(result) ? result : kOxygenFailure;
 }
 
+double AdiabaticLapseRate(double S, double T, double P) noexcept {
+    const double ds = S - 35.0;
+    return (((-2.1687e-16 * T + 1.8676e-14) * T - 4.6206e-13) * P +
+            ((2.7759e-12 * T - 1.1351e-10) * ds +
+             ((-5.4481e-14 * T + 8.733e-12) * T - 6.7795e-10) * T + 1.8741e-8)) *
+               P +
+           (-4.2393e-8 * T + 1.8932e-6) * ds + ((6.6228e-10 * T - 6.836e-8) * T + 8.5258e-6) * T +
+           3.5803e-5;
+}
+
+double PotentialTemperature(double S, double T, double P, double Pref) noexcept {
+    // The coefficients of the published integration (Gill's variant of the
+    // Runge-Kutta method), kept as printed.
+    const double h = Pref - P;
+    double xk = h * AdiabaticLapseRate(S, T, P);
+    double t = T + 0.5 * xk;
+    double q = xk;
+    double p = P + 0.5 * h;
+    xk = h * AdiabaticLapseRate(S, t, p);
+    t += 0.29289322 * (xk - q);
+    q = 0.58578644 * xk + 0.121320344 * q;
+    xk = h * AdiabaticLapseRate(S, t, p);
+    t += 1.707106781 * (xk - q);
+    q = 3.414213562 * xk - 4.121320344 * q;
+    p += 0.5 * h;
+    xk = h * AdiabaticLapseRate(S, t, p);
+    const double theta = t + (xk - 2.0 * q) / 6.0;
+    return std::isfinite(theta) ? theta : std::numeric_limits<double>::quiet_NaN();
+}
+
 }  // namespace vx

@@ -74,4 +74,14 @@ double UnescoDepth(double latitudeDeg, double P) noexcept;
 double OxygenSolubility(double S, double T, double airPressureMmHg, double P,
                         OxygenUnit unit) noexcept;
 
+// Adiabatic lapse rate (degC/dbar) of EOS-80, Bryden (1973) as given in
+// UNESCO technical paper 44.
+double AdiabaticLapseRate(double S, double T, double P) noexcept;
+
+// Potential temperature (degC) of water at S, T and P brought adiabatically
+// to the reference pressure Pref, by the fourth-order Runge-Kutta
+// integration of the lapse rate in UNESCO technical paper 44. Non-finite
+// inputs give NaN.
+double PotentialTemperature(double S, double T, double P, double Pref = 0.0) noexcept;
+
 }  // namespace vx

@@ -235,8 +235,15 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
         nc.Text(rowVar, "long_name", "number of measurements in the profile");
         nc.Text(rowVar, "sample_dimension", "obs");
 
+        const bool processed = !o.Processing.empty();
         const int numberVar = nc.Var("measurement_number", NC_INT, obsDim);
-        nc.Text(numberVar, "long_name", "measurement number in the instrument's memory");
+        nc.Text(numberVar, "long_name",
+                processed ? "row number of the processed profile"
+                          : "measurement number in the instrument's memory");
+        const bool counted = processed && o.RowCounts.size() == p.MeasurementNo.size();
+        const int countVar = counted ? nc.Var("sample_count", NC_INT, obsDim) : -1;
+        if (counted)
+            nc.Text(countVar, "long_name", "number of measurements averaged into the row");
         const int obsTimeVar = nc.Var("measurement_time", NC_DOUBLE, obsDim);
         nc.Text(obsTimeVar, "long_name", "time of the measurement");
         nc.Text(obsTimeVar, "units", kTimeUnits);
@@ -282,7 +289,11 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
         nc.Text(NC_GLOBAL, "source", source);
         nc.Text(NC_GLOBAL, "date_created", created);
         nc.Text(NC_GLOBAL, "history",
-                created + " " + o.Program + " netcdf " + source + HistoryOptions(o));
+                created + " " + o.Program + " " +
+                    (o.HistoryCommand.empty() ? "netcdf " + source + HistoryOptions(o)
+                                              : o.HistoryCommand));
+        if (processed)
+            nc.Text(NC_GLOBAL, "processing", o.Processing);
         nc.Text(NC_GLOBAL, "comment", GlobalComment(p));
         if (const double t0 = MinOf(p.MeasurementTime, false); std::isfinite(t0)) {
             const auto iso = p.AnyLocalTimes() ? IsoLocal : IsoUtc;
@@ -303,6 +314,8 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
         nc.Put(lonVar, p.Longitude);
         nc.Put(rowVar, p.Count);
         nc.Put(numberVar, p.MeasurementNo);
+        if (counted)
+            nc.Put(countVar, o.RowCounts);
         nc.Put(obsTimeVar, p.MeasurementTime);
         for (std::size_t c = 0; c < p.Columns.size(); ++c)
             nc.Put(columnVars[c], p.Columns[c].Values);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "data/ChannelCatalogue.h"
 #include "data/FileSet.h"
@@ -15,6 +16,14 @@ namespace vx {
 struct NetcdfOptions : ProfileChoices {
     double CreatedUnix = 0;  // when the file is written (seconds since 1970), for its history
     std::string Program = "vx800";  // what wrote it, for the history line
+    // A profile made by processing the measurements (bins or standard
+    // levels): what was done (the global attribute "processing"), the
+    // command and arguments that did it (for the history, in place of
+    // "netcdf FILE ..."), and how many measurements each row averages (the
+    // variable "sample_count"; none for interpolated levels).
+    std::string Processing;
+    std::string HistoryCommand;
+    std::vector<int> RowCounts;
 };
 
 // Writes `file` (replaced only when complete); the error names the file.

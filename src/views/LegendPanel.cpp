@@ -21,8 +21,16 @@ QStringList LegendPanel::Lines() const {
     return lines;
 }
 
+void LegendPanel::SetExtraLines(const std::vector<std::string>& lines) {
+    if (lines == extra_)
+        return;
+    extra_ = lines;
+    Refresh();
+}
+
 void LegendPanel::Refresh() {
-    const std::vector<std::string> lines = LegendLines(s_, state_);
+    std::vector<std::string> lines = LegendLines(s_, state_);
+    lines.insert(lines.end(), extra_.begin(), extra_.end());
     // One label per line; a line count that changes (positions come and
     // go with the GPS display) adds or removes labels at the end.
     QList<QLabel*> labels = findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);

@@ -4,6 +4,8 @@
 
 #include <QFrame>
 #include <QStringList>
+#include <string>
+#include <vector>
 
 #include "data/Session.h"
 #include "views/ViewState.h"
@@ -18,6 +20,9 @@ class LegendPanel : public QFrame {
   public:
     LegendPanel(const Session& s, const ViewState& state, QWidget* parent = nullptr);
     QStringList Lines() const;
+    // Lines below the legend's own for the page shown (the cast's parts and
+    // layers beside a graph); none by default.
+    void SetExtraLines(const std::vector<std::string>& lines);
 
   public slots:
     // The texts again, and shown or hidden as the legend option says.
@@ -27,6 +32,7 @@ class LegendPanel : public QFrame {
     const Session& s_;
     const ViewState& state_;
     QVBoxLayout* layout_;
+    std::vector<std::string> extra_;
 };
 
 }  // namespace vx

@@ -166,6 +166,7 @@ const std::vector<Item>& Map() {
         {Where::Action, "mnuAutoReadout", "Automatic readouts"},
         {Where::Action, "mnuAdjust", "Adjust measurement values", "0111"},
         {Where::Action, "mnuMinDepthMask", "Set minimum depth mask"},
+        {Where::Action, "mnuCastParts", "C&ast parts...", "0111"},
         // Help
         {Where::Menu, "&Help", "&Help"},
         {Where::Action, "mnuAbout", "&About...", "1111", K(QKeySequence::HelpContents)},

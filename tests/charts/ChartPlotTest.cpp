@@ -162,5 +162,39 @@ TEST(ChartPlot, FooterCarriesCastLabelAndTwoLineXTitle) {
               after.copy(0, footerTop, after.width(), after.height() - footerTop));
 }
 
+// The parts of a cast are bands of colour behind the line, the whole height
+// of the plot: a loop from 10 to 20 reddens that stretch and nothing beside.
+TEST(ChartPlot, CastMarksAreBandsBehindTheLine) {
+    ChartOnScreen on;
+    ChartPlot& c = on.chart;
+    c.SetCastMarks({{CastMarkKind::Loop, 10, 20}});
+    c.Redraw();
+    c.replot();
+    const QImage image = c.toPixmap().toImage();
+    const QRect plot = c.axisRect()->rect();
+    // Mean red less blue down a column of the plot.
+    const auto redness = [&](double x) {
+        const int px = static_cast<int>(c.xAxis->coordToPixel(x));
+        double sum = 0;
+        int n = 0;
+        for (int py = plot.top() + 2; py < plot.bottom() - 2; ++py, ++n) {
+            const QColor colour = image.pixelColor(px, py);
+            sum += colour.red() - colour.blue();
+        }
+        return sum / n;
+    };
+    EXPECT_GT(redness(15), redness(25) + 20);
+    EXPECT_GT(redness(12), redness(5) + 20);
+    EXPECT_EQ(c.CastMarks().size(), 1u);
+
+    c.SetCastMarks({});
+    c.replot();
+    const QImage plain = c.toPixmap().toImage();
+    const int px = static_cast<int>(c.xAxis->coordToPixel(15));
+    const int py = (plot.top() + plot.bottom()) / 2 + 7;
+    EXPECT_EQ(plain.pixelColor(px, py),
+              plain.pixelColor(static_cast<int>(c.xAxis->coordToPixel(25)), py));
+}
+
 }  // namespace
 }  // namespace vx

@@ -49,7 +49,7 @@ check_tool() {
     done
 }
 
-check_tool "$vx800" info list export export-table calc download import despike tables plot print split \
+check_tool "$vx800" info list export export-table calc download import despike casts bin layers tables plot print split \
     tide surfer settings probe stations cal svp lybin sonar-format gps netcdf odv sms-pdu alert \
     coef series-edit rinko regdb answer callrun lx560 burst
 check_tool "$sim" make-sample instrument station gsm modem gps

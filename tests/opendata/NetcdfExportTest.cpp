@@ -400,5 +400,36 @@ TEST_F(NetcdfExportTest, OneSeriesAndTheRefusals) {
     EXPECT_FALSE(std::filesystem::exists(dir / "y.nc"));
 }
 
+// A profile made by processing (bins) says what was done, by which command,
+// and how many measurements each row averages; a plain export has none of it.
+TEST_F(NetcdfExportTest, AProcessedProfileSaysWhatWasDone) {
+    Open();
+    {
+        const Reader plain(Write());
+        EXPECT_FALSE(plain.Has("sample_count"));
+        EXPECT_EQ(plain.Text("", "processing"), "(none)");
+        EXPECT_EQ(plain.Text("measurement_number", "long_name"),
+                  "measurement number in the instrument's memory");
+    }
+    NetcdfOptions o;
+    o.Processing = "1 dbar pressure bins of the down-cast of series 1 (loops left out)";
+    o.HistoryCommand = "bin cast.VX8 --out cast.nc";
+    for (int k = 1; k <= 12; ++k)
+        o.RowCounts.push_back(k);
+    const Reader nc(Write(o));
+    ASSERT_TRUE(nc.Ok());
+    EXPECT_EQ(nc.Text("", "processing"), o.Processing);
+    EXPECT_EQ(nc.Text("", "history"), "2026-12-10T10:53:20Z vx800 bin cast.VX8 --out cast.nc");
+    EXPECT_EQ(nc.Text("measurement_number", "long_name"), "row number of the processed profile");
+    ASSERT_TRUE(nc.Has("sample_count"));
+    EXPECT_EQ(nc.DimOf("sample_count"), "obs");
+    EXPECT_EQ(nc.Doubles("sample_count"),
+              (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    // Counts that do not match the rows are not written.
+    o.RowCounts.pop_back();
+    const Reader short_(Write(o));
+    EXPECT_FALSE(short_.Has("sample_count"));
+}
+
 }  // namespace
 }  // namespace vx

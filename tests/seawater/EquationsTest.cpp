@@ -393,5 +393,21 @@ TEST_P(OxygenFailures, GiveFallbackValue) {
 INSTANTIATE_TEST_SUITE_P(Equations, OxygenFailures, ::testing::ValuesIn(kOxygenFailures),
                          OxygenFailureName);
 
+// --- Adiabatic lapse rate and potential temperature ---------------------
+
+// The check values of UNESCO technical paper 44 (Fofonoff and Millard 1983).
+TEST(PotentialTemperature, MatchesPublishedCheckValues) {
+    EXPECT_NEAR(AdiabaticLapseRate(40, 40, 10000), 3.255976e-4, 5e-11);
+    EXPECT_NEAR(PotentialTemperature(40, 40, 10000, 0), 36.89073, 5e-6);
+    // Brought back down to 10000 dbar, the same water has its temperature again.
+    EXPECT_NEAR(PotentialTemperature(40, 36.89073, 0, 10000), 40.0, 1e-4);
+}
+
+TEST(PotentialTemperature, AtTheReferencePressureIsTheTemperatureAndNaNStaysNaN) {
+    EXPECT_EQ(PotentialTemperature(35, 12.5, 0, 0), 12.5);
+    EXPECT_TRUE(std::isnan(PotentialTemperature(35, kNaN, 100, 0)));
+    EXPECT_TRUE(std::isnan(PotentialTemperature(35, 10, kInf, 0)));
+}
+
 }  // namespace
 }  // namespace vx

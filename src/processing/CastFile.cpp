@@ -1,0 +1,138 @@
+#include "processing/CastFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "data/FileNames.h"
+#include "data/IniFile.h"
+#include "data/SetCommit.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kDetection = "Detection";
+constexpr const char* kSeriesPrefix = "Series ";
+
+struct Key {
+    const char* name;
+    std::optional<int> CastBoundaries::*field;
+};
+constexpr Key kKeys[] = {
+    {"WaterFirst", &CastBoundaries::WaterFirst},
+    {"DownFirst", &CastBoundaries::DownFirst},
+    {"UpFirst", &CastBoundaries::UpFirst},
+    {"AirAfterFirst", &CastBoundaries::AirAfterFirst},
+};
+
+std::optional<int> WholeNumber(std::string_view text) {
+    int v = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != end)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> Rate(std::string_view text) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v) || v < 0)
+        return std::nullopt;
+    return v;
+}
+
+std::string RateText(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+}  // namespace
+
+std::string CastFileText(const CastFile& f) {
+    std::string out;
+    if (f.MinDescentRate) {
+        out += std::string("[") + kDetection + "]" + kCrLf;
+        out += "MinDescent=" + RateText(*f.MinDescentRate) + kCrLf;
+    }
+    for (const auto& [series, b] : f.Series) {
+        if (!b.Any())
+            continue;
+        out += "[" + std::string(kSeriesPrefix) + std::to_string(series) + "]" + kCrLf;
+        for (const Key& k : kKeys)
+            if (const std::optional<int>& v = b.*k.field)
+                out += std::string(k.name) + "=" + std::to_string(*v) + kCrLf;
+    }
+    return out;
+}
+
+CastFile ParseCastFile(std::string_view text) {
+    const IniFile ini = IniFile::Parse(text);
+    CastFile f;
+    if (const auto v = ini.Read(kDetection, "MinDescent"))
+        f.MinDescentRate = Rate(*v);
+    const std::string_view prefix = kSeriesPrefix;
+    for (const std::string& section : ini.Sections()) {
+        if (section.size() <= prefix.size() ||
+            !SameNameIgnoringCase(std::string_view(section).substr(0, prefix.size()), prefix))
+            continue;
+        const std::optional<int> series =
+            WholeNumber(std::string_view(section).substr(prefix.size()));
+        if (!series || *series < 0)
+            continue;
+        CastBoundaries b;
+        for (const Key& k : kKeys)
+            if (const auto v = ini.Read(section, k.name))
+                b.*k.field = WholeNumber(*v);
+        if (b.Any())
+            f.Series[*series] = b;
+    }
+    return f;
+}
+
+CastFile ReadCastFile(const std::string& base) {
+    const std::optional<std::string> text = ReadFileBytes(SetFilePath(base, kCastFileExt));
+    return text ? ParseCastFile(*text) : CastFile{};
+}
+
+FileResult WriteCastFile(const std::string& base, const CastFile& f) {
+    if (base.empty())
+        return FileResult::Fail("No measurement file named.");
+    // A save of the set cut off earlier is completed first, as the set's
+    // own save does, so the commits never mix.
+    if (FileResult finished = FinishInterruptedSave(base); !finished)
+        return finished;
+    const std::string path = SetFilePath(base, kCastFileExt);
+    SetCommit commit(JournalPathOf(SetFilePath(base, ".VX8")));
+    if (f.Empty()) {
+        if (!FileExists(path))
+            return {};
+        commit.Remove(path);
+    } else {
+        Replacement& file = commit.Add(path);
+        const std::string text = CastFileText(f);
+        if (!file.Open() || !file.Write(text.data(), text.size()) || !file.Close())
+            return FileResult::Fail(file.Error().empty() ? path + ": write failed" : file.Error());
+    }
+    std::string error;
+    if (!commit.Commit(error))
+        return FileResult::Fail(error);
+    return {};
+}
+
+CastBoundaries BoundariesOf(const CastFile& f, int series) {
+    const auto it = f.Series.find(series);
+    return it == f.Series.end() ? CastBoundaries{} : it->second;
+}
+
+void SetBoundaries(CastFile& f, int series, const CastBoundaries& b) {
+    if (b.Any())
+        f.Series[series] = b;
+    else
+        f.Series.erase(series);
+}
+
+}  // namespace vx
