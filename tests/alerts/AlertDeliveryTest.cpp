@@ -132,9 +132,9 @@ TEST(AlertDelivery, AWayThatFailedIsTriedAgainAfterAMinuteAndForgetsWhenSwitched
     c.SendSms = true;
     c.SmsPort = 7;
     c.SmsNumbers = "4791234567";
-    AlertMessage warning{"Fjord: First warning.", "text", true, "Fjord"};
-    AlertMessage alarm{"Fjord: Alarm!", "text", false, "Fjord"};
-    AlertMessage other{"Bay: Alarm!", "text", false, "Bay"};
+    AlertMessage warning{"Fjord: First warning.", "text", true, "Fjord", ""};
+    AlertMessage alarm{"Fjord: Alarm!", "text", false, "Fjord", ""};
+    AlertMessage other{"Bay: Alarm!", "text", false, "Bay", ""};
     EXPECT_FALSE(dispatcher.Send(c, warning));
     EXPECT_NE(dispatcher.LastError().find("Com7 has no device"), std::string::npos)
         << dispatcher.LastError();
@@ -158,6 +158,30 @@ TEST(AlertDelivery, AWayThatFailedIsTriedAgainAfterAMinuteAndForgetsWhenSwitched
     c.SendSms = false;
     EXPECT_TRUE(dispatcher.Retry(c));
     EXPECT_TRUE(dispatcher.Delivery().Sms.Undelivered.empty());
+}
+
+TEST(AlertDelivery, EachRuleOfAStationKeepsItsOwnUndeliveredAlert) {
+    VirtualClock clock;
+    VirtualWaiter w(clock);
+    PortMap ports;  // the SMS way fails: everything stays owed
+    AlertDispatcher dispatcher(ports, w, clock, nullptr);
+    AlertConfig c;
+    c.SendSms = true;
+    c.SmsPort = 7;
+    c.SmsNumbers = "4791234567";
+    const AlertMessage limit{"Fjord: Alarm!", "Max", false, "Fjord", ""};
+    const AlertMessage silent{"Fjord: First warning.", "No data", true, "Fjord", "silent"};
+    const AlertMessage silentAgain{"Fjord: Alarm!", "No data", false, "Fjord", "silent"};
+    const AlertMessage stuck{"Fjord: First warning.", "Temp", true, "Fjord", "flat"};
+    for (const AlertMessage& m : {limit, silent, stuck, silentAgain})
+        EXPECT_FALSE(dispatcher.Send(c, m));
+    // The newest of each rule, in the order they became owed.
+    const std::vector<AlertMessage>& owed = dispatcher.Delivery().Sms.Undelivered;
+    ASSERT_EQ(owed.size(), 3u);
+    EXPECT_EQ(owed[0].Body, "Max");
+    EXPECT_EQ(owed[1].Rule, "flat");
+    EXPECT_EQ(owed[2].Subject, "Fjord: Alarm!");
+    EXPECT_EQ(owed[2].Rule, "silent");
 }
 
 }  // namespace
