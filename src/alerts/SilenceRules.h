@@ -14,22 +14,9 @@
 #include "alerts/AlertRules.h"
 #include "alerts/SilenceSettings.h"
 #include "stations/StationTable.h"
+#include "stations/T55Samples.h"
 
 namespace vx {
-
-// One sample of a station: its time, and per channel its value (-999 when
-// unknown or missing) and the text the station gave.
-struct SampleRow {
-    TDateTime Time = 0;
-    std::vector<double> Values;
-    std::vector<std::string> Texts;
-};
-
-// The newest samples of a station, oldest first, with its channel names.
-struct RecentSamples {
-    std::vector<std::string> Channels;
-    std::vector<SampleRow> Rows;
-};
 
 // What a rule sees now.
 struct SilenceVerdict {

@@ -29,7 +29,7 @@ struct SilenceSettings {
     int SilentSensorSamples = 3;
     // Flat line: a channel within its tolerance over FlatLineSamples samples.
     bool FlatLine = false;
-    int FlatLineSamples = 6;
+    int FlatLineSamples = 12;
     // Half the last digit the station's page gives of each channel: the
     // value did not change at all.
     std::array<double, kFlatChannels> FlatTolerance{0.005, 0.0005, 0.0005, 0.0005,

@@ -73,7 +73,7 @@ TEST(AlertConfig, TheSilenceRulesAndTheDigestAreOffUntilSwitchedOn) {
     s.SilentIntervals = 2.5;
     s.SilentMinMinutes = 45;
     s.SilentSensorSamples = 4;
-    s.FlatLineSamples = 12;
+    s.FlatLineSamples = 20;
     s.FlatTolerance[6] = 0.2;  // oxygen
     s.DigestMinute = 7 * 60 + 30;
     AlertConfig c;
@@ -85,7 +85,7 @@ TEST(AlertConfig, TheSilenceRulesAndTheDigestAreOffUntilSwitchedOn) {
     EXPECT_EQ(r.SilentIntervals, 2.5);
     EXPECT_EQ(r.SilentMinMinutes, 45);
     EXPECT_EQ(r.SilentSensorSamples, 4);
-    EXPECT_EQ(r.FlatLineSamples, 12);
+    EXPECT_EQ(r.FlatLineSamples, 20);
     EXPECT_EQ(FlatToleranceOf(r, "oxygen"), 0.2);
     EXPECT_EQ(FlatToleranceOf(r, "Speed"), std::nullopt);
     EXPECT_EQ(r.DigestMinute, 450);

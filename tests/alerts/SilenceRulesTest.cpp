@@ -126,7 +126,8 @@ TEST(SilenceRules, AChannelWithoutDataWhileTheOthersReport) {
 }
 
 TEST(SilenceRules, AChannelStuckWithinItsTolerance) {
-    SilenceSettings s;  // 6 samples; temperature 0.0005
+    SilenceSettings s;  // temperature 0.0005
+    s.FlatLineSamples = 6;
     struct Case {
         double step;  // the change from one row to the next
         int gapAt;    // a row without a value (-1: none)

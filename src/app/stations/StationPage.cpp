@@ -18,6 +18,7 @@
 #include "app/stations/AlertSetupDialog.h"
 #include "app/stations/LiveGraphDialog.h"
 #include "app/stations/StationEditDialog.h"
+#include "stations/AlertStateFile.h"
 #include "stations/CurlFtpClient.h"
 #include "stations/StationEdit.h"
 #include "stations/StationList.h"
@@ -87,6 +88,10 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
     rules_ = std::make_unique<StationAlerts>(
         LoadAlertConfig(alertPlace_), AlertNamesFor(0),
         [this](const AlertMessage& m) { return SendAlert(m); }, [this] { RetryAlerts(); });
+    rules_->SetLog(AlertLogFilePath(tablePath));
+    rules_->SetDigestSender([this](const std::string& subject, const std::string& body) {
+        return SendDigest(subject, body);
+    });
     reader_ = std::make_unique<StationReader>(clock, *fetcher_, MakeCurlFtpClient, *rules_, trace);
 
     list_ = new QTreeWidget(this);
@@ -312,6 +317,18 @@ bool StationPage::SendAlert(const AlertMessage& m) {
     // at the next reads.
     alertError_->setText(QString::fromStdString(FormatDateTime(clock_.Now(), "hh:nn") + "  " +
                                                 m.Subject + " " + dispatcher_.LastError()));
+    return false;
+}
+
+bool StationPage::SendDigest(const std::string& subject, const std::string& body) {
+    if (dispatcher_.SendMailNow(rules_->Config(), subject, body)) {
+        if (trace_)
+            trace_->Line("Daily digest sent: " + subject);
+        return true;
+    }
+    // Tried again at the next look, a minute on.
+    alertError_->setText(QString::fromStdString(FormatDateTime(clock_.Now(), "hh:nn") +
+                                                "  Daily digest: " + dispatcher_.LastError()));
     return false;
 }
 
