@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -53,6 +55,21 @@ class LampDot final : public QWidget {
   private:
     std::function<QColor()> colour_;
 };
+
+// The lamp of a station's status: yellow while a silence is waiting,
+// orange once its warning went out, red in the alarm state.
+QIcon StatusLamp(int level) {
+    QPixmap dot(12, 12);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::darkGray);
+    p.setBrush(level >= 3   ? QColor(Qt::red)
+               : level == 2 ? StationLampColour(StationLamp::Orange, Qt::transparent)
+                            : QColor(Qt::yellow));
+    p.drawEllipse(dot.rect().adjusted(1, 1, -1, -1));
+    return QIcon(dot);
+}
 
 }  // namespace
 
@@ -100,7 +117,10 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
     list_->setHeaderLabels({QStringLiteral("Tag"), QString(), QStringLiteral("Name"),
                             QStringLiteral("Type"), QStringLiteral("Active"),
                             QStringLiteral("Last read"), QStringLiteral("Result"),
-                            QStringLiteral("Next read")});
+                            QStringLiteral("Next read"), QStringLiteral("Status")});
+    list_->headerItem()->setToolTip(
+        8, QStringLiteral("The silence rules: a station without new samples, a channel without "
+                          "data or stuck on one value"));
     list_->setColumnHidden(0, true);
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(list_, &QTreeWidget::itemClicked, this, &StationPage::Clicked);
@@ -244,6 +264,9 @@ void StationPage::Refresh() {
         item->setText(5, Q(r.LastRead));
         item->setText(6, Q(r.Result));
         item->setText(7, Q(r.NextRead));
+        item->setText(8, Q(r.Status));
+        if (r.StatusLevel > 0)
+            item->setIcon(8, StatusLamp(r.StatusLevel));
         item->setData(0, Qt::UserRole, static_cast<int>(r.RowKind));
         item->setData(1, Qt::UserRole, r.File);
         if (r.RowKind == StationRow::Kind::Station && r.Station == selected)
