@@ -189,7 +189,10 @@ void StationReader::Watch(TDateTime now) {
     for (StationEntry& st : table_) {
         if (!st.S.Active || st.S.Type != StationType::T55)
             continue;
-        if (const auto state = file.Of(st.S.Name))
+        // A state not written yet (the table was locked) is newer than the file's.
+        const bool pending =
+            std::find(alertsOf_.begin(), alertsOf_.end(), st.S.Name) != alertsOf_.end();
+        if (const auto state = file.Of(st.S.Name); state && !pending)
             SetAlertState(st.R, *state);
         const auto before = st.R.Silence;
         CheckSilence(st, false);
