@@ -12,6 +12,8 @@ namespace vx::sim {
 
 const char* const kStationHelp =
     "usage: vx800sim station --t55|--qms2 --http PORT [--auth USER:PASS] [--seed N]\n"
+    "                        [--stop-after N] [--dead CHANNEL] [--stuck CHANNEL]\n"
+    "                        [--fault-from N]\n"
     "\n"
     "Runs a simulated network station on 127.0.0.1:PORT (0: any free port; the port is\n"
     "printed as \"vx800sim: http 127.0.0.1:PORT\") until interrupted (Ctrl-C or SIGTERM).\n"
@@ -25,6 +27,14 @@ const char* const kStationHelp =
     "  --auth U:P      every request needs basic authorization as U with password P;\n"
     "                  others are answered \"401 Unauthorized\"\n"
     "  --seed N        varies the values (default 1)\n"
+    "Faults of a --t55 station, counted in samples from its start (sample 0 is the\n"
+    "newest when it starts, then one every 10 minutes):\n"
+    "  --stop-after N  no new sample after sample N: the pages keep listing the\n"
+    "                  samples up to it (a station that went quiet but answers)\n"
+    "  --dead CHANNEL  the CTD page's CHANNEL reads -999 (a sensor that died)\n"
+    "  --stuck CHANNEL the CTD page's CHANNEL keeps one value (a sensor stuck)\n"
+    "  --fault-from N  --dead and --stuck from sample N on (default 0: at once)\n"
+    "  CHANNEL is one of Press, Temp, Cond, Sal, Turb, Fluor, Oxygen (any letter case)\n"
     "Try it with: curl -u U:P http://127.0.0.1:PORT/data.htm\n";
 
 namespace {
@@ -66,6 +76,12 @@ int RunStationCommand(int argc, char** argv, const volatile std::sig_atomic_t& s
                 return Usage("--auth needs USER:PASS, both non-empty");
         } else if (opt == "--seed" && number && n >= 0) {
             options.Seed = static_cast<unsigned>(n);
+        } else if (opt == "--stop-after" && number && n >= 0 && n <= 1000000) {
+            options.StopAfter = static_cast<int>(n);
+        } else if (opt == "--fault-from" && number && n >= 0 && n <= 1000000) {
+            options.FaultFrom = static_cast<int>(n);
+        } else if ((opt == "--dead" || opt == "--stuck") && T55CtdChannel(value) >= 0) {
+            (opt == "--dead" ? options.DeadChannel : options.StuckChannel) = value;
         } else {
             return Usage("bad option " + opt + " " + value);
         }
@@ -74,8 +90,10 @@ int RunStationCommand(int argc, char** argv, const volatile std::sig_atomic_t& s
         return Usage("--t55 or --qms2 is needed");
     if (port < 0)
         return Usage("--http PORT is needed");
-    const StationSim station(options);
     const SystemClock clock;
+    // Faults are counted from now.
+    options.Start = clock.Now();
+    const StationSim station(options);
     return ServeHttp(
         port, [&](std::string_view request) { return station.HttpReply(request, clock.Now()); },
         stop);

@@ -1,5 +1,7 @@
 #include "sim/StationSim.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -53,6 +55,28 @@ double Wave(TDateTime t, double mean, double amplitude, double periodDays, unsig
     return mean + amplitude * std::sin(2 * std::numbers::pi * t / periodDays + seed * 0.7);
 }
 
+// The CTD page's channels: their decimals and values.
+constexpr int kCtdDecimals[] = {2, 3, 3, 3, 2, 2, 1};
+
+double CtdValue(int channel, TDateTime t, unsigned seed) {
+    switch (channel) {
+        case 0:
+            return Wave(t, 10.0, 0.3, 0.5, seed);
+        case 1:
+            return Wave(t, 8.0, 1.0, 1.0, seed);
+        case 2:
+            return Wave(t, 38.0, 0.5, 1.0, seed);
+        case 3:
+            return Wave(t, 34.0, 0.2, 1.0, seed);
+        case 4:
+            return Wave(t, 1.5, 0.5, 0.25, seed);
+        case 5:
+            return Wave(t, 4.0, 2.0, 1.0, seed);
+        default:
+            return Wave(t, 95.0, 3.0, 1.0, seed);
+    }
+}
+
 std::string Fixed(double v, int decimals) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
@@ -75,9 +99,31 @@ bool StationSim::Authorized(std::string_view request) const {
     return false;
 }
 
+int T55CtdChannel(std::string_view name) {
+    int index = 0;
+    for (const char* channel : kT55CtdChannels) {
+        const std::string_view c = channel;
+        if (c.size() == name.size() &&
+            std::equal(c.begin(), c.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+TDateTime StationSim::SampleTime(int number) const {
+    const double step = o_.SampleMinutes * kMinute;
+    return (std::floor(o_.Start / step + 1e-7) + number) * step;
+}
+
 TDateTime StationSim::NewestSample(TDateTime now) const {
     const double step = o_.SampleMinutes * kMinute;
-    return std::floor(now / step + 1e-7) * step;
+    const TDateTime newest = std::floor(now / step + 1e-7) * step;
+    // A station that stopped keeps its last sample.
+    return o_.StopAfter >= 0 ? std::min(newest, SampleTime(o_.StopAfter)) : newest;
 }
 
 int StationSim::ProfileNumber(TDateTime now) const {
@@ -112,15 +158,18 @@ std::string StationSim::T55Page(int kind, TDateTime now) const {
         std::string line = FormatDateTime(t, "yyyy-mm-dd hh:nn:ss");
         const auto add = [&](double v, int decimals) { line += " " + Fixed(v, decimals); };
         switch (kind) {
-            case 0:
-                add(Wave(t, 10.0, 0.3, 0.5, o_.Seed), 2);
-                add(Wave(t, 8.0, 1.0, 1.0, o_.Seed), 3);
-                add(Wave(t, 38.0, 0.5, 1.0, o_.Seed), 3);
-                add(Wave(t, 34.0, 0.2, 1.0, o_.Seed), 3);
-                add(Wave(t, 1.5, 0.5, 0.25, o_.Seed), 2);
-                add(Wave(t, 4.0, 2.0, 1.0, o_.Seed), 2);
-                add(Wave(t, 95.0, 3.0, 1.0, o_.Seed), 1);
+            case 0: {
+                // A sensor fault from sample FaultFrom on.
+                const TDateTime faultFrom = SampleTime(o_.FaultFrom);
+                const bool faulty = t >= faultFrom - 1e-7;
+                const int dead = T55CtdChannel(o_.DeadChannel);
+                const int stuck = T55CtdChannel(o_.StuckChannel);
+                for (int c = 0; c < 7; ++c) {
+                    const double v = CtdValue(c, c == stuck && faulty ? faultFrom : t, o_.Seed);
+                    add(c == dead && faulty ? -999 : v, kCtdDecimals[c]);
+                }
                 break;
+            }
             case 1:
                 add(Wave(t, 0.3, 0.2, 0.5, o_.Seed), 2);
                 add(Wave(t, 180, 90, 0.5, o_.Seed), 0);

@@ -29,7 +29,25 @@ struct StationSimOptions {
     int RecordsPerProfile = 40;
     // The station's clock runs this many days ahead of the caller's.
     double ClockAheadDays = 0;
+
+    // T55 faults, counted in samples from Start: sample 0 is the newest at
+    // Start, sample 1 the next. StopAfter >= 0: no sample after sample
+    // StopAfter (the pages keep listing the samples up to it; -1: no
+    // stop). From sample FaultFrom on, the CTD page's channel DeadChannel
+    // reads -999 and StuckChannel keeps the value it had at sample
+    // FaultFrom. Channels are named as in the page's "#Date" line (Press,
+    // Temp, Cond, Sal, Turb, Fluor, Oxygen), in any letter case.
+    TDateTime Start = 0;
+    int StopAfter = -1;
+    int FaultFrom = 0;
+    std::string DeadChannel, StuckChannel;
 };
+
+// The channels of the CTD page, in its column order.
+inline constexpr const char* kT55CtdChannels[] = {"Press", "Temp",  "Cond",  "Sal",
+                                                  "Turb",  "Fluor", "Oxygen"};
+// The channel of that name (any letter case), or -1.
+int T55CtdChannel(std::string_view name);
 
 class StationSim {
   public:
@@ -47,6 +65,9 @@ class StationSim {
 
     // T55: the time of the newest sample on a page at `now`.
     TDateTime NewestSample(TDateTime now) const;
+    // T55: the time of sample `number` counted from Start (0: the newest at
+    // Start).
+    TDateTime SampleTime(int number) const;
     // QMS2: the number of the last completed profile, and when it started.
     int ProfileNumber(TDateTime now) const;
     TDateTime ProfileStart(int number) const;

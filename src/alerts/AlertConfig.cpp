@@ -1,5 +1,8 @@
 #include "alerts/AlertConfig.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <variant>
 
 #include "data/ChannelCatalogue.h"
@@ -9,6 +12,8 @@ namespace vx {
 namespace {
 
 constexpr const char* kChannels[kAlertChannels] = {"T", "F", "O2"};
+constexpr double kMinSilentIntervals = 1;
+constexpr int kMaxRuleSamples = 1000;
 
 double ReadReal(const SettingsStore& store, std::string_view name, double fallback) {
     const std::optional<SettingValue> v = store.Read(kAlertSection, name);
@@ -24,7 +29,89 @@ double ReadReal(const SettingsStore& store, std::string_view name, double fallba
     return fallback;
 }
 
+void ReadSilence(const SettingsStore& store, SilenceSettings& s) {
+    const std::string_view sec = kAlertSection;
+    s.SilentStation = store.ReadBool(sec, "ActiveSilentStation", s.SilentStation);
+    s.SilentIntervals =
+        std::max(kMinSilentIntervals, ReadReal(store, "SilentIntervals", s.SilentIntervals));
+    s.SilentMinMinutes = std::max(0, store.ReadInteger(sec, "SilentMinMinutes", 30));
+    s.SilentSensor = store.ReadBool(sec, "ActiveSilentSensor", s.SilentSensor);
+    s.SilentSensorSamples = std::clamp(
+        store.ReadInteger(sec, "SilentSensorSamples", s.SilentSensorSamples), 1, kMaxRuleSamples);
+    s.FlatLine = store.ReadBool(sec, "ActiveFlatLine", s.FlatLine);
+    s.FlatLineSamples = std::clamp(store.ReadInteger(sec, "FlatLineSamples", s.FlatLineSamples), 2,
+                                   kMaxRuleSamples);
+    for (int k = 0; k < kFlatChannels; ++k) {
+        double& tol = s.FlatTolerance[static_cast<std::size_t>(k)];
+        tol = std::max(
+            0.0,
+            ReadReal(store, std::string("FlatTol") + kFlatChannelNames[static_cast<std::size_t>(k)],
+                     tol));
+    }
+    const std::optional<int> minute =
+        DigestMinuteOf(store.ReadString(sec, "DigestTime", DigestTimeText(s.DigestMinute)));
+    s.Digest = store.ReadBool(sec, "ActiveDigest", s.Digest) && minute;
+    s.DigestMinute = minute.value_or(s.DigestMinute);
+}
+
+void WriteSilence(SettingsStore& store, const SilenceSettings& s) {
+    const std::string_view sec = kAlertSection;
+    store.WriteBool(sec, "ActiveSilentStation", s.SilentStation);
+    store.WriteBinary(sec, "SilentIntervals", s.SilentIntervals);
+    store.WriteInteger(sec, "SilentMinMinutes", static_cast<std::int32_t>(s.SilentMinMinutes));
+    store.WriteBool(sec, "ActiveSilentSensor", s.SilentSensor);
+    store.WriteInteger(sec, "SilentSensorSamples", s.SilentSensorSamples);
+    store.WriteBool(sec, "ActiveFlatLine", s.FlatLine);
+    store.WriteInteger(sec, "FlatLineSamples", s.FlatLineSamples);
+    for (int k = 0; k < kFlatChannels; ++k)
+        store.WriteBinary(sec,
+                          std::string("FlatTol") + kFlatChannelNames[static_cast<std::size_t>(k)],
+                          s.FlatTolerance[static_cast<std::size_t>(k)]);
+    store.WriteBool(sec, "ActiveDigest", s.Digest);
+    store.WriteString(sec, "DigestTime", DigestTimeText(s.DigestMinute));
+}
+
 }  // namespace
+
+std::optional<double> FlatToleranceOf(const SilenceSettings& s, std::string_view channel) {
+    for (int k = 0; k < kFlatChannels; ++k) {
+        const std::string_view name = kFlatChannelNames[static_cast<std::size_t>(k)];
+        if (name.size() == channel.size() &&
+            std::equal(name.begin(), name.end(), channel.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return s.FlatTolerance[static_cast<std::size_t>(k)];
+    }
+    return std::nullopt;
+}
+
+std::optional<int> DigestMinuteOf(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 2 || text.size() != colon + 3)
+        return std::nullopt;
+    int h = 0, m = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == colon)
+            continue;
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        (i < colon ? h : m) = (i < colon ? h : m) * 10 + (text[i] - '0');
+    }
+    if (h > 23 || m > 59)
+        return std::nullopt;
+    return h * 60 + m;
+}
+
+std::string DigestTimeText(int minute) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", (minute / 60) % 24, minute % 60);
+    return text;
+}
 
 AlertConfig ReadAlertConfig(const SettingsStore& store) {
     AlertConfig c;
@@ -58,6 +145,7 @@ AlertConfig ReadAlertConfig(const SettingsStore& store) {
     c.SendMail = store.ReadBool(sec, "DoSendMail", false);
     c.SendSms = store.ReadBool(sec, "DoSendSMS", false);
     r.SendAll = store.ReadBool(sec, "DoSendAll", true);
+    ReadSilence(store, c.Silence);
     return c;
 }
 
@@ -89,6 +177,7 @@ void WriteAlertConfig(SettingsStore& store, const AlertConfig& c) {
     store.WriteBool(sec, "DoSendMail", c.SendMail);
     store.WriteBool(sec, "DoSendSMS", c.SendSms);
     store.WriteBool(sec, "DoSendAll", r.SendAll);
+    WriteSilence(store, c.Silence);
 }
 
 AlertNames AlertNamesFor(int turbUnit) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "alerts/AlertRules.h"
+#include "alerts/SilenceSettings.h"
 #include "data/SettingsStore.h"
 
 namespace vx {
@@ -22,11 +23,14 @@ struct AlertConfig {
     int MailServerPort = 25;
     double MinDepth = 0.5, MaxDepth = 1e100;  // the buoy samples the absolute rules use
     bool SendMail = false, SendSms = false;
+    SilenceSettings Silence;  // the silence rules and the daily digest
 };
 
 // Missing values take their defaults; "MaxDiff" stands in for a missing
 // "MaxDiffT" and "SMSSIM" for a missing "SMSPIN". Limits and depths are
-// doubles; a number kept as text or as an integer is taken too.
+// doubles; a number kept as text or as an integer is taken too. The
+// silence rules' counts and times are kept within their ranges, and a
+// digest time that is not "hh:nn" leaves the digest off.
 AlertConfig ReadAlertConfig(const SettingsStore& store);
 void WriteAlertConfig(SettingsStore& store, const AlertConfig& c);
 

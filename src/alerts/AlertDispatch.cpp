@@ -16,10 +16,12 @@ bool SmsOn(const AlertConfig& c) {
     return c.SendSms && c.SmsPort > 0;
 }
 
-// One station's alerts take each other's place; an alert of no station (a
-// caller's own) is matched by its subject.
+// One station's alerts of one kind of rule take each other's place; an
+// alert of no station (a caller's own) is matched by its subject.
 bool SameSource(const AlertMessage& a, const AlertMessage& b) {
-    return a.Station.empty() && b.Station.empty() ? a.Subject == b.Subject : a.Station == b.Station;
+    if (a.Station.empty() && b.Station.empty())
+        return a.Subject == b.Subject;
+    return a.Station == b.Station && a.Rule == b.Rule;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Sends due alerts by the ways switched on in the settings: as short
 // messages through the GSM modem on the settings' serial port, and as mail.
 // Each way keeps its own delivery state: what it could not deliver it keeps
-// and tries again (the newest alert of each station: a later one of the
-// same station takes the place of one not yet delivered, as it tells the
-// later state), and what it delivered it never sends again. The rules'
+// and tries again (the newest alert of each station and rule: a later one
+// of the same station and rule takes the place of one not yet delivered, as
+// it tells the later state), and what it delivered it never sends again. The rules'
 // timing does not wait for delivery: a mail server that refuses changes
 // nothing for the SMS, and the reverse.
 #pragma once
@@ -24,7 +24,7 @@
 namespace vx {
 
 // What one way (SMS or mail) owes: the alerts it has not delivered, oldest
-// first, at most one per station.
+// first, at most one per station and rule.
 struct AlertWayBacklog {
     std::vector<AlertMessage> Undelivered;
     TDateTime LastFailure = 0;  // when its last try failed (0: never)

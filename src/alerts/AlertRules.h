@@ -52,6 +52,10 @@ struct AlertMessage {
     std::string Subject, Body;
     bool IsWarning = false;
     std::string Station;  // the station it is about
+    // The rule it comes from when not a threshold rule ("silent",
+    // "sensor", "flat"): an undelivered alert takes the place of an older
+    // one of the same station and rule only.
+    std::string Rule;
 };
 
 struct AlertResult {

@@ -1,10 +1,14 @@
 #include "alerts/StationAlerts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "alerts/BuoyScan.h"
+#include "alerts/DailyDigest.h"
+#include "alerts/SilenceRules.h"
+#include "stations/StationPages.h"
 
 namespace vx {
 namespace {
@@ -23,6 +27,18 @@ void StoreTimes(const AlertTimes& t, StationDynamicRecord& r) {
     r.LastAlarm = t.LastAlarm / kMinutesPerDay;
 }
 
+// Samples read before a channel's run, so that the run's start is told.
+constexpr int kRowsBeforeRun = 144;
+
+// The newest sample time of any data kind; nothing while none is stored.
+std::optional<TDateTime> NewestSampleOf(const StationDynamicRecord& r) {
+    std::optional<TDateTime> newest;
+    for (const std::string& text : r.LastSampleTimes)
+        if (const std::optional<TDateTime> t = SampleTime(text); t && (!newest || *t > *newest))
+            newest = t;
+    return newest;
+}
+
 }  // namespace
 
 StationAlerts::StationAlerts(AlertConfig config, AlertNames names, AlertSend send, AlertRetry retry)
@@ -31,11 +47,40 @@ StationAlerts::StationAlerts(AlertConfig config, AlertNames names, AlertSend sen
       send_(std::move(send)),
       retry_(std::move(retry)) {}
 
+void StationAlerts::Hand(const AlertMessage& m, TDateTime now) {
+    if (!logPath_.empty())
+        AlertLog(logPath_).Add(now, m);
+    if (send_)
+        send_(m);
+}
+
+void StationAlerts::Watch(const StationTable& table, TDateTime now) {
+    if (!digest_ || logPath_.empty())
+        return;
+    // The log is read when the digest may be due, not at every look.
+    if (lastDigest_ && !DigestDue(config_, *lastDigest_, now))
+        return;
+    const AlertLog log(logPath_);
+    const std::vector<AlertLogEntry> entries = log.Read();
+    lastDigest_ = AlertLog::LastDigest(entries);
+    if (!DigestDue(config_, *lastDigest_, now))
+        return;
+    std::vector<RecentSamples> newest;
+    for (const StationEntry& st : table)
+        newest.push_back(st.S.Type == StationType::T55
+                             ? ReadRecentT55Samples(st.S.Folder, st.S.Prefix, 1)
+                             : RecentSamples{});
+    const DigestMail mail = ComposeDigest(table, newest, entries, config_.Silence, now);
+    if (!digest_(mail.Subject, mail.Body))
+        return;  // still due: tried again at the next look
+    AlertLog(logPath_).AddDigest(now, mail.Subject);
+    lastDigest_ = std::optional<TDateTime>(now);
+}
+
 int StationAlerts::Finish(const AlertResult& r, bool buoy, StationEntry& station, AlertTimes& t,
                           double nowMinutes) {
     if (r.Send) {
-        if (send_)
-            send_(*r.Send);
+        Hand(*r.Send, nowMinutes / kMinutesPerDay);
         MarkSent(r, buoy, t, nowMinutes);
     } else if (retry_) {
         retry_();
@@ -64,6 +109,50 @@ int StationAlerts::AbsoluteCheck(StationEntry& station, bool newData, TDateTime 
     const AlertResult r =
         vx::AbsoluteCheck(config_.Rules, names_, station.S.Name, v, buoy, newData, t, minutes);
     return Finish(r, buoy, station, t, minutes);
+}
+
+int StationAlerts::SilenceCheck(StationEntry& station, bool afterRead, TDateTime now) {
+    if (station.S.Type != StationType::T55)
+        return 0;
+    const SilenceSettings& s = config_.Silence;
+    std::array<SilenceState, kSilenceKinds>& state = station.R.Silence;
+    const std::array<bool, kSilenceKinds> on = {s.SilentStation, s.SilentSensor, s.FlatLine};
+    for (std::size_t k = 0; k < on.size(); ++k)
+        if (!on[k])
+            state[k] = SilenceState{};
+    std::array<SilenceVerdict, kSilenceKinds> seen;  // not known unless looked at
+    if (on[0])
+        seen[0] =
+            StationSilence(s, NewestSampleOf(station.R), StationIntervalMinutes(station.S), now);
+    // The channels change only with a read; between reads they are looked
+    // at only while a rule is under way, for its timing.
+    const bool underWay = state[1].State > 0 || state[2].State > 0;
+    if ((on[1] || on[2]) && (afterRead || underWay)) {
+        const std::size_t count = static_cast<std::size_t>(
+            std::max(s.SilentSensorSamples, s.FlatLineSamples) + kRowsBeforeRun);
+        const RecentSamples recent =
+            ReadRecentT55Samples(station.S.Folder, station.S.Prefix, count);
+        if (on[1])
+            seen[1] = SensorSilence(s, recent);
+        if (on[2])
+            seen[2] = FlatLine(s, recent);
+    }
+    int highest = 0;
+    bool sent = false;
+    for (std::size_t k = 0; k < on.size(); ++k) {
+        if (!on[k])
+            continue;
+        const AlertResult r = SilenceStep(config_.Rules, static_cast<SilenceKind>(k),
+                                          station.S.Name, seen[k], state[k], now);
+        if (r.Send) {
+            Hand(*r.Send, now);
+            sent = true;
+        }
+        highest = std::max(highest, static_cast<int>(r.State));
+    }
+    if (!sent && retry_)
+        retry_();
+    return highest;
 }
 
 void StationAlerts::ScanProfileFile(StationEntry& station, const std::string& path) {

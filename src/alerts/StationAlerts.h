@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "alerts/AlertConfig.h"
@@ -19,6 +20,8 @@ namespace vx {
 using AlertSend = std::function<bool(const AlertMessage&)>;
 // Tries again what the ways have not delivered yet.
 using AlertRetry = std::function<void()>;
+// Sends the daily digest by mail; true when it went out.
+using DigestSend = std::function<bool(const std::string& subject, const std::string& body)>;
 
 class StationAlerts final : public AlertRules {
   public:
@@ -28,6 +31,17 @@ class StationAlerts final : public AlertRules {
                       TDateTime now) override;
     int AbsoluteCheck(StationEntry& station, bool newData, TDateTime now) override;
     void ScanProfileFile(StationEntry& station, const std::string& path) override;
+    // The silence rules switched on; a rule switched off forgets its state.
+    // The samples are read from the station's data files.
+    int SilenceCheck(StationEntry& station, bool afterRead, TDateTime now) override;
+    // The daily digest when it is due; it stays due until `digest` sent it.
+    void Watch(const StationTable& table, TDateTime now) override;
+
+    // Every message handed to the sender, and every digest sent, is
+    // written to the log at `path` (AlertLogFilePath); none: no log, and
+    // the digest is not sent.
+    void SetLog(std::string path) { logPath_ = std::move(path); }
+    void SetDigestSender(DigestSend digest) { digest_ = std::move(digest); }
 
     const AlertConfig& Config() const { return config_; }
     // New settings or names take effect at the next check.
@@ -35,6 +49,8 @@ class StationAlerts final : public AlertRules {
     void SetNames(AlertNames n) { names_ = std::move(n); }
 
   private:
+    // Hands a due message to the sender.
+    void Hand(const AlertMessage& m, TDateTime now);
     int Finish(const AlertResult& r, bool buoy, StationEntry& station, AlertTimes& t,
                double nowMinutes);
 
@@ -42,6 +58,10 @@ class StationAlerts final : public AlertRules {
     AlertNames names_;
     AlertSend send_;
     AlertRetry retry_;
+    DigestSend digest_;
+    std::string logPath_;
+    // The last digest as this copy knows it (read from the log once).
+    std::optional<std::optional<TDateTime>> lastDigest_;
 };
 
 }  // namespace vx

@@ -21,6 +21,7 @@
 #include "data/SettingsStore.h"
 #include "link/PortBindings.h"
 #include "link/PortMap.h"
+#include "stations/AlertStateFile.h"
 #include "stations/CurlFtpClient.h"
 #include "stations/NoticeSend.h"
 #include "stations/StationEdit.h"
@@ -47,7 +48,9 @@ constexpr const char* kHelp =
     "  --db FILE        the station table (default: the desktop program's,\n"
     "                   ~/.local/share/QXP/VX800TCPdb.DBS); it holds passwords and is\n"
     "                   readable by its owner only\n"
-    "  list             name, type, active, last read, result, next read, host and folder\n"
+    "  list             name, type, active, last read, result, next read, status (the\n"
+    "                   silence rules: \"Silent\", \"No CHANNEL\", \"Flat CHANNEL\", with\n"
+    "                   \"Warn\" or \"Alarm\" once sent; \"-\" when all is well), host and folder\n"
     "  add, edit        a station; ENTRY OPTIONS:\n"
     "    --name NAME          up to 40 characters, unique in any letter case (edit: renames)\n"
     "    --type T55|QMS2\n"
@@ -87,7 +90,17 @@ constexpr const char* kHelp =
     "or a user service with ExecStart=/usr/bin/vx800 stations run --once started by a\n"
     "timer with OnCalendar=minutely. Either runs as the user whose table and alert\n"
     "settings it uses. An FTP mirror fetches no file larger than the setting\n"
-    "Stations/FtpMaxFileMB (default 64; see vx800 settings --help).\n";
+    "Stations/FtpMaxFileMB (default 64; see vx800 settings --help).\n"
+    "\n"
+    "Once switched on in the alert settings (AlertParameters/ActiveSilentStation,\n"
+    "ActiveSilentSensor, ActiveFlatLine), \"run\" also alerts when a moored station\n"
+    "sends no new sample for more than SilentIntervals read intervals (at least\n"
+    "SilentMinMinutes), when one channel has no value in SilentSensorSamples samples\n"
+    "while others have, or keeps one value within FlatTol<channel> over FlatLineSamples\n"
+    "samples; with the warning and alarm delays of the other alerts, and a message\n"
+    "when it has passed. With ActiveDigest it mails a digest of the stations once a\n"
+    "day from DigestTime (hh:nn) on. The alerts sent and the digests are logged in\n"
+    "VX800TCPdb-alerts.log beside the table.\n";
 
 int Usage(const std::string& complaint) {
     std::fprintf(stderr, "vx800 stations: %s\n%s", complaint.c_str(), kHelp);
@@ -168,14 +181,15 @@ std::string EntryOptions(const std::vector<std::string>& args, std::size_t i,
 }
 
 void Print(const StationTable& table) {
-    std::printf("%-20s %-8s %-6s %-16s %-12s %-16s %s\n", "Name", "Type", "Active", "Last read",
-                "Result", "Next read", "Host, folder");
+    std::printf("%-20s %-8s %-6s %-16s %-12s %-16s %-14s %s\n", "Name", "Type", "Active",
+                "Last read", "Result", "Next read", "Status", "Host, folder");
     for (const StationRow& r : StationRows(table)) {
         if (r.RowKind != StationRow::Kind::Station)
             continue;
         const StationStoredRecord& s = table[static_cast<std::size_t>(r.Station)].S;
-        std::printf("%-20s %-8s %-6s %-16s %-12s %-16s %s%s, %s\n", r.Name.c_str(), r.Type.c_str(),
-                    r.Active.c_str(), r.LastRead.c_str(), r.Result.c_str(), r.NextRead.c_str(),
+        std::printf("%-20s %-8s %-6s %-16s %-12s %-16s %-14s %s%s, %s\n", r.Name.c_str(),
+                    r.Type.c_str(), r.Active.c_str(), r.LastRead.c_str(), r.Result.c_str(),
+                    r.NextRead.c_str(), r.Status.empty() ? "-" : r.Status.c_str(),
                     s.UseFtp ? "ftp://" : "", s.Host.c_str(), s.Folder.c_str());
     }
 }
@@ -329,6 +343,14 @@ int RunStations(const std::vector<std::string>& argsIn, bool verbose) {
     Reader r(clock, &trace);
     StationReader& reader = r.reader;
     reader.SetReadOnly(command == "list");
+    r.rules.SetLog(AlertLogFilePath(db));
+    r.rules.SetDigestSender([&r](const std::string& subject, const std::string& body) {
+        if (r.dispatcher.SendMailNow(r.config, subject, body))
+            return true;
+        std::fprintf(stderr, "vx800 stations: daily digest: %s\n",
+                     r.dispatcher.LastError().c_str());
+        return false;
+    });
     reader.SetFtpMaxFileBytes(static_cast<std::uint64_t>(UserAppSettings().FtpMaxFileMB) << 20);
     if (!reader.Load(db)) {
         std::fprintf(stderr, "vx800 stations: %s\n", reader.LastError().c_str());

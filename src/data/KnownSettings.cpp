@@ -168,6 +168,17 @@ std::vector<SettingInfo> Build() {
     b.Add("MinDepth", T::Float)
         .Add("MaxDepth", T::Float)
         .Bool({"DoSendMail", "DoSendSMS", "DoSendAll", "Admin"});
+    // The silence rules of moored stations and the daily digest.
+    b.Bool({"ActiveSilentStation"})
+        .Add("SilentIntervals", T::Float, 1, 1000)
+        .Int("SilentMinMinutes", 0, 100000)
+        .Bool({"ActiveSilentSensor"})
+        .Int("SilentSensorSamples", 1, 1000)
+        .Bool({"ActiveFlatLine"})
+        .Int("FlatLineSamples", 2, 1000);
+    for (const char* ch : {"Press", "Temp", "Cond", "Sal", "Turb", "Fluor", "Oxygen"})
+        b.Add(std::string("FlatTol") + ch, T::Float, 0);
+    b.Bool({"ActiveDigest"}).Text({"DigestTime"});  // "hh:nn"
     return b.All;
 }
 

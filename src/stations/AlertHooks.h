@@ -30,6 +30,14 @@ class AlertRules {
     // A buoy profile file: its high and low values and profile number go
     // into the station's run-time part.
     virtual void ScanProfileFile(StationEntry& station, const std::string& path) = 0;
+    // The silence rules of a moored station: after each of its reads
+    // (`afterRead`: new samples may be stored) and once a minute between
+    // reads. They keep their state in the station's run-time part and
+    // answer with the highest state of them (0 nothing, 1 silent, 2 warning
+    // sent, 3 alarm sent).
+    virtual int SilenceCheck(StationEntry&, bool /*afterRead*/, TDateTime) { return 0; }
+    // Once a minute between reads, with the whole table (the daily digest).
+    virtual void Watch(const StationTable&, TDateTime) {}
 };
 
 class NoAlertRules final : public AlertRules {

@@ -42,10 +42,16 @@ TDateTime TimeOf(const IniFile& ini, const std::string& section, const char* key
     return *end == '\0' && t >= 0 && t < 3e6 ? t : 0;
 }
 
+constexpr const char* kSilencePrefixes[kSilenceKinds] = {"Silent", "Sensor", "Flat"};
+
+std::string Key(int kind, const char* name) {
+    return std::string(kSilencePrefixes[kind]) + name;
+}
+
 }  // namespace
 
 StationAlertState AlertStateOf(const StationDynamicRecord& r) {
-    return {r.AlarmState, r.FirstOverLimit, r.WarningTime, r.LastAlarm};
+    return {r.AlarmState, r.FirstOverLimit, r.WarningTime, r.LastAlarm, r.Silence};
 }
 
 void SetAlertState(StationDynamicRecord& r, const StationAlertState& s) {
@@ -53,13 +59,26 @@ void SetAlertState(StationDynamicRecord& r, const StationAlertState& s) {
     r.FirstOverLimit = s.FirstOverLimit;
     r.WarningTime = s.WarningTime;
     r.LastAlarm = s.LastAlarm;
+    r.Silence = s.Silence;
 }
 
-std::string AlertStateFilePath(const std::string& tablePath) {
+namespace {
+
+std::string BesideTable(const std::string& tablePath, const char* tail) {
     const std::size_t slash = tablePath.find_last_of('/');
     const std::size_t dot = tablePath.find_last_of('.');
     const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-    return (hasDot ? tablePath.substr(0, dot) : tablePath) + "-alerts.ini";
+    return (hasDot ? tablePath.substr(0, dot) : tablePath) + tail;
+}
+
+}  // namespace
+
+std::string AlertStateFilePath(const std::string& tablePath) {
+    return BesideTable(tablePath, "-alerts.ini");
+}
+
+std::string AlertLogFilePath(const std::string& tablePath) {
+    return BesideTable(tablePath, "-alerts.log");
 }
 
 AlertStateFile AlertStateFile::Load(const std::string& path) {
@@ -80,6 +99,16 @@ std::optional<StationAlertState> AlertStateFile::Of(std::string_view name) const
     s.FirstOverLimit = TimeOf(ini_, section, "FirstOver");
     s.WarningTime = TimeOf(ini_, section, "Warning");
     s.LastAlarm = TimeOf(ini_, section, "LastAlarm");
+    for (int k = 0; k < kSilenceKinds; ++k) {
+        SilenceState& r = s.Silence[static_cast<std::size_t>(k)];
+        r.State = static_cast<int>(ini_.ReadInteger(section, Key(k, "State"), 0));
+        if (r.State < 0 || r.State > 3)
+            r.State = 0;
+        r.Since = TimeOf(ini_, section, Key(k, "Since").c_str());
+        r.Warning = TimeOf(ini_, section, Key(k, "Warning").c_str());
+        r.LastAlarm = TimeOf(ini_, section, Key(k, "LastAlarm").c_str());
+        r.What = ini_.ReadString(section, Key(k, "What"), "");
+    }
     return s;
 }
 
@@ -89,6 +118,17 @@ void AlertStateFile::Set(std::string_view name, const StationAlertState& s) {
     ini_.Write(section, "FirstOver", TimeText(s.FirstOverLimit));
     ini_.Write(section, "Warning", TimeText(s.WarningTime));
     ini_.Write(section, "LastAlarm", TimeText(s.LastAlarm));
+    for (int k = 0; k < kSilenceKinds; ++k) {
+        const SilenceState& r = s.Silence[static_cast<std::size_t>(k)];
+        // Files of stations whose silence rules never raised stay as they were.
+        if (r == SilenceState{} && !ini_.Read(section, Key(k, "State")))
+            continue;
+        ini_.Write(section, Key(k, "State"), std::to_string(r.State));
+        ini_.Write(section, Key(k, "Since"), TimeText(r.Since));
+        ini_.Write(section, Key(k, "Warning"), TimeText(r.Warning));
+        ini_.Write(section, Key(k, "LastAlarm"), TimeText(r.LastAlarm));
+        ini_.Write(section, Key(k, "What"), r.What);
+    }
 }
 
 bool AlertStateFile::Save(const std::string& path, std::string& error) const {

@@ -12,6 +12,18 @@
 //
 // Times are the day numbers of the station table; 0 means not set. Keys
 // other than these are kept as they are when the file is written.
+//
+// The silence rules of a moored station add their state, for each rule
+// ("Silent" no new sample, "Sensor" a channel without data, "Flat" a
+// channel stuck) once it has left the normal state:
+//
+//   SensorState=2
+//   SensorSince=45658.52
+//   SensorWarning=45658.53
+//   SensorLastAlarm=0
+//   SensorWhat=Turb
+//
+// A rule without these keys is in the normal state.
 #pragma once
 
 #include <optional>
@@ -26,6 +38,7 @@ namespace vx {
 struct StationAlertState {
     int AlarmState = 0;  // 0 none, 1 above, 2 warning sent, 3 alarm sent
     TDateTime FirstOverLimit = 0, WarningTime = 0, LastAlarm = 0;
+    std::array<SilenceState, kSilenceKinds> Silence;
     friend bool operator==(const StationAlertState&, const StationAlertState&) = default;
 };
 
@@ -34,6 +47,9 @@ void SetAlertState(StationDynamicRecord& r, const StationAlertState& s);
 
 // "VX800TCPdb.DBS" -> "VX800TCPdb-alerts.ini" in the same folder.
 std::string AlertStateFilePath(const std::string& tablePath);
+// "VX800TCPdb.DBS" -> "VX800TCPdb-alerts.log": the alerts sent and the
+// daily digests.
+std::string AlertLogFilePath(const std::string& tablePath);
 
 class AlertStateFile {
   public:

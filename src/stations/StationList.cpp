@@ -36,6 +36,27 @@ std::string ResultText(const StationEntry& st) {
     return text;
 }
 
+std::string StatusText(const StationEntry& st) {
+    static constexpr const char* kWords[kSilenceKinds] = {"Silent", "No ", "Flat "};
+    static constexpr const char* kStates[] = {"", "", " Warn", " Alarm"};
+    std::string text;
+    for (int k = 0; k < kSilenceKinds; ++k) {
+        const SilenceState& s = st.R.Silence[static_cast<std::size_t>(k)];
+        if (s.State < 1 || s.State > 3)
+            continue;
+        text += (text.empty() ? "" : ", ") + std::string(kWords[k]) +
+                (k == 0 ? std::string() : s.What) + kStates[s.State];
+    }
+    return text;
+}
+
+int StatusLevel(const StationEntry& st) {
+    int level = 0;
+    for (const SilenceState& s : st.R.Silence)
+        level = std::max(level, std::clamp(s.State, 0, 3));
+    return level;
+}
+
 std::string TypeText(const StationStoredRecord& s) {
     std::string text = StationTypeName(s.Type);
     if (s.Type == StationType::T55 && s.Relation == StationRelation::Reference)
@@ -59,6 +80,8 @@ std::vector<StationRow> StationRows(const StationTable& table) {
         row.LastRead = LastReadText(st.S.LastRead);
         row.Result = ResultText(st);
         row.NextRead = NextReadText(st.S.NextRead);
+        row.Status = StatusText(st);
+        row.StatusLevel = StatusLevel(st);
         rows.push_back(row);
         if (st.S.Type != StationType::QMS2 || !st.R.Expanded || st.R.FileList.empty())
             continue;

@@ -15,6 +15,8 @@ struct StationRow {
     int Station = 0;  // index in the table ("Tag")
     int File = -1;    // index in the station's file list (file rows)
     std::string Marker, Name, Type, Active, LastRead, Result, NextRead;
+    std::string Status;   // the silence rules (StatusText)
+    int StatusLevel = 0;  // the highest state of them
 };
 
 // "yyyy.mm.dd hh:nn", "Never" for 0.
@@ -24,6 +26,13 @@ std::string NextReadText(TDateTime t);
 // The result column: the name, the alarm state after "Ref" and "Abs", and
 // during a read the phase ("ReadTime", "ReadData", "ReadCTS" ...).
 std::string ResultText(const StationEntry& st);
+// The silence rules of a moored station that are not in the normal state:
+// "Silent" (no new sample), "No " and the channels without data, "Flat "
+// and the channels stuck, each followed by " Warn" or " Alarm" once its
+// warning or alarm went out; joined by ", ". Empty when all is well.
+std::string StatusText(const StationEntry& st);
+// The highest state of the silence rules (0 none, 1 silent, 2 warning, 3 alarm).
+int StatusLevel(const StationEntry& st);
 // "T55", "T55(r)", "T55(s)", "QMS2".
 std::string TypeText(const StationStoredRecord& s);
 

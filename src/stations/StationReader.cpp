@@ -1,8 +1,10 @@
 // The scheduler, the start of a read and the commands.
 #include "stations/StationReader.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "stations/AlertStateFile.h"
 #include "stations/PrivateFile.h"
 #include "stations/StationMerge.h"
 #include "stations/StationPages.h"
@@ -75,6 +77,10 @@ void StationReader::Step() {
     if (table_.empty())
         return;
     const TDateTime now = Now();
+    if (lastWatch_ == 0 || now - lastWatch_ >= kMinute * (1 - 1e-6)) {
+        lastWatch_ = now;
+        Watch(now);
+    }
     const int n = static_cast<int>(table_.size());
     for (int k = 1; k <= n; ++k) {
         const int i = ((lastStarted_ < 0 ? -1 : lastStarted_) + k) % n;
@@ -163,9 +169,54 @@ void StationReader::StartStation(int index) {
     ListChanged();
 }
 
+int StationReader::CheckSilence(StationEntry& st, bool afterRead) {
+    if (st.S.Type != StationType::T55)
+        return 0;
+    return alerts_.SilenceCheck(st, afterRead, Now());
+}
+
+void StationReader::KeepAlertStateOf(const std::string& name) {
+    if (std::find(alertsOf_.begin(), alertsOf_.end(), name) == alertsOf_.end())
+        alertsOf_.push_back(name);
+}
+
+void StationReader::Watch(TDateTime now) {
+    if (readOnly_)
+        return;
+    // Another run of the scheduler may have gone on since.
+    const AlertStateFile file =
+        path_.empty() ? AlertStateFile{} : AlertStateFile::Load(AlertStateFilePath(path_));
+    for (StationEntry& st : table_) {
+        if (!st.S.Active || st.S.Type != StationType::T55)
+            continue;
+        // A state not written yet (the table was locked) is newer than the file's.
+        const bool pending =
+            std::find(alertsOf_.begin(), alertsOf_.end(), st.S.Name) != alertsOf_.end();
+        if (const auto state = file.Of(st.S.Name); state && !pending)
+            SetAlertState(st.R, *state);
+        const auto before = st.R.Silence;
+        CheckSilence(st, false);
+        if (st.R.Silence != before)
+            KeepAlertStateOf(st.S.Name);
+    }
+    alerts_.Watch(table_, now);
+    if (alertsOf_.empty() || path_.empty())
+        return;
+    const StationFileLock lock(path_);
+    if (!lock.Held()) {
+        Note("Stations: the alert state is not kept: " + lock.Error());
+        return;
+    }
+    KeepAlertStates({});
+    ListChanged();
+}
+
 void StationReader::ReadEnded(StationEntry& st) {
     reading_ = -1;
-    alertsOf_ = st.S.Name;
+    // A moored station that sends but is silent, or one of its sensors.
+    if (CheckSilence(st, true) > 0 && lamp_ == StationLamp::Green)
+        lamp_ = StationLamp::Orange;
+    KeepAlertStateOf(st.S.Name);
     // `st` may move: the save takes in what other programs changed.
     Save();
     ListChanged();

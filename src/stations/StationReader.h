@@ -140,9 +140,17 @@ class StationReader {
     void TakeMerge(StationMerge merge);
     // The alert state of `st` as the file beside the table has it.
     void RecallAlertState(StationEntry& st);
-    // Under the table's lock: the alert state of the station just read, and
-    // no state for the stations named in `cleared` (added or removed).
+    // Under the table's lock: the alert state of the stations just read or
+    // checked, and no state for the stations named in `cleared` (added or
+    // removed).
     void KeepAlertStates(const std::vector<std::string>& cleared);
+    // The alert state of the station `name` is written at the next save.
+    void KeepAlertStateOf(const std::string& name);
+    // The silence rules of a moored station; the highest state of them.
+    int CheckSilence(StationEntry& st, bool afterRead);
+    // Once a minute between reads: the silence rules of every active moored
+    // station and the rules' look at the whole table.
+    void Watch(TDateTime now);
 
     const Clock& clock_;
     PageFetcher& fetcher_;
@@ -151,9 +159,10 @@ class StationReader {
     Trace* trace_;
     std::string path_, error_;
     StationTable table_;
-    FileStamp stamp_;                   // of the file as last read or written
-    std::vector<std::string> removed_;  // names removed and not yet written
-    std::string alertsOf_;              // the station whose alert state is to be kept
+    FileStamp stamp_;                    // of the file as last read or written
+    std::vector<std::string> removed_;   // names removed and not yet written
+    std::vector<std::string> alertsOf_;  // the stations whose alert state is to be kept
+    TDateTime lastWatch_ = 0;            // the last Watch (0: none yet)
     ReferenceValues reference_;
     std::unique_ptr<FtpMirrorThread> mirror_;
     std::uint64_t ftpMaxFileBytes_ = kDefaultFtpMaxFileBytes;

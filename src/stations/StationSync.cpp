@@ -82,8 +82,10 @@ void StationReader::TakeMerge(StationMerge merge) {
 }
 
 bool StationReader::Save() {
-    if (path_.empty() || readOnly_)
+    if (path_.empty() || readOnly_) {
+        alertsOf_.clear();
         return false;
+    }
     const StationFileLock lock(path_);
     if (!lock.Held()) {
         error_ = lock.Error();
@@ -170,11 +172,10 @@ void StationReader::KeepAlertStates(const std::vector<std::string>& cleared) {
     };
     for (const std::string& name : cleared)
         put(name, {});
-    if (!alertsOf_.empty()) {
-        if (const int i = FindStation(table_, alertsOf_); i >= 0)
-            put(alertsOf_, AlertStateOf(table_[static_cast<std::size_t>(i)].R));
-        alertsOf_.clear();
-    }
+    for (const std::string& name : alertsOf_)
+        if (const int i = FindStation(table_, name); i >= 0)
+            put(name, AlertStateOf(table_[static_cast<std::size_t>(i)].R));
+    alertsOf_.clear();
     std::string error;
     if (changed && !file.Save(path, error))
         Note("Stations: the alert state is not kept: " + error);

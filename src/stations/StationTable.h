@@ -81,6 +81,21 @@ enum StationReadResult : int {
 // "NA", "OK", ... "Error"; codes above 9 show as "Error".
 const char* ResultName(int code);
 
+// The silence rules of a moored station: no new sample, a channel without
+// data, a channel stuck on one value.
+enum class SilenceKind { Station = 0, Sensor = 1, Flat = 2 };
+inline constexpr int kSilenceKinds = 3;
+
+// The state of one silence rule of a station. Times are day numbers; 0
+// means not set.
+struct SilenceState {
+    int State = 0;        // 0 none, 1 silent (waiting), 2 warning sent, 3 alarm sent
+    TDateTime Since = 0;  // when the silence began
+    TDateTime Warning = 0, LastAlarm = 0;
+    std::string What;  // the channels it is about ("Turb", "Turb+Fluor")
+    friend bool operator==(const SilenceState&, const SilenceState&) = default;
+};
+
 // The run-time part of an entry.
 struct StationDynamicRecord {
     std::string FileStamp;  // "yyyymmdd_hhnnss" of this month's data files
@@ -95,6 +110,7 @@ struct StationDynamicRecord {
     double Voltage = kNoHigh;
     double ClockOffset = kNoHigh;  // QMS2: local minus station time, days
     TDateTime FirstOverLimit = 0, WarningTime = 0, LastAlarm = 0;
+    std::array<SilenceState, kSilenceKinds> Silence;
     std::vector<std::string> FileList;  // profile files, newest first
     int FirstShownFile = 0;
     bool Expanded = false;

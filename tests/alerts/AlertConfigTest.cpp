@@ -57,5 +57,53 @@ TEST(AlertConfig, WhatIsWrittenReadsBack) {
     EXPECT_FALSE(r.Rules.SendAll);
 }
 
+TEST(AlertConfig, TheSilenceRulesAndTheDigestAreOffUntilSwitchedOn) {
+    MemorySettingsStore store;
+    const SilenceSettings d = ReadAlertConfig(store).Silence;
+    EXPECT_FALSE(d.SilentStation);
+    EXPECT_FALSE(d.SilentSensor);
+    EXPECT_FALSE(d.FlatLine);
+    EXPECT_FALSE(d.Digest);
+    // 3 intervals, at least 30 minutes.
+    EXPECT_EQ(d.SilentIntervals, 3);
+    EXPECT_EQ(d.SilentMinMinutes, 30);
+
+    SilenceSettings s;
+    s.SilentStation = s.SilentSensor = s.FlatLine = s.Digest = true;
+    s.SilentIntervals = 2.5;
+    s.SilentMinMinutes = 45;
+    s.SilentSensorSamples = 4;
+    s.FlatLineSamples = 20;
+    s.FlatTolerance[6] = 0.2;  // oxygen
+    s.DigestMinute = 7 * 60 + 30;
+    AlertConfig c;
+    c.Silence = s;
+    WriteAlertConfig(store, c);
+    EXPECT_EQ(store.ReadString(kAlertSection, "DigestTime", ""), "07:30");
+    const SilenceSettings r = ReadAlertConfig(store).Silence;
+    EXPECT_TRUE(r.SilentStation && r.SilentSensor && r.FlatLine && r.Digest);
+    EXPECT_EQ(r.SilentIntervals, 2.5);
+    EXPECT_EQ(r.SilentMinMinutes, 45);
+    EXPECT_EQ(r.SilentSensorSamples, 4);
+    EXPECT_EQ(r.FlatLineSamples, 20);
+    EXPECT_EQ(FlatToleranceOf(r, "oxygen"), 0.2);
+    EXPECT_EQ(FlatToleranceOf(r, "Speed"), std::nullopt);
+    EXPECT_EQ(r.DigestMinute, 450);
+
+    // Hand-written values out of range are brought into it; a digest time
+    // that is no time leaves the digest off.
+    store.WriteInteger(kAlertSection, "SilentSensorSamples", 0);
+    store.WriteInteger(kAlertSection, "FlatLineSamples", 1);
+    store.WriteString(kAlertSection, "DigestTime", "25:00");
+    const SilenceSettings odd = ReadAlertConfig(store).Silence;
+    EXPECT_EQ(odd.SilentSensorSamples, 1);
+    EXPECT_EQ(odd.FlatLineSamples, 2);
+    EXPECT_FALSE(odd.Digest);
+    for (const char* bad : {"", "7", "7:5", "07:60", "24:00", "ab:cd", "07:300"})
+        EXPECT_EQ(DigestMinuteOf(bad), std::nullopt) << bad;
+    EXPECT_EQ(DigestMinuteOf("7:05"), 425);
+    EXPECT_EQ(DigestMinuteOf(" 23:59 "), 1439);
+}
+
 }  // namespace
 }  // namespace vx

@@ -16,34 +16,14 @@
 #include "link/SimGlue.h"
 #include "mail/CurlSmtpClient.h"
 #include "sim/GsmSim.h"
+#include "support/SmsText.h"
 #include "support/SmtpSink.h"
 #include "support/TempDir.h"
 
 namespace vx {
 namespace {
 
-// The text of a single-part SMS-SUBMIT in the 7-bit default alphabet, as the
-// modem received it ("00", then the PDU). Letters, digits, blanks, CR, LF
-// and ".:!()" have their ASCII codes there (GSM 03.38).
-std::string SmsText(const std::string& hex) {
-    std::vector<unsigned> o;
-    for (std::size_t i = 2; i + 1 < hex.size(); i += 2)
-        o.push_back(static_cast<unsigned>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    // first octet, reference, address length in digits, type, digits, PID, DCS
-    std::size_t at = 2;
-    const std::size_t digits = o.at(at);
-    at += 2 + (digits + 1) / 2 + 2;
-    const std::size_t septets = o.at(at++);
-    std::string text;
-    for (std::size_t k = 0; k < septets; ++k) {
-        const std::size_t bit = 7 * k;
-        unsigned v = o.at(at + bit / 8) >> (bit % 8);
-        if (bit % 8 > 1)
-            v |= o.at(at + bit / 8 + 1) << (8 - bit % 8);
-        text += static_cast<char>(v & 0x7F);
-    }
-    return text;
-}
+using test::SmsText;
 
 std::string Subject(const std::string& text) {
     return text.substr(0, text.find("\r\n"));
@@ -132,9 +112,9 @@ TEST(AlertDelivery, AWayThatFailedIsTriedAgainAfterAMinuteAndForgetsWhenSwitched
     c.SendSms = true;
     c.SmsPort = 7;
     c.SmsNumbers = "4791234567";
-    AlertMessage warning{"Fjord: First warning.", "text", true, "Fjord"};
-    AlertMessage alarm{"Fjord: Alarm!", "text", false, "Fjord"};
-    AlertMessage other{"Bay: Alarm!", "text", false, "Bay"};
+    AlertMessage warning{"Fjord: First warning.", "text", true, "Fjord", ""};
+    AlertMessage alarm{"Fjord: Alarm!", "text", false, "Fjord", ""};
+    AlertMessage other{"Bay: Alarm!", "text", false, "Bay", ""};
     EXPECT_FALSE(dispatcher.Send(c, warning));
     EXPECT_NE(dispatcher.LastError().find("Com7 has no device"), std::string::npos)
         << dispatcher.LastError();
@@ -158,6 +138,30 @@ TEST(AlertDelivery, AWayThatFailedIsTriedAgainAfterAMinuteAndForgetsWhenSwitched
     c.SendSms = false;
     EXPECT_TRUE(dispatcher.Retry(c));
     EXPECT_TRUE(dispatcher.Delivery().Sms.Undelivered.empty());
+}
+
+TEST(AlertDelivery, EachRuleOfAStationKeepsItsOwnUndeliveredAlert) {
+    VirtualClock clock;
+    VirtualWaiter w(clock);
+    PortMap ports;  // the SMS way fails: everything stays owed
+    AlertDispatcher dispatcher(ports, w, clock, nullptr);
+    AlertConfig c;
+    c.SendSms = true;
+    c.SmsPort = 7;
+    c.SmsNumbers = "4791234567";
+    const AlertMessage limit{"Fjord: Alarm!", "Max", false, "Fjord", ""};
+    const AlertMessage silent{"Fjord: First warning.", "No data", true, "Fjord", "silent"};
+    const AlertMessage silentAgain{"Fjord: Alarm!", "No data", false, "Fjord", "silent"};
+    const AlertMessage stuck{"Fjord: First warning.", "Temp", true, "Fjord", "flat"};
+    for (const AlertMessage& m : {limit, silent, stuck, silentAgain})
+        EXPECT_FALSE(dispatcher.Send(c, m));
+    // The newest of each rule, in the order they became owed.
+    const std::vector<AlertMessage>& owed = dispatcher.Delivery().Sms.Undelivered;
+    ASSERT_EQ(owed.size(), 3u);
+    EXPECT_EQ(owed[0].Body, "Max");
+    EXPECT_EQ(owed[1].Rule, "flat");
+    EXPECT_EQ(owed[2].Subject, "Fjord: Alarm!");
+    EXPECT_EQ(owed[2].Rule, "silent");
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(ScheduledRuns, TheAlertStateFileReadsBackWhatWasWritten) {
     const std::vector<std::string> names = {"Fjord", " [odd] name ", "Ø%sund\r\nX"};
     AlertStateFile f;
     for (std::size_t i = 0; i < names.size(); ++i)
-        f.Set(names[i], {static_cast<int>(i) + 1, 45658.5 + 1.0 / 3, 45658.6, 0});
+        f.Set(names[i], {static_cast<int>(i) + 1, 45658.5 + 1.0 / 3, 45658.6, 0, {}});
     std::string error;
     ASSERT_TRUE(f.Save(path, error)) << error;
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
@@ -138,6 +138,30 @@ TEST(ScheduledRuns, TheAlertStateFileReadsBackWhatWasWritten) {
     }
     EXPECT_FALSE(back.Of("Sound"));
     EXPECT_TRUE(back.Of("FJORD"));  // names in any letter case, as in the table
+}
+
+TEST(ScheduledRuns, TheSilenceStateIsKeptOnlyOnceARuleHasRaised) {
+    test::TempDir dir;
+    const std::string path = dir / "state.ini";
+    // A station whose silence rules never raised: the file holds what it held before.
+    AlertStateFile f;
+    f.Set("Fjord", {2, 45658.5, 45658.6, 0, {}});
+    std::string error;
+    ASSERT_TRUE(f.Save(path, error)) << error;
+    EXPECT_EQ(test::ReadBytes(path),
+              "[Fjord]\r\nState=2\r\nFirstOver=45658.5\r\nWarning=45658.599999999999\r\n"
+              "LastAlarm=0\r\n");
+    // A channel without data warned about: its state reads back.
+    StationAlertState s{0, 0, 0, 0, {}};
+    s.Silence[1] = {2, 45658.5 + 1.0 / 3, 45658.6, 0, "Turb+Fluor"};
+    f.Set("Fjord", s);
+    ASSERT_TRUE(f.Save(path, error)) << error;
+    EXPECT_EQ(AlertStateFile::Load(path).Of("Fjord"), s);
+    // Back to normal: the keys stay, with the normal state.
+    f.Set("Fjord", {});
+    ASSERT_TRUE(f.Save(path, error)) << error;
+    EXPECT_EQ(AlertStateFile::Load(path).Of("Fjord"), StationAlertState{});
+    EXPECT_NE(test::ReadBytes(path).find("SensorState=0\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(StationPage, ASimulatedStationIsReadOnScheduleAndShown) {
                      {dir / "user.conf", dir / "machine.conf", false});
     QSignalSpy notices(&page, &StationPage::notice);
     EXPECT_EQ(Rows(page.List()).front(),
-              (QStringList{"", "Fjord", "T55", "Yes", "Never", "NA", "NA"}));
+              (QStringList{"", "Fjord", "T55", "Yes", "Never", "NA", "NA", ""}));
     for (int i = 0; i < 4; ++i) {
         clock.Advance(1000);
         page.Tick();

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "data/Interfaces.h"
 #include "link/Waiter.h"
+#include "stations/AlertStateFile.h"
 #include "stations/StationReader.h"
 #include "support/ScopedEnv.h"
 #include "support/SimProcess.h"
@@ -183,6 +185,33 @@ TEST(StationsCommand, AListingWritesNoFile) {
         EXPECT_EQ(Snapshot(h.dir / "Mooring"), before) << "list " << i + 1;
         EXPECT_EQ(test::ReadBytes(h.db), table);
     }
+}
+
+TEST(StationsCommand, TheListShowsTheSilenceRulesKeptBesideTheTable) {
+    Home h;
+    const TDateTime now = SystemClock().Now();
+    WriteTable(h,
+               {Station(h, "Fjord", "10.0.0.1", now + 1), Station(h, "Bay", "10.0.0.2", now + 1)});
+    // As a run of the scheduler left it: Fjord's turbidity alarmed, its
+    // temperature stuck and warned about; Bay all well.
+    StationAlertState fjord;
+    fjord.Silence[1] = {3, now - 0.05, now - 0.04, now - 0.03, "Turb"};
+    fjord.Silence[2] = {2, now - 0.05, now - 0.04, 0, "Temp"};
+    AlertStateFile state;
+    state.Set("Fjord", fjord);
+    state.Set("Bay", {});
+    std::string error;
+    ASSERT_TRUE(state.Save(AlertStateFilePath(h.db), error)) << error;
+    const test::ProgramRun run = test::RunProgram(VX800_PATH, {"stations", "--db", h.db, "list"});
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    std::istringstream lines(run.Output);
+    std::map<std::string, std::string> rows;
+    for (std::string line; std::getline(lines, line);)
+        rows[line.substr(0, line.find(' '))] = line;
+    EXPECT_NE(rows["Name"].find(" Status "), std::string::npos) << run.Output;
+    EXPECT_NE(rows["Fjord"].find(" No Turb Alarm, Flat Temp Warn "), std::string::npos)
+        << run.Output;
+    EXPECT_NE(rows["Bay"].find(" - "), std::string::npos) << run.Output;
 }
 
 }  // namespace

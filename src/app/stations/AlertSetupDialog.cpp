@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "alerts/AlertDispatch.h"
+#include "app/stations/SilencePage.h"
 #include "link/PortBindings.h"
 
 namespace vx {
@@ -88,7 +89,7 @@ bool MailSettingsUsable(const QString& server, const QString& from, const QStrin
 }
 
 AlertSetupDialog::AlertSetupDialog(std::vector<int> ports, AlertNames names,
-                               AlertDispatcher& dispatcher, QWidget* parent)
+                                   AlertDispatcher& dispatcher, QWidget* parent)
     : QDialog(parent), ports_(std::move(ports)), names_(std::move(names)), dispatcher_(dispatcher) {
     setObjectName(QStringLiteral("TdlgAlertSetup"));
     setWindowTitle(QStringLiteral("Alert settings"));
@@ -187,6 +188,8 @@ AlertSetupDialog::AlertSetupDialog(std::vector<int> ports, AlertNames names,
     mf->addRow(QStringLiteral("From"), edtFrom_);
     mf->addRow(QStringLiteral("To"), edtTo_);
     pages_->addTab(mail, QStringLiteral("e-mail"));
+    silence_ = new SilencePage;
+    pages_->addTab(silence_, QStringLiteral("Silence"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &AlertSetupDialog::accept);
@@ -241,6 +244,7 @@ void AlertSetupDialog::Load(const AlertConfig& c) {
     edtTo_->setText(Q(c.MailTo));
     cbSendSms_->setChecked(c.SendSms);
     cbSendMail_->setChecked(c.SendMail);
+    silence_->Load(c.Silence);
     UpdateSenders();
     lblTest_->clear();
 }
@@ -277,6 +281,7 @@ AlertConfig AlertSetupDialog::Settings() const {
     r.SendAll = cbSendAll_->isChecked();
     c.SendSms = cbSendSms_->isEnabled() && cbSendSms_->isChecked();
     c.SendMail = cbSendMail_->isEnabled() && cbSendMail_->isChecked();
+    c.Silence = silence_->Settings();
     return c;
 }
 

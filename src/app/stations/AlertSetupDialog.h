@@ -1,5 +1,6 @@
 // AlertSetupDialog "Alert settings": the alert rules, the delays, the GSM
-// modem and the mail account, and the test alert. The settings are read
+// modem and the mail account, the silence rules and the daily digest, and
+// the test alert. The settings are read
 // from and written to their place (the user's settings file, or the
 // machine-wide one for the administrator).
 #pragma once
@@ -20,6 +21,7 @@ class QTabWidget;
 namespace vx {
 
 class AlertDispatcher;
+class SilencePage;
 
 // Whether the "Send SMS" and "Send e-mail" boxes may be ticked: every
 // number (";" read as ",", blanks and the first "+" removed) a positive
@@ -36,7 +38,7 @@ class AlertSetupDialog final : public QDialog {
     // `ports`: the serial port numbers offered for the modem; `names`:
     // how the limits are shown (decimals); `dispatcher` sends the test alert.
     AlertSetupDialog(std::vector<int> ports, AlertNames names, AlertDispatcher& dispatcher,
-                   QWidget* parent = nullptr);
+                     QWidget* parent = nullptr);
 
     void Load(const AlertConfig& c);
     // The settings as the fields give them (what OK stores).
@@ -59,6 +61,7 @@ class AlertSetupDialog final : public QDialog {
     QLineEdit *edtPin_, *edtNumbers_, *edtServer_, *edtMailPort_, *edtFrom_, *edtTo_;
     QPushButton* btnTest_;
     QLabel* lblTest_;
+    SilencePage* silence_;
 };
 
 }  // namespace vx

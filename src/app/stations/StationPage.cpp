@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -18,6 +20,7 @@
 #include "app/stations/AlertSetupDialog.h"
 #include "app/stations/LiveGraphDialog.h"
 #include "app/stations/StationEditDialog.h"
+#include "stations/AlertStateFile.h"
 #include "stations/CurlFtpClient.h"
 #include "stations/StationEdit.h"
 #include "stations/StationList.h"
@@ -53,6 +56,21 @@ class LampDot final : public QWidget {
     std::function<QColor()> colour_;
 };
 
+// The lamp of a station's status: yellow while a silence is waiting,
+// orange once its warning went out, red in the alarm state.
+QIcon StatusLamp(int level) {
+    QPixmap dot(12, 12);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::darkGray);
+    p.setBrush(level >= 3   ? QColor(Qt::red)
+               : level == 2 ? StationLampColour(StationLamp::Orange, Qt::transparent)
+                            : QColor(Qt::yellow));
+    p.drawEllipse(dot.rect().adjusted(1, 1, -1, -1));
+    return QIcon(dot);
+}
+
 }  // namespace
 
 QColor StationLampColour(StationLamp lamp, const QColor& statusBar) {
@@ -87,6 +105,10 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
     rules_ = std::make_unique<StationAlerts>(
         LoadAlertConfig(alertPlace_), AlertNamesFor(0),
         [this](const AlertMessage& m) { return SendAlert(m); }, [this] { RetryAlerts(); });
+    rules_->SetLog(AlertLogFilePath(tablePath));
+    rules_->SetDigestSender([this](const std::string& subject, const std::string& body) {
+        return SendDigest(subject, body);
+    });
     reader_ = std::make_unique<StationReader>(clock, *fetcher_, MakeCurlFtpClient, *rules_, trace);
 
     list_ = new QTreeWidget(this);
@@ -95,7 +117,10 @@ StationPage::StationPage(const Clock& clock, std::string tablePath, Trace* trace
     list_->setHeaderLabels({QStringLiteral("Tag"), QString(), QStringLiteral("Name"),
                             QStringLiteral("Type"), QStringLiteral("Active"),
                             QStringLiteral("Last read"), QStringLiteral("Result"),
-                            QStringLiteral("Next read")});
+                            QStringLiteral("Next read"), QStringLiteral("Status")});
+    list_->headerItem()->setToolTip(
+        8, QStringLiteral("The silence rules: a station without new samples, a channel without "
+                          "data or stuck on one value"));
     list_->setColumnHidden(0, true);
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(list_, &QTreeWidget::itemClicked, this, &StationPage::Clicked);
@@ -239,6 +264,9 @@ void StationPage::Refresh() {
         item->setText(5, Q(r.LastRead));
         item->setText(6, Q(r.Result));
         item->setText(7, Q(r.NextRead));
+        item->setText(8, Q(r.Status));
+        if (r.StatusLevel > 0)
+            item->setIcon(8, StatusLamp(r.StatusLevel));
         item->setData(0, Qt::UserRole, static_cast<int>(r.RowKind));
         item->setData(1, Qt::UserRole, r.File);
         if (r.RowKind == StationRow::Kind::Station && r.Station == selected)
@@ -312,6 +340,18 @@ bool StationPage::SendAlert(const AlertMessage& m) {
     // at the next reads.
     alertError_->setText(QString::fromStdString(FormatDateTime(clock_.Now(), "hh:nn") + "  " +
                                                 m.Subject + " " + dispatcher_.LastError()));
+    return false;
+}
+
+bool StationPage::SendDigest(const std::string& subject, const std::string& body) {
+    if (dispatcher_.SendMailNow(rules_->Config(), subject, body)) {
+        if (trace_)
+            trace_->Line("Daily digest sent: " + subject);
+        return true;
+    }
+    // Tried again at the next look, a minute on.
+    alertError_->setText(QString::fromStdString(FormatDateTime(clock_.Now(), "hh:nn") +
+                                                "  Daily digest: " + dispatcher_.LastError()));
     return false;
 }
 

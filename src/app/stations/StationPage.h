@@ -88,6 +88,7 @@ class StationPage final : public QWidget {
     void ViewGraphOrFile();
     bool SendAlert(const AlertMessage& m);
     void RetryAlerts();
+    bool SendDigest(const std::string& subject, const std::string& body);
 
     const Clock& clock_;
     Trace* trace_;
