@@ -1,14 +1,16 @@
 // Parsers of text files that come from outside: per-file options and
-// imported INI files, and the settings store file. Parsing must never crash,
+// imported INI files, the settings store file and a set's cast parts file. Parsing must never crash,
 // and what a parser writes back must parse to the same values.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "data/IniFile.h"
 #include "data/SettingsStore.h"
 #include "data/SettingsRegistry.h"
+#include "processing/CastFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -31,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     (void)vx::ParseDecimalText(text);
+
+    // The cast parts file, once written, reads back to the same text (the
+    // rate is written to six digits, so the first write may round it).
+    const std::string castText = vx::CastFileText(vx::ParseCastFile(text));
+    if (vx::CastFileText(vx::ParseCastFile(castText)) != castText) std::abort();
     return 0;
 }
