@@ -13,6 +13,10 @@ const char* const kCastOptionsHelp =
     "  --series N          series N (a file without series lines is series 0)\n"
     "  --min-descent R     down-cast samples descending slower than R dbar/s (smoothed\n"
     "                      over 3 s) are loops (default 0.25, or as kept in FILE.CST)\n"
+    "  --air-salinity S    samples with a salinity below S are in air (default 1)\n"
+    "  --rate-window T     the descent rate is smoothed over T seconds (default 3)\n"
+    "  --surface-band D    the soak lies within D dbar of the shallowest pressure in\n"
+    "                      the water before the deepest sample (default 1)\n"
     "  --soak A:B          the soak is measurements A to B: the cast enters the water at A\n"
     "                      and the down-cast starts after B\n"
     "  --down A:B          the down-cast is measurements A to B (the up-cast starts after B)\n"
@@ -72,16 +76,30 @@ int TakeCastArg(const std::vector<std::string>& args, std::size_t& i, CastArgs& 
         ++i;
         return 1;
     }
-    if (o == "--min-descent") {
+    struct Threshold {
+        const char* option;
+        std::optional<double> CastArgs::*slot;
+        const char* words;
+    };
+    static const Threshold kThresholds[] = {
+        {"--min-descent", &CastArgs::MinDescent, "a rate in dbar/s, such as 0.25"},
+        {"--air-salinity", &CastArgs::AirSalinity, "a salinity, such as 1"},
+        {"--rate-window", &CastArgs::RateWindow, "a number of seconds above 0, such as 3"},
+        {"--surface-band", &CastArgs::SurfaceBand, "a pressure in dbar, such as 1"},
+    };
+    for (const Threshold& th : kThresholds) {
+        if (o != th.option)
+            continue;
         double v = 0;
         const std::string text = hasValue ? args[i + 1] : std::string();
         const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+        const bool window = th.slot == &CastArgs::RateWindow;
         if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
-            !std::isfinite(v) || v < 0) {
-            why = "--min-descent needs a rate in dbar/s, such as 0.25";
+            !std::isfinite(v) || v < 0 || (window && v == 0)) {
+            why = std::string(th.option) + " needs " + th.words;
             return -1;
         }
-        a.MinDescent = v;
+        a.*th.slot = v;
         ++i;
         return 1;
     }
@@ -134,6 +152,9 @@ int OpenCastSet(const CastArgs& a, const char* command, bool all, CastSet& set, 
     set.stored = ReadCastFile(s.Store.FileBase);
     set.options.MinDescentRate =
         a.MinDescent.value_or(set.stored.MinDescentRate.value_or(CastOptions{}.MinDescentRate));
+    set.options.AirSalinityBelow = a.AirSalinity.value_or(set.options.AirSalinityBelow);
+    set.options.RateWindowSeconds = a.RateWindow.value_or(set.options.RateWindowSeconds);
+    set.options.SurfaceBand = a.SurfaceBand.value_or(set.options.SurfaceBand);
     if (a.Series) {
         if (!CastSpan(s, *a.Series)) {
             if (spans.front().Series == 0)

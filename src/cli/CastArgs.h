@@ -22,6 +22,8 @@ struct CastArgs {
     std::string File;
     std::optional<int> Series;
     std::optional<double> MinDescent;
+    // The detection's other thresholds; unset keeps the defaults.
+    std::optional<double> AirSalinity, RateWindow, SurfaceBand;
     CastBoundaries Boundaries;  // from --soak, --down, --up and --water
     bool Proposed = false;      // detection alone, without the boundaries in NAME.CST
 };

@@ -125,6 +125,19 @@ TEST_F(CastCommandsTest, CastsAsJsonGiveThePartsOfEverySeries) {
     EXPECT_NE(text.out.find("Loops:           none"), std::string::npos) << text.out;
 }
 
+// The thresholds of detection are the user's to change: with salinities of
+// about 35 counted as air, the generated casts never enter the water.
+TEST_F(CastCommandsTest, ThresholdsGivenChangeWhatIsFound) {
+    const Outcome r = Casts({base, "--series", "1", "--json", "--air-salinity", "40"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json s = Json::parse(r.out)["series"][0];
+    EXPECT_TRUE(s["down"].is_null()) << s;
+    EXPECT_TRUE(s["up"].is_null()) << s;
+    const Outcome normal = Casts({base, "--series", "1", "--json", "--air-salinity", "1"});
+    ASSERT_EQ(normal.status, 0) << normal.err;
+    ExpectNear(Json::parse(normal.out)["series"][0]["down"], first.Down, "down");
+}
+
 TEST_F(CastCommandsTest, BoundariesGivenMoveThePartsAndSaveKeepsThemForEveryCommand) {
     const Outcome moved = Casts({base, "--series", "1", "--down", "75:160", "--json"});
     ASSERT_EQ(moved.status, 0) << moved.err;
@@ -220,6 +233,8 @@ TEST_F(CastCommandsTest, WrongOptionsAreRefused) {
          1,
          "is not a measurement of series 2"},
         {"bad rate", {base, "--min-descent", "-1"}, 2, "--min-descent needs a rate"},
+        {"no window", {base, "--rate-window", "0"}, 2, "--rate-window needs a number of seconds"},
+        {"bad band", {base, "--surface-band", "x"}, 2, "--surface-band needs a pressure"},
         {"no such file", {dir / "NONE"}, 1, "no such file"},
     };
     for (const Case& c : cases) {
