@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -111,7 +112,8 @@ class InstrumentDownloadDialog : public QDialog, public DownloadUi {
     void Poll();
     void ShowWaiting();
     void Finish();
-    void KeepUnsavedLiveLog();
+    void KeepUnsavedLines();
+    std::filesystem::path KeptDumpPath() const;
 
     InstrumentLinks links_;
     Download engine_;

@@ -127,8 +127,19 @@ void LiveEntryPage::ShowAnalysed(int32_t flags, std::string_view interval) {
 }
 
 void LiveEntryPage::SetBusy(bool busy) {
+    const bool wasBusy = !btnOk_->isEnabled();
+    if (busy && !wasBusy)
+        focusBefore_ = focusWidget();
     btnStart_->setEnabled(!busy);
     btnOk_->setEnabled(!busy);
+    if (busy || !wasBusy)
+        return;
+    // Disabling the buttons moved the focus on to Cancel, where Return would
+    // end the log: the focus goes back to the field it was in (or to OK),
+    // and Return means OK again.
+    btnOk_->setDefault(true);
+    QWidget* back = qobject_cast<QLineEdit*>(focusBefore_.data());
+    (back ? back : btnOk_)->setFocus();
 }
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 // download, which checks them.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <string_view>
@@ -52,6 +53,7 @@ class LiveEntryPage : public QWidget {
     QGroupBox* gbPosition_;
     PositionFields *lat_, *lon_;
     QPushButton *btnStart_, *btnOk_, *btnCancel_;
+    QPointer<QWidget> focusBefore_;  // where the focus was when Start was pressed
 };
 
 }  // namespace vx
