@@ -128,7 +128,9 @@ void InstrumentDownloadDialog::Begin(DownloadKind kind) {
     r.Live = kind == DownloadKind::Live;
     r.Http = comm.UseIP() && comm.UseTCP() && comm.UseHTTP();
     r.Folder = v.Vx800Directory;
-    r.GpsPositions = v.Gps;
+    // Display > GPS position as it is now (the menu may have changed it).
+    const bool gps = links_.S.Settings.GpsDisplay;
+    r.GpsPositions = gps;
     r.GpsSaveWithData = v.SaveGps;
     r.IridiumHandshake = IridiumHandshake && IridiumHandshake();
 
@@ -139,7 +141,7 @@ void InstrumentDownloadDialog::Begin(DownloadKind kind) {
     lblWaiting_->clear();
     lblProgress_->clear();
     if (live_) {
-        entryPage_->Reset(links_.S.Time().Now(), v.Gps, GpsPosition());
+        entryPage_->Reset(links_.S.Time().Now(), gps, GpsPosition());
         pages_->setCurrentWidget(entryPage_);
     } else {
         pages_->setCurrentWidget(progressPage_);
