@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -220,6 +222,31 @@ TEST(MainWindow, ANoToReplacingAFileAsksForAnotherName) {
     EXPECT_EQ(f.prompter.said[1],
               "yesno:" + old + "\rThis file already exists." + "\rDo you want to replace it?");
     EXPECT_EQ(f.prompter.said[2], "save:" + std::string(dlmsg::kSaveTitle));
+}
+
+// A serial port whose device is not there is named at once, with the
+// system's reason, when a readout or a live log is started: nothing waits
+// for an instrument that cannot answer.
+TEST(MainWindow, APortThatCannotBeOpenedIsNamedAtOnce) {
+    for (const DownloadKind kind : {DownloadKind::Memory, DownloadKind::Live}) {
+        SCOPED_TRACE(kind == DownloadKind::Live ? "live log" : "readout");
+        Fixture f;
+        const std::string device = f.dir.Path() + "/ttyGONE";
+        f.Settings([&](SettingsStore& s) {
+            s.WriteInteger("Comm", "Port", 40);
+            s.WriteString("PortBindings", "Com40", device);
+        });
+        MainWindow& w = f.Window();
+        w.ShowPage(MainWindow::Page::Instrument);
+        InstrumentDownloadDialog* dlg = w.Instrument()->DownloadDialog();
+        dlg->Begin(kind);
+        EXPECT_FALSE(dlg->Running());
+        EXPECT_EQ(f.prompter.said,
+                  (std::vector<std::string>{"error:Com40 cannot be opened: " + device + ": " +
+                                            std::strerror(ENOENT)}));
+        if (dlg->Running())
+            dlg->reject();
+    }
 }
 
 // F3 starts a readout from the instrument page, as the message after a

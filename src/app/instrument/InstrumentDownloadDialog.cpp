@@ -123,7 +123,17 @@ void InstrumentDownloadDialog::Begin(DownloadKind kind) {
     if (running_)
         return;
     const AppSettings& v = links_.Values;
-    const InstrumentPort& comm = links_.InstComm;
+    InstrumentPort& comm = links_.InstComm;
+    // Nothing would ever come through a serial port that cannot be opened:
+    // the user hears at once which port it is and why, and nothing starts.
+    if (!comm.UseIP() && !comm.IsOpen() && !comm.Open()) {
+        outcome_ = DownloadOutcome{};
+        outcome_.Result = ModalResult::Cancel;
+        setResult(QDialog::Rejected);
+        links_.S.Ui().Error(comm.OpenError().empty() ? comm.PortName() + " cannot be opened."
+                                                     : comm.OpenError());
+        return;
+    }
     DownloadRequest r;
     r.Live = kind == DownloadKind::Live;
     r.Http = comm.UseIP() && comm.UseTCP() && comm.UseHTTP();

@@ -277,10 +277,10 @@ TEST(DownloadDlg, WhileWaitingItShowsThePortAndTheWakeAttempts) {
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(dlg.StatusText(), dlmsg::kWaiting);
 
-    // A port that does not open says so.
+    // A port that goes away while the download waits says so.
+    dlg.Begin(DownloadKind::Memory);
     b.comm.Close();
     b.line->SetPresent(false);
-    dlg.Begin(DownloadKind::Memory);
     b.w.Sleep(500);
     EXPECT_EQ(dlg.WaitingText().toStdString(), "Port: Com1 (not open)");
     dlg.findChild<QPushButton*>("btnCancel")->click();
