@@ -73,9 +73,18 @@ InstrumentDownloadDialog::InstrumentDownloadDialog(const InstrumentLinks& links,
     btnStop_->setObjectName(QStringLiteral("btnStop"));
     btnCancel_ = new QPushButton(QStringLiteral("Cancel"), progressPage_);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    // While a live log records, its curves can be followed in the multigraph
+    // window, which the dialog would otherwise keep from being opened.
+    btnMultigraph_ = new QPushButton(QStringLiteral("&Multigraph"), progressPage_);
+    btnMultigraph_->setObjectName(QStringLiteral("btnMultigraph"));
+    btnMultigraph_->setAutoDefault(false);
+    btnMultigraph_->hide();
     connect(btnStop_, &QPushButton::clicked, this, &InstrumentDownloadDialog::StopClick);
     connect(btnCancel_, &QPushButton::clicked, this, &InstrumentDownloadDialog::CancelClick);
+    connect(btnMultigraph_, &QPushButton::clicked, this,
+            &InstrumentDownloadDialog::multigraphRequested);
     auto* progressButtons = new QHBoxLayout;
+    progressButtons->addWidget(btnMultigraph_);
     progressButtons->addStretch();
     progressButtons->addWidget(btnStop_);
     progressButtons->addWidget(btnCancel_);
@@ -146,6 +155,7 @@ void InstrumentDownloadDialog::Begin(DownloadKind kind) {
 
     outcome_ = DownloadOutcome{};
     live_ = r.Live;
+    btnMultigraph_->setVisible(live_);
     liveLog_.clear();
     lblStatus_->clear();
     lblWaiting_->clear();

@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,6 +66,9 @@ LiveEntryPage::LiveEntryPage(QWidget* parent) : QWidget(parent) {
     connect(btnStart_, &QPushButton::clicked, this, &LiveEntryPage::startClicked);
     connect(btnCancel_, &QPushButton::clicked, this, &LiveEntryPage::cancelClicked);
     connect(btnOk_, &QPushButton::clicked, this, &LiveEntryPage::okClicked);
+    auto* note = new QLabel(QString::fromLatin1(kRecordingNote), this);
+    note->setObjectName(QStringLiteral("lblRecordingNote"));
+    note->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnStart_);
@@ -75,6 +79,7 @@ LiveEntryPage::LiveEntryPage(QWidget* parent) : QWidget(parent) {
     layout->addLayout(form);
     layout->addWidget(gbPosition_);
     layout->addStretch();
+    layout->addWidget(note);
     layout->addLayout(buttons);
 }
 

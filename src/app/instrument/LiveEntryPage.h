@@ -22,6 +22,10 @@ class PositionFields;
 class LiveEntryPage : public QWidget {
     Q_OBJECT
   public:
+    // Beside the buttons: nothing is recorded before OK.
+    static constexpr const char* kRecordingNote =
+        "Start wakes the instrument and sets it measuring; recording starts at OK.";
+
     explicit LiveEntryPage(QWidget* parent = nullptr);
 
     // A fresh page: the type, number and interval empty, date and time of
