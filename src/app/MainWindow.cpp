@@ -102,6 +102,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     Action(QStringLiteral("mnuDepthType"))->setChecked(app_.S.Settings.DepthType != 0);
     ConnectSelectionSettings(app_.S, *app_.Settings);
     ApplyLinkSettings();
+    InstallCalculatedValues(app_);
     sonar_->ApplySettings();
     if (!app_.Values.Vx800Directory.empty() && QDir(Q(app_.Values.Vx800Directory)).exists())
         QDir::setCurrent(Q(app_.Values.Vx800Directory));
