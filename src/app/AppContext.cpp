@@ -13,6 +13,7 @@ void AppTrace::Line(std::string_view text) {
 
 AppContext::AppContext(AppOptions options) : Options(std::move(options)) {
     Prompter.SetParent(nullptr);
+    Prompter.SetClosing([this] { return Closing || Waiter.QuitRequested(); }, &TraceSink);
     S.StatsComputed = [this](Session& s) { Tables.Build(s, TableSettingsOf(Values)); };
 }
 

@@ -1,8 +1,30 @@
 #include "app/CommSetup.h"
 
+#include "link/CalculatedValues.h"
 #include "link/LinkApply.h"
+#include "seawater/SeriesEquations.h"
 
 namespace vx {
+
+void InstallCalculatedValues(AppContext& app) {
+    app.Dialogue.Hooks.CalculatedLine =
+        [&app](const std::string& line) -> std::optional<std::string> {
+        if (const std::optional<double> ap = HeaderAirPressure(line))
+            app.Link.InstrumentAirPressureMmHg = *ap;
+        const AppSettings& v = app.Values;
+        if (!v.DisplayCalc)
+            return std::nullopt;
+        CalcValueSettings c;
+        c.AirPressureMmHg = v.APfromInst && app.Link.InstrumentAirPressureMmHg > 0
+                                ? app.Link.InstrumentAirPressureMmHg
+                                : v.CalcBarPressHg;
+        c.Salinity = v.CalcSal;
+        c.ChartDatum = app.Link.ChartDatum;
+        c.Density = DensityFormulaOf(app.S);
+        c.Oxygen = OxygenUnitOf(app.S);
+        return CalculatedValues(line, c);
+    };
+}
 
 std::string MachineSwitchesPath(const AppContext& app) {
     return app.Options.MachineSettingsPath.empty() ? MachineSettingsPath()

@@ -24,6 +24,12 @@ bool RunCommSetup(QWidget* parent, AppContext& app, const CommSetupApplied& appl
 CommChanges ApplyCommSetup(AppContext& app, const CommParamForm& form, const FastPcChoice& fastPc,
                            bool* auxSet = nullptr);
 
+// The terminal's "Display calculated values": under each data line the
+// values derived with the "Calc values" settings as they are at the time;
+// the air pressure of instrument header lines is noted for "Air pressure
+// from instrument".
+void InstallCalculatedValues(AppContext& app);
+
 // The settings file of the machine-wide switches the context uses.
 std::string MachineSwitchesPath(const AppContext& app);
 

@@ -12,6 +12,8 @@
 #include "app/MainWindow.h"
 #include "app/dialogs/ColourDialogWindow.h"
 #include "app/dialogs/ScaleDialogWindow.h"
+#include "app/instrument/InstrumentDownloadDialog.h"
+#include "app/instrument/InstrumentPage.h"
 #include "charts/GraphPage.h"
 #include "graphs/CastMarks.h"
 #include "graphs/ColourSettings.h"
@@ -193,6 +195,23 @@ void MainWindow::CmdMultigraph() {
     }
     mgraph_->SetGpsDisplay(app_.S.Settings.GpsDisplay);
     mgraph_->Open();
+}
+
+void MainWindow::OpenLiveMultigraph() {
+    if (mgraph_ && mgraph_->isVisible() && mgraph_->Live()) {
+        mgraph_->raise();
+        return;
+    }
+    CmdMultigraph();
+    if (mgraph_->Live())
+        mgraph_->EndLive();  // a feed left from an earlier log
+    const std::int32_t flags = instrument_->DownloadDialog()->Engine().TypeFlags();
+    if (liveFirst_ < 0) {
+        mgraph_->BeginLive({flags, 0});
+        return;
+    }
+    for (int i = liveFirst_; i <= liveLast_; ++i)
+        mgraph_->AddLivePoint(i, flags);
 }
 
 }  // namespace vx

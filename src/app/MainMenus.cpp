@@ -101,6 +101,7 @@ void MainWindow::CreateMenus() {
     Toggle(display, QStringLiteral("mnuGPSPos"), QStringLiteral("&GPS position"), v.Gps,
            [this](bool on) {
                app_.S.Settings.GpsDisplay = on;
+               app_.Values.Gps = on;
                if (sonar_)
                    sonar_->SetPanelShown(on);
                app_.S.DeriveFlags();

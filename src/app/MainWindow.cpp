@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/CommSetup.h"
 #include "app/SonarLink.h"
@@ -101,6 +102,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     Action(QStringLiteral("mnuDepthType"))->setChecked(app_.S.Settings.DepthType != 0);
     ConnectSelectionSettings(app_.S, *app_.Settings);
     ApplyLinkSettings();
+    InstallCalculatedValues(app_);
     sonar_->ApplySettings();
     if (!app_.Values.Vx800Directory.empty() && QDir(Q(app_.Values.Vx800Directory)).exists())
         QDir::setCurrent(Q(app_.Values.Vx800Directory));
@@ -237,14 +239,21 @@ void MainWindow::CreatePages() {
     });
     connect(instrument_->DownloadDialog(), &InstrumentDownloadDialog::optionalChannelParameters,
             this, [this] { CmdOptionalChannel(); });
-    // An open multigraph follows a live download point by point.
+    // An open multigraph follows a live download point by point; one opened
+    // from the download dialog while it records takes the records so far.
     connect(instrument_->DownloadDialog(), &InstrumentDownloadDialog::liveRecord, this,
             [this](int index) {
+                if (liveFirst_ < 0)
+                    liveFirst_ = index;
+                liveLast_ = std::max(liveLast_, index);
                 if (mgraph_ && mgraph_->isVisible())
                     mgraph_->AddLivePoint(index,
                                           instrument_->DownloadDialog()->Engine().TypeFlags());
             });
+    connect(instrument_->DownloadDialog(), &InstrumentDownloadDialog::multigraphRequested, this,
+            &MainWindow::OpenLiveMultigraph);
     connect(instrument_->DownloadDialog(), &QDialog::finished, this, [this] {
+        liveFirst_ = liveLast_ = -1;
         if (mgraph_ && mgraph_->Live())
             mgraph_->EndLive();
     });

@@ -185,6 +185,9 @@ class MainWindow final : public QMainWindow {
     void CmdScaling();
     void CmdGraphColours();
     void CmdMultigraph();
+    // From the download dialog while a live log records: the multigraph
+    // shows the records so far and follows the recording.
+    void OpenLiveMultigraph();
     void ShowMeasurementInList(int index);
     void CmdDebugWindow();
     // File > Export tables and tide data, File > Import ASCII, Util > Split
@@ -224,6 +227,8 @@ class MainWindow final : public QMainWindow {
     QStackedWidget* tableOrChart_ = nullptr;
     GraphPage* graphs_ = nullptr;
     MultigraphDialog* mgraph_ = nullptr;
+    // The store indices of the records a live log has completed (-1: none).
+    int liveFirst_ = -1, liveLast_ = -1;
     QMenu* timeMenu_ = nullptr;
     QMenu* depthMenu_ = nullptr;
     InstrumentPage* instrument_ = nullptr;

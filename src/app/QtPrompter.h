@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "data/Interfaces.h"
 
@@ -18,6 +19,11 @@ class QtPrompter final : public Prompter {
   public:
     explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
+    // While `closing` says that the program is closing, no box is shown:
+    // nobody may be left to answer it, and a box would hold the program up.
+    // Messages go to `log` instead; questions are answered No (Cancel, no
+    // file) and logged as not asked.
+    void SetClosing(std::function<bool()> closing, Trace* log);
 
     void Warning(std::string_view text, bool beep) override;
     void Error(std::string_view text) override;
@@ -31,7 +37,13 @@ class QtPrompter final : public Prompter {
                                                std::string_view initialPath) override;
 
   private:
+    bool Closing() const { return closing_ && closing_(); }
+    // True when the program is closing and `text` went to the log.
+    bool LoggedInstead(std::string_view text, bool question) const;
+
     QWidget* parent_;
+    std::function<bool()> closing_;
+    Trace* log_ = nullptr;
 };
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -39,6 +40,12 @@ GraphPage::GraphPage(QWidget* parent)
     // A click on a chart gives the page the focus its Ctrl+C needs.
     upper_->setFocusPolicy(Qt::ClickFocus);
     lower_->setFocusPolicy(Qt::ClickFocus);
+    // Instead of two empty charts, a file without the graph's channels says so.
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("lblNoChannel"));
+    note_->setAlignment(Qt::AlignCenter);
+    note_->setWordWrap(true);
+    note_->hide();
     legendLayout_ = new QVBoxLayout(legendArea_);
     legendLayout_->setContentsMargins(0, 0, 0, 0);
     legendLayout_->setSpacing(0);
@@ -47,6 +54,7 @@ GraphPage::GraphPage(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(legendArea_);
+    layout->addWidget(note_);
     layout->addWidget(upper_, 1);
     layout->addWidget(lower_, 1);
 
@@ -142,6 +150,8 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
 
     const Graph g = BuildGraph(s, cat, state, ranges, stdDepths);
     plan_ = g.Plan;
+    note_->setText(QString::fromStdString(g.Note));
+    note_->setVisible(!g.Note.empty());
     zoom_.Reset(g.Plan.Mode, g.Plan.X.XStep, g.Plan.Upper.Step.Increment);
     if (g.Outcome != GraphOutcome::OneMeasurement) {
         Fill(*upper_, g, g.Plan.Upper, g.Upper, s.Sel.UpCast);

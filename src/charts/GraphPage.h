@@ -19,6 +19,7 @@
 #include "graphs/RangeValues.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QVBoxLayout;
 
@@ -34,6 +35,9 @@ class GraphPage : public QWidget {
 
     // The area above the charts for the legend panel (empty: no height).
     QWidget* LegendArea() const { return legendArea_; }
+    // What the page says instead of charts when the file has none of the
+    // graph's channels (hidden otherwise).
+    QLabel* Note() const { return note_; }
     void SetLegend(QWidget* legend);
     ChartPlot& Upper() const { return *upper_; }
     ChartPlot& Lower() const { return *lower_; }
@@ -90,6 +94,7 @@ class GraphPage : public QWidget {
 
     QVBoxLayout* legendLayout_;
     QWidget* legendArea_;
+    QLabel* note_;
     ChartPlot* upper_;
     ChartPlot* lower_;
     QMenu* menu_;

@@ -142,7 +142,11 @@ int RunAnswer(const std::vector<std::string>& args, bool verbose) {
     };
     int taken = 0;
     auto previous = rx.CurrentState();
-    rx.Start();
+    // A modem that does not take the set-up will not report a call either.
+    if (!rx.Start()) {
+        report();
+        return 1;
+    }
     waiter.WaitFor(
         [&] {
             report();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphs/GraphMenus.h"
 #include "graphs/PointValues.h"
 #include "seawater/SeriesEquations.h"
 
@@ -90,6 +91,11 @@ Graph BuildGraph(Session& s, const ChannelCatalogue& cat, const GraphState& stat
     g.Plan = PlanGraph(state, s, cat, ranges);
     if (!FileDisplayed(s)) {
         g.Outcome = GraphOutcome::NoFile;
+        return g;
+    }
+    if (!g.Plan.Upper.Visible() && !g.Plan.Lower.Visible()) {
+        g.Outcome = GraphOutcome::Drawn;
+        g.Note = NoChannelNote(state.Kind);
         return g;
     }
     const Range r = SelectedRange(s);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "data/AppSettings.h"
@@ -32,6 +33,9 @@ struct Graph {
     PointSeries Upper, Lower;
     // T-S diagram: the standard depths passed, at indices of Upper.
     std::vector<StdDepthMark> Marks;
+    // The file has none of the graph's channels (both charts hidden): what
+    // the page says instead ("" otherwise).
+    std::string Note;
 };
 
 // Time graphs: every selected measurement at x = (its number - the first

@@ -88,6 +88,25 @@ GraphKind KindForDepthButton(GraphKind kind, const Session& s) {
     return kind;
 }
 
+std::string NoChannelNote(GraphKind kind) {
+    switch (kind) {
+        case GraphKind::Optional2:
+            return "This file has no optional sensor 2 channel.";
+        case GraphKind::Optional1:
+            return "This file has no optional sensor channel.";
+        case GraphKind::Oxygen:
+            return "This file has no oxygen channel.";
+        case GraphKind::SoundVelDensity:
+            return "This file has no channels for sound velocity or density.";
+        case GraphKind::ConductivityTemperature:
+            return "This file has no conductivity or temperature channel.";
+        case GraphKind::SalinityTemperature:
+        case GraphKind::DepthOrTs:
+            break;
+    }
+    return "This file has no channel for this graph.";
+}
+
 std::string WindowCaption(std::string_view program, const Session& s) {
     std::string caption(program);
     if (!s.Store.Loaded)

@@ -30,6 +30,10 @@ GraphMenuItem PopupSalinityItem(const Session& s);
 // when the file lacks salinity or temperature.
 GraphKind KindForDepthButton(GraphKind kind, const Session& s);
 
+// What the graph page says when the file has none of the channels of a
+// graph kind ("This file has no optional sensor 2 channel.").
+std::string NoChannelNote(GraphKind kind);
+
 // "program - instrument text - NAME.VX8" with a file open, else the program name.
 std::string WindowCaption(std::string_view program, const Session& s);
 

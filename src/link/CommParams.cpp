@@ -58,9 +58,6 @@ std::string TwoDigits(std::int32_t n) {
 }
 
 // Air pressure as the dialog shows it: mm Hg as stored, or mbar with 2 decimals.
-std::string PressureText(double mmHg, bool mbar) {
-    return mbar ? FixedText(mmHg / kMmHgPerMbar, 2) : NumberText(mmHg);
-}
 
 bool IsNoParity(char c) {
     return c == 'n' || c == 'N';
@@ -128,6 +125,10 @@ void SelectPortName(const std::string& name, std::int32_t& port, bool& network) 
 
 }  // namespace
 
+std::string AirPressureFieldText(double mmHg, bool mbar) {
+    return mbar ? FixedText(mmHg / kMmHgPerMbar, 2) : NumberText(mmHg);
+}
+
 int AuxParityIndex(char letter) {
     const std::size_t at = kAuxParityLetters.find(
         static_cast<char>(letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter));
@@ -190,7 +191,8 @@ CommParamForm LoadCommParamForm(const AppSettings& v, const LinkRuntime& rt,
     f.DisplayCalc = v.DisplayCalc;
     f.APfromInst = v.APfromInst;
     f.PressureInMbar = rt.PressureInMbar;
-    f.AirPressure = PressureText(v.CalcBarPressHg, rt.PressureInMbar);
+    f.AirPressure = AirPressureFieldText(v.CalcBarPressHg, rt.PressureInMbar);
+    f.AirPressureMmHg = v.CalcBarPressHg;
     f.CalcSal = NumberText(v.CalcSal);
     f.ChartDatum = NumberText(rt.ChartDatum);
     f.Bindings = bindings;
@@ -322,11 +324,17 @@ CommChanges CommitCommParams(const CommParamForm& f, AppSettings& v, LinkRuntime
     // 9. Calculated values. A number that does not convert is ignored.
     put.Bool(kOptions, "DisplayCalc", v.DisplayCalc, f.DisplayCalc);
     put.Bool(kOptions, "APfromInst", v.APfromInst, f.APfromInst);
-    if (f.AirPressure != PressureText(v.CalcBarPressHg, f.PressureInMbar)) {
+    if (f.AirPressure != AirPressureFieldText(v.CalcBarPressHg, f.PressureInMbar)) {
         if (const auto p = DecimalText(f.AirPressure))
             put.Float(kOptions, "CalcBarPressHg", v.CalcBarPressHg,
                       f.PressureInMbar ? *p * kMmHgPerMbar : *p);
     }
+    // The unit chosen holds for the run (the air-pressure dialog uses it too).
+    rt.PressureInMbar = f.PressureInMbar;
+    // Air pressure from the instrument: the value for the calculations is
+    // reset to the one the instrument gave last.
+    if (f.APfromInst && rt.InstrumentAirPressureMmHg > 0)
+        put.Float(kOptions, "CalcBarPressHg", v.CalcBarPressHg, rt.InstrumentAirPressureMmHg);
     if (f.CalcSal != NumberText(v.CalcSal)) {
         if (const auto s = DecimalText(f.CalcSal))
             put.Float(kOptions, "CalcSal", v.CalcSal, *s);

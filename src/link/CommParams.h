@@ -51,10 +51,17 @@ int AuxParityIndex(char letter);
 // to 4 ("12" -> "0012", "123456" -> "1234"). Surrounding blanks are dropped.
 std::string RadioAddress(std::string_view typed);
 
+// The air pressure as the "Calc values" page shows it: mm Hg as stored, or
+// millibar with 2 decimals.
+std::string AirPressureFieldText(double mmHg, bool mbar);
+
 // Values that live for the run of the program only.
 struct LinkRuntime {
     double ChartDatum = 0;        // dbar; 0 at every start
     bool PressureInMbar = false;  // air pressure shown and entered in mbar
+    // The air pressure (mm Hg) an instrument last gave in a header line; 0
+    // before one came.
+    double InstrumentAirPressureMmHg = 0;
 };
 
 struct CommParamForm {
@@ -101,7 +108,8 @@ struct CommParamForm {
     // "Calc values"
     bool DisplayCalc = false;
     bool APfromInst = false;
-    std::string AirPressure;  // mm Hg, or mbar when the runtime says so
+    std::string AirPressure;       // mm Hg, or mbar when PressureInMbar
+    double AirPressureMmHg = 760;  // the stored value the field started from
     std::string CalcSal;
     std::string ChartDatum;
     bool PressureInMbar = false;

@@ -7,8 +7,8 @@
 
 namespace vx {
 
-Download::Download(Session& session, InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter,
-                   DownloadUi& ui)
+Download::Download(Session& session, InstrumentDialogue& dialogue, InstrumentPort& comm,
+                   Waiter& waiter, DownloadUi& ui)
     : s_(session), dialogue_(dialogue), comm_(comm), waiter_(waiter), ui_(ui) {}
 
 Download::~Download() {
@@ -34,6 +34,8 @@ void Download::Reset() {
     pendingChars_.clear();
     savedBase_.clear();
     saveError_.clear();
+    received_.clear();
+    closedUnsaved_ = false;
     ticks_ = 0;
     waking_ = false;
     reconnecting_ = false;
@@ -231,6 +233,8 @@ void Download::Cancel() {
 
 void Download::Close() {
     DeleteLiveLog();
+    received_.clear();
+    received_.shrink_to_fit();
     prefetchLines_.clear();
     prefetchLines_.shrink_to_fit();
     request_.Silent = false;

@@ -106,6 +106,8 @@ class Download final : public CharacterSink {
     // A connection brought back this many times in a row without a character
     // coming after it is given up: the far end has nothing more to say.
     static constexpr int kMaxSilentReconnects = 3;
+    // The lines of a dump kept in memory stop growing at this size.
+    static constexpr std::size_t kMaxReceivedText = std::size_t{64} << 20;
 
     Download(Session& session, InstrumentDialogue& dialogue, InstrumentPort& comm, Waiter& waiter,
              DownloadUi& ui);
@@ -150,6 +152,12 @@ class Download final : public CharacterSink {
     // starts recording. `logFolder` is the measurement folder.
     bool AcceptLiveEntry(const LiveEntry& entry, const std::string& logFolder);
     const std::string& LiveLogFile() const { return liveLogName_; }
+    // The lines of a memory dump asked for by the user (not silent, not fed),
+    // each with CR LF, as they came: what the user still has when the program
+    // closes before the dump could be saved.
+    const std::string& ReceivedText() const { return received_; }
+    // The save at the end was given up because the program is closing.
+    bool ClosedUnsaved() const { return closedUnsaved_; }
     // The type and interval the start-line analysis found so far.
     int32_t AnalysedFlags() const { return analysedFlags_; }
 
@@ -202,6 +210,7 @@ class Download final : public CharacterSink {
     void LiveStartLine(const std::string& line);
     void LiveMeasured(int index);
     void AppendLiveLog(const std::string& line);
+    void KeepReceived(const std::string& line);
     void DeleteLiveLog();
 
     // The save at the end (DownloadSave.cpp).
@@ -236,6 +245,8 @@ class Download final : public CharacterSink {
     bool lineCut_ = false;
     std::string savedBase_;
     std::string saveError_;
+    std::string received_;
+    bool closedUnsaved_ = false;
 
     // the start timer
     Waiter::TickerId timer_ = 0;

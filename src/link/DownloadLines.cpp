@@ -76,6 +76,7 @@ void Download::LineDone(char ender) {
     if (work_.empty())
         return;
     AppendLiveLog(work_);
+    KeepReceived(work_);
     OnLine(work_);
 }
 
@@ -83,8 +84,17 @@ void Download::Line(const std::string& line) {
     if (!active_ || line.empty())
         return;
     AppendLiveLog(line);
+    KeepReceived(line);
     std::string copy = line;
     OnLine(copy);
+}
+
+void Download::KeepReceived(const std::string& line) {
+    if (request_.Silent || request_.Fed || request_.Live ||
+        received_.size() + line.size() + 2 > kMaxReceivedText)
+        return;
+    received_ += line;
+    received_ += "\r\n";
 }
 
 void Download::OnLine(std::string& line) {

@@ -62,7 +62,15 @@ bool Download::ChooseBase(std::string& base) {
     // cancelled dialog or a No asks again, until a name is found or the
     // user says to discard them.
     const auto discard = [this] { return s_.Ui().AskYesNo(dlmsg::kDiscard, BoxKind::Warning); };
+    s_.Log().Line("Download: " + std::to_string(s_.Store.Count()) +
+                  " measurements read; asking for a file name");
     for (;;) {
+        // The program is closing: nobody is left to answer, and a dialog
+        // would come back at once, again and again.
+        if (waiter_.QuitRequested()) {
+            closedUnsaved_ = true;
+            return false;
+        }
         std::string initial = request_.Folder;
         if (!request_.ProposedName.empty())
             initial =
@@ -70,7 +78,7 @@ bool Download::ChooseBase(std::string& base) {
         const std::optional<std::string> chosen =
             s_.Ui().AskSaveFileName(dlmsg::kSaveTitle, kMeasurementFilter, initial);
         if (!chosen) {
-            if (discard())
+            if (!waiter_.QuitRequested() && discard())
                 return false;
             continue;
         }
@@ -139,7 +147,8 @@ bool Download::SaveAtEnd() {
 
     std::string base;
     if (!ChooseBase(base)) {
-        saveError_ = "no file name was chosen";
+        saveError_ = closedUnsaved_ ? "the program closed before a file name was chosen"
+                                    : "no file name was chosen";
         finished_ = true;
         return false;
     }

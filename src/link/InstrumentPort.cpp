@@ -214,9 +214,15 @@ bool InstrumentPort::OpenSerialSteps(Millis writeTimeoutConst) {
     OpenResult r = factory_.OpenSerial(p_.Port);
     if (!r.Link) {
         Log("Cannot open " + ComName() + ": " + r.Message);
+        // The reason names the port itself when the port has no device.
+        const std::string own = ComName() + ": ";
+        openError_ =
+            ComName() + " cannot be opened: " +
+            (r.Message.compare(0, own.size(), own) == 0 ? r.Message.substr(own.size()) : r.Message);
         open_ = false;
         return false;
     }
+    openError_.clear();
     serial_ = std::move(r.Link);
     if (aborted())
         return false;

@@ -136,6 +136,11 @@ class InstrumentPort {
     // Why the last TCP connection could not be made or broke ("" when none
     // since the last Open).
     const std::string& NetworkError() const { return networkError_; }
+    // Why the serial port could not be opened the last time it was tried, as
+    // a sentence naming the port and the system's reason ("Com5 cannot be
+    // opened: /dev/ttyUSB4: No such file or directory"); "" after an Open
+    // that worked.
+    const std::string& OpenError() const { return openError_; }
     // The last HttpGet gave up its connect wait because the application quits.
     bool QuitSeen() const { return quitSeen_; }
 
@@ -214,6 +219,7 @@ class InstrumentPort {
     bool autoReopen_ = false;
     bool peerClosed_ = false;
     std::string networkError_;
+    std::string openError_;
     CommErrors lastErrors_;
     bool open_ = false;
     bool connecting_ = false;

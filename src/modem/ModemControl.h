@@ -56,6 +56,8 @@ class ModemControl {
 
     ModemType Type() const;
     bool FixedBaud() const;
+    // "Com5", "TCP/IP": the port the modem is on.
+    const std::string& PortName() const { return comm_.PortName(); }
 
     // Sends `command` + CR and waits for "OK" or a failure line, at most
     // `limit`. True for "OK".

@@ -1,12 +1,22 @@
 #include "TelegramReceiver.h"
 
 #include <cctype>
+#include <deque>
 
 #include "modem/SafeName.h"
 
 namespace vx {
 
 namespace {
+
+// The modem's failure line: the last line of the terminal that holds text.
+std::string LastNonEmptyLine(const InstrumentDialogue& dialogue) {
+    const std::deque<std::string>& lines = dialogue.Terminal();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (!it->empty())
+            return *it;
+    return {};
+}
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -53,15 +63,27 @@ void TelegramReceiver::Terminal(std::string_view text) {
     dialogue_.AddLine(text);
 }
 
-void TelegramReceiver::Start() {
+bool TelegramReceiver::Start() {
     if (active_)
-        return;
+        return true;
     // A "RING" more than a day ago: its timing no longer counts.
     if (ringAt_ >= 0 && clock_.Now() - lastRing_ > 1.0)
         ringAt_ = -1;
+    lastError_.clear();
     Terminal(modemmsg::kInitialising);
     modem_.UseFixedBaud();
-    modem_.ModemCommand("ATS0=0");  // the program answers, not the modem
+    // The program answers, not the modem. A modem that does not take this
+    // will not report a call either: no calls are awaited then.
+    if (!modem_.ModemCommand("ATS0=0")) {
+        lastError_ = dialogue_.ModemFlags().Failed
+                         ? "The modem on " + modem_.PortName() + " answered \"" +
+                               LastNonEmptyLine(dialogue_) + "\" to ATS0=0"
+                         : "The modem on " + modem_.PortName() + " did not answer ATS0=0";
+        lastError_ += ": no calls can be received.";
+        Terminal(lastError_);
+        modem_.RestoreInstrumentLine();
+        return false;
+    }
     Terminal(rxmsg::kReady);
     stamp_ = v_.FnDateTime ? FormatDateTime(clock_.Now(), "yyyymmdd_hhnn") : "";
     state_ = State::Waiting;
@@ -76,6 +98,7 @@ void TelegramReceiver::Start() {
         Line(line);
     };
     ticker_ = waiter_.AddTicker(100, [this] { Tick(); });
+    return true;
 }
 
 void TelegramReceiver::Stop() {

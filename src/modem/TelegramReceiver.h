@@ -58,8 +58,10 @@ class TelegramReceiver {
     TelegramReceiver(const TelegramReceiver&) = delete;
     TelegramReceiver& operator=(const TelegramReceiver&) = delete;
 
-    // Receive button down: the modem waits for calls.
-    void Start();
+    // Receive button down: the modem waits for calls. False, with the reason
+    // in LastError, when the modem did not take the command that makes it
+    // wait (it did not answer, or answered with a failure).
+    bool Start();
     // Receive button up: an unfinished telegram is stored, the instrument line restored.
     void Stop();
     bool Active() const { return active_; }
@@ -68,7 +70,8 @@ class TelegramReceiver {
     const Lx560Station& Station() const { return station_; }
     // The files written so far, in order.
     const std::vector<std::string>& FilesWritten() const { return files_; }
-    // Telegrams mailed, and the last mail or file error ("" when none).
+    // Telegrams mailed, and the last modem, mail or file error since Start
+    // ("" when none).
     int MailsSent() const { return mailsSent_; }
     const std::string& LastError() const { return lastError_; }
 

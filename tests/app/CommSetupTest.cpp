@@ -2,6 +2,8 @@
 // everything as it was; OK writes the settings and opens the instrument
 // port on its device, here a simulator on a real pseudo-terminal.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <cstdlib>
 
 #include "app/CommSetup.h"
 #include "app/MainWindow.h"
@@ -18,6 +21,7 @@
 #include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/InstrumentPage.h"
 #include "support/Recording.h"
+#include "support/SeawaterReference.h"
 #include "support/SimProcess.h"
 #include "support/TempDir.h"
 
@@ -173,6 +177,84 @@ TEST(CommSetup, BindingsInTheSettingsAreReadAtStartUp) {
     ASSERT_TRUE(s.app->InstComm.Open());
     EXPECT_TRUE(s.InstrumentAnswers());
     EXPECT_EQ(sim.Stop(), 0);
+}
+
+// The "Calc values" page does what it says. "Display calculated values":
+// under each data line the terminal shows the values derived from it, with
+// the page's air pressure (here typed in mbar), salinity and chart datum.
+// "Air pressure from instrument": OK takes the air pressure the instrument
+// gave last. A test's pseudo-terminal stands in for the instrument.
+TEST(CommSetup, TheCalcValuesPageShowsDerivedValuesUnderEachDataLine) {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const auto send = [&](const std::string& line) {
+        const std::string text = line + "\r\n";
+        ASSERT_EQ(::write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    Desk s;
+    s.Settings([&](SettingsStore& st) {
+        st.WriteString(kPortBindingsSection, "Com212", name);
+        st.WriteInteger("Comm", "Port", 212);
+    });
+    s.Window();
+    s.RunSetup([&](QDialog& d) {
+        Child<QCheckBox>(d, "cbDisplayCalc")->setChecked(true);
+        auto* pressure = Child<QLineEdit>(d, "edAirPressure");
+        EXPECT_EQ(pressure->text(), "760");
+        Child<QComboBox>(d, "cbAirPressureUnit")->setCurrentIndex(1);
+        EXPECT_EQ(pressure->text(), "1013.25") << "760 mm Hg in mbar";
+        pressure->setText("1000");
+        Child<QLineEdit>(d, "edCalcSal")->setText("34");
+        Child<QLineEdit>(d, "edChartDatum")->setText("1,5");
+        test::ClickOk(d);
+    });
+    constexpr double kMmHgPerHpa = 0.750061683;
+    {
+        FileSettingsStore stored(s.options.SettingsPath);
+        EXPECT_TRUE(stored.ReadBool("Options", "DisplayCalc", false));
+        EXPECT_NEAR(LoadAppSettings(stored).CalcBarPressHg, 1000 * kMmHgPerHpa, 1e-3);
+    }
+    ASSERT_TRUE(s.app->InstComm.IsOpen());
+
+    // Neither salinity nor conductivity on the line: the page's 34.
+    send("N0012 T 10.000 P 100.00 OX 95.0");
+    const auto calculated = [&] {
+        for (const std::string& l : s.app->Dialogue.Terminal())
+            if (l.rfind("       ", 0) == 0)
+                return l;
+        return std::string();
+    };
+    ASSERT_TRUE(s.app->Waiter.WaitFor([&] { return !calculated().empty(); }, 20000))
+        << s.app->Dialogue.LastLines(5);
+    const std::string line = calculated();
+    const auto after = [&](const std::string& label) {
+        const std::size_t at = line.find(label + " ");
+        return at == std::string::npos ? -1e9
+                                       : std::strtod(line.c_str() + at + label.size() + 1, nullptr);
+    };
+    EXPECT_NEAR(after("Density"), ref::Density(34, 10, 100) - 1000, 0.0005) << line;
+    EXPECT_NEAR(after("Ox"), ref::OxygenSolubilityMgPerL(34, 10, 1000 * kMmHgPerHpa) * 0.95, 0.005)
+        << line;
+    EXPECT_NEAR(after("Depth"), ref::UnescoDepth(45.508368287, 101.5), 0.005) << line;
+
+    // The instrument's header gives its air pressure; OK with "Air pressure
+    // from instrument" takes it. The unit chosen holds for the run.
+    send("SCTDOXOT 1234 AP 1010.58 INTEGRATION NO");
+    ASSERT_TRUE(s.app->Waiter.WaitFor(
+        [&] { return s.app->Dialogue.LastLines(3).find("AP 1010.58") != std::string::npos; },
+        20000));
+    s.RunSetup([&](QDialog& d) {
+        EXPECT_EQ(Child<QComboBox>(d, "cbAirPressureUnit")->currentText(), "mbar");
+        EXPECT_EQ(Child<QLineEdit>(d, "edAirPressure")->text(), "1000.00");
+        Child<QCheckBox>(d, "cbAPfromInst")->setChecked(true);
+        test::ClickOk(d);
+    });
+    FileSettingsStore stored(s.options.SettingsPath);
+    EXPECT_TRUE(stored.ReadBool("Options", "APfromInst", false));
+    EXPECT_NEAR(LoadAppSettings(stored).CalcBarPressHg, 1010.58 * kMmHgPerHpa, 1e-3);
+    ::close(master);
+    ::close(slave);
 }
 
 TEST(CommSetup, ChangingTheSlowComputerSwitchAsksForARestart) {

@@ -9,12 +9,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 
 #include "MainWindowFixture.h"
 #include "app/instrument/InstrumentDownloadDialog.h"
@@ -196,6 +200,71 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, LiveLogStyles,
                              return name;
                          });
 
+// The multigraph need not be open before Log: the download dialog's
+// Multigraph button opens it while the log records, with the records so
+// far, and it follows the recording from then on. The entry page says that
+// recording starts at OK.
+TEST(MainWindow, TheMultigraphCanBeOpenedWhileALiveLogRecords) {
+    Fixture f;
+    SimOnPty::LinkSettings(f);
+    MainWindow& w = f.Window();
+    SimOnPty sim(*f.app, {"--casts", "1", "--records", "5"});
+    ASSERT_TRUE(sim.Started());
+    w.show();
+    w.ShowPage(MainWindow::Page::Instrument);
+    f.prompter.saveName = f.dir.Path() + "/LIVE.VX8";
+    ASSERT_EQ(w.Multigraph(), nullptr);
+
+    InstrumentDownloadDialog* dlg = w.Instrument()->DownloadDialog();
+    std::set<int> records;
+    QObject::connect(dlg, &InstrumentDownloadDialog::liveRecord, dlg,
+                     [&](int index) { records.insert(index); });
+    QString note;
+    int pointsAtOpen = -1, recordsAtOpen = -1, pointsLater = -1, recordsLater = -1;
+    QTimer::singleShot(0, dlg, [&] {
+        const auto wait = [&](const std::function<bool()>& done) {
+            return f.app->Waiter.WaitFor(done, 60000);
+        };
+        if (auto* label = dlg->EntryPage()->findChild<QLabel*>(QStringLiteral("lblRecordingNote")))
+            note = label->text();
+        auto* button = dlg->findChild<QPushButton*>(QStringLiteral("btnMultigraph"));
+        if (!button) {
+            ADD_FAILURE() << "no Multigraph button in the download dialog";
+            dlg->reject();
+            return;
+        }
+        dlg->EntryPage()->StartButton()->click();
+        if (!wait([&] { return !dlg->EntryPage()->Entry().InstrumentNo.empty(); })) {
+            ADD_FAILURE() << "no header from the instrument";
+            dlg->reject();
+            return;
+        }
+        dlg->EntryPage()->OkButton()->click();
+        EXPECT_TRUE(wait([&] { return records.size() >= 3; })) << records.size();
+        EXPECT_TRUE(button->isVisible());
+        button->click();
+        if (MultigraphDialog* graph = w.Multigraph()) {
+            pointsAtOpen = graph->Chart()->Points().Count();
+            recordsAtOpen = static_cast<int>(records.size());
+            const std::size_t before = records.size();
+            EXPECT_TRUE(wait([&] { return records.size() >= before + 2; }));
+            pointsLater = graph->Chart()->Points().Count();
+            recordsLater = static_cast<int>(records.size());
+        }
+        dlg->findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
+    });
+    w.Instrument()->LogButton()->click();
+
+    EXPECT_EQ(note.toStdString(), LiveEntryPage::kRecordingNote);
+    EXPECT_NE(note.indexOf(QStringLiteral("recording starts at OK")), -1);
+    ASSERT_NE(w.Multigraph(), nullptr) << "opened from the download dialog";
+    EXPECT_TRUE(w.Multigraph()->isVisible());
+    EXPECT_EQ(pointsAtOpen, recordsAtOpen) << "every record so far";
+    EXPECT_EQ(pointsLater, recordsLater) << "and each one after";
+    EXPECT_GT(pointsLater, pointsAtOpen);
+    EXPECT_TRUE(dlg->Outcome().Saved) << testing::PrintToString(f.prompter.said);
+}
+
 // A No to the question whether to replace a file asks for another name:
 // the readout is saved there, and the old file stays as it was.
 TEST(MainWindow, ANoToReplacingAFileAsksForAnotherName) {
@@ -220,6 +289,31 @@ TEST(MainWindow, ANoToReplacingAFileAsksForAnotherName) {
     EXPECT_EQ(f.prompter.said[1],
               "yesno:" + old + "\rThis file already exists." + "\rDo you want to replace it?");
     EXPECT_EQ(f.prompter.said[2], "save:" + std::string(dlmsg::kSaveTitle));
+}
+
+// A serial port whose device is not there is named at once, with the
+// system's reason, when a readout or a live log is started: nothing waits
+// for an instrument that cannot answer.
+TEST(MainWindow, APortThatCannotBeOpenedIsNamedAtOnce) {
+    for (const DownloadKind kind : {DownloadKind::Memory, DownloadKind::Live}) {
+        SCOPED_TRACE(kind == DownloadKind::Live ? "live log" : "readout");
+        Fixture f;
+        const std::string device = f.dir.Path() + "/ttyGONE";
+        f.Settings([&](SettingsStore& s) {
+            s.WriteInteger("Comm", "Port", 40);
+            s.WriteString("PortBindings", "Com40", device);
+        });
+        MainWindow& w = f.Window();
+        w.ShowPage(MainWindow::Page::Instrument);
+        InstrumentDownloadDialog* dlg = w.Instrument()->DownloadDialog();
+        dlg->Begin(kind);
+        EXPECT_FALSE(dlg->Running());
+        EXPECT_EQ(f.prompter.said,
+                  (std::vector<std::string>{"error:Com40 cannot be opened: " + device + ": " +
+                                            std::strerror(ENOENT)}));
+        if (dlg->Running())
+            dlg->reject();
+    }
 }
 
 // F3 starts a readout from the instrument page, as the message after a

@@ -8,6 +8,7 @@
 
 #include "app/QtPrompter.h"
 #include "app/QtWaiter.h"
+#include "support/Recording.h"
 
 namespace vx {
 namespace {
@@ -54,6 +55,47 @@ TEST(QtPrompter, ABoxWithACaptionOfItsOwn) {
                                                             QStringLiteral("\n")));
         EXPECT_EQ(icon, c.icon) << c.caption;
     }
+}
+
+// While the program closes nobody may be left to answer a box: none is
+// shown, the messages go to the log and the questions are answered No.
+TEST(QtPrompter, WhileClosingNothingWaitsForAnAnswer) {
+    bool closing = false;
+    test::RecordingTrace log;
+    QtPrompter prompter;
+    prompter.SetClosing([&] { return closing; }, &log);
+    int boxes = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            ++boxes;
+            box->close();
+        }
+    });
+    answer.start(10);
+
+    prompter.Information("Before closing");
+    EXPECT_EQ(boxes, 1) << "a box as ever";
+    EXPECT_TRUE(log.lines.empty());
+
+    closing = true;
+    prompter.Information("The lines received are kept in /tmp/x.txt");
+    prompter.Warning("Errors in readout will be masked!", true);
+    prompter.Error("Not saved:\r\nthe disk is full");
+    prompter.Message(BoxKind::Error, "Print error.", "No data selected.");
+    EXPECT_FALSE(prompter.AskYesNo("Discard the downloaded data?", BoxKind::Warning, false));
+    EXPECT_FALSE(prompter.AskOkCancel("Export all?", BoxKind::Confirmation));
+    EXPECT_EQ(prompter.AskSaveFileName("Save downloaded data as", "", ""), std::nullopt);
+    EXPECT_EQ(prompter.AskOpenFileName("Open ASCII file", "", ""), std::nullopt);
+    EXPECT_EQ(boxes, 1) << "no box while closing";
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "The lines received are kept in /tmp/x.txt", "Errors in readout will be masked!",
+                  "Not saved: the disk is full", "Print error.: No data selected.",
+                  "Not asked while closing: Discard the downloaded data?",
+                  "Not asked while closing: Export all?",
+                  "Not asked while closing: Save downloaded data as",
+                  "Not asked while closing: Open ASCII file"}));
 }
 
 TEST(QtWaiter, RunsTickersWhileWaitingAndWhileIdle) {

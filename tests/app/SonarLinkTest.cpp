@@ -24,14 +24,16 @@
 #include "app/MainWindow.h"
 #include "app/SonarLink.h"
 #include "app/dialogs/DialogDriver.h"
-#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/GpsPanel.h"
+#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/InstrumentPage.h"
+#include "data/FileSet.h"
 #include "link/PortBindings.h"
 #include "multigraph/MultigraphDialog.h"
 #include "sim/GpsSim.h"
 #include "support/ProfileCast.h"
 #include "support/Recording.h"
+#include "support/SimProcess.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -176,8 +178,9 @@ TEST(SonarLink, SonarFileToAFileAsChosen) {
     test::WriteBytes(d.dir / "hipap.usr", "old");
     w.Action(QStringLiteral("mnuSonarFile"))->trigger();
     EXPECT_EQ(test::ReadBytes(d.dir / "hipap.usr"), "old");
-    EXPECT_EQ(d.prompter.said.back(),
-              "yesno:" + d.dir / "hipap.usr" + "\rThis file already exists.\rDo you want to replace it?");
+    EXPECT_EQ(
+        d.prompter.said.back(),
+        "yesno:" + d.dir / "hipap.usr" + "\rThis file already exists.\rDo you want to replace it?");
 }
 
 TEST(SonarLink, TheAsvpHeaderDialogKeepsAskingUntilItsFieldsRead) {
@@ -207,8 +210,9 @@ TEST(SonarLink, TheAsvpHeaderDialogKeepsAskingUntilItsFieldsRead) {
                         "error:Invalid data in latitude."),
               d.prompter.said.end());
     const std::string text = test::ReadBytes(d.dir / "sis.asvp");
-    EXPECT_EQ(text.substr(0, text.find("\r\n")),
-              "( SoundVelocity 1.01 1234 202605140830 -12.500000 5.322100 300 0 0 CAST_1.VX8 P 4 )");
+    EXPECT_EQ(
+        text.substr(0, text.find("\r\n")),
+        "( SoundVelocity 1.01 1234 202605140830 -12.500000 5.322100 300 0 0 CAST_1.VX8 P 4 )");
 }
 
 TEST(SonarLink, LybinFileWithTheObserverTyped) {
@@ -299,6 +303,71 @@ TEST(SonarLink, WithoutAnAuxiliaryPortThereIsNoSonarButton) {
     EXPECT_TRUE(w.Sonar()->Button()->isHidden());
     w.Sonar()->SetOutputOn(true);
     EXPECT_FALSE(w.Sonar()->OutputOn());
+}
+
+// Display > GPS position works on the next download at once: switched on,
+// the series lines get the GPS panel's position ("Save with downloaded
+// data" is checked); switched off, they get none.
+TEST(SonarLink, TheGpsPositionMenuReachesTheNextDownload) {
+    constexpr int kInstPort = 9;
+    test::SimProcess sim(VX800SIM_PATH, {"instrument", "--pty", "--baud", "115200", "--casts", "1",
+                                         "--records", "10"});
+    const std::optional<std::string> pty = sim.Announced("pty");
+    ASSERT_TRUE(pty);
+    for (const bool switchedOn : {true, false}) {
+        SCOPED_TRACE(switchedOn ? "switched on" : "switched off");
+        Desk d;
+        const int port = UdpSink().Port();
+        d.Settings([&](SettingsStore& st) {
+            st.WriteBool("AuxComm", "GpsUdpOn", true);
+            st.WriteInteger("AuxComm", "GpsUdpPort", port);
+            st.WriteBool("Settings", "GPS", !switchedOn);  // as the program starts
+            st.WriteBool("Settings", "SaveGPS", true);
+            st.WriteString("Settings", "GPSstringHeader", "PGGLL");
+            st.WriteString(kPortBindingsSection, "Com" + std::to_string(kInstPort), *pty);
+            st.WriteInteger("Comm", "Port", kInstPort);
+            st.WriteInteger("Comm", "Vx800Baud", 115200);
+            st.WriteString("Comm", "Vx800Parity", "n");
+            st.WriteBool("Comm", "Vx800XonXoff", false);
+        });
+        MainWindow& w = d.Window(false);
+        d.dialogs.act[QString()] = [](QDialog&) {};  // the download runs its course
+        for (const char* name : {"TSelectDlg", "TOptPrmDlg"})
+            d.dialogs.act[QString::fromLatin1(name)] = [](QDialog& dlg) { dlg.accept(); };
+        ASSERT_TRUE(w.Sonar()->Gps().UdpOn()) << w.Sonar()->Gps().UdpError();
+        const std::string gll = "GNGLL,5930.1234,N,01045.5000,W,120000.00,A,A";
+        const std::string datagram = "$" + gll + sim::NmeaChecksum(gll) + "\r\n";
+        const int tx = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        ::sendto(tx, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a),
+                 sizeof a);
+        ::close(tx);
+        ASSERT_TRUE(d.app->Waiter.WaitFor(
+            [&] { return w.Instrument()->DownloadDialog()->GpsPosition().has_value(); }, 20000));
+
+        w.Action(QStringLiteral("mnuGPSPos"))->setChecked(switchedOn);
+        const std::string base = d.dir / (switchedOn ? "ON" : "OFF");
+        d.prompter.saveName = base + ".VX8";
+        w.ShowPage(MainWindow::Page::Instrument);
+        w.Instrument()->StartDownload(DownloadKind::Memory);
+        ASSERT_TRUE(w.Instrument()->DownloadDialog()->Outcome().Saved)
+            << testing::PrintToString(d.prompter.said);
+
+        Session s;
+        s.Store.FileBase = base;
+        ASSERT_TRUE(OpenFileSet(s));
+        ASSERT_EQ(s.Store.RefCount, 1);
+        if (switchedOn) {
+            EXPECT_NEAR(s.Store.Ref(1).StartLat, 59 + 30.1234 / 60, 1e-9);
+            EXPECT_NEAR(s.Store.Ref(1).StartLon, -(10 + 45.5 / 60), 1e-9);
+        } else {
+            EXPECT_EQ(s.Store.Ref(1).StartLat, -999.0);
+            EXPECT_EQ(s.Store.Ref(1).StartLon, -999.0);
+        }
+    }
 }
 
 TEST(SonarLink, GpsByUdpFillsThePanelTheMultigraphAndTheDownload) {

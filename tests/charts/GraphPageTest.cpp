@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -115,6 +116,23 @@ TEST(GraphPage, ColoursComeFromTheSettings) {
     EXPECT_EQ(image.pixel(upper.topLeft() + QPoint(1, 1)) | 0xFF000000, 0xFFFFFF00u);
     EXPECT_GT(CountPixels(image, 0xFF008000, upper), 100);
     EXPECT_EQ(CountPixels(image, kLineRgb, upper), 0);
+}
+
+// A graph of a channel the file does not have says so on the page instead
+// of showing nothing; a graph the file has shows no such note.
+TEST(GraphPage, AGraphOfAChannelTheFileLacksSaysSo) {
+    PageFixture f;  // a cast with one optional sensor, not two
+    for (const GraphMode mode : {GraphMode::Time, GraphMode::Depth}) {
+        SCOPED_TRACE(mode == GraphMode::Time ? "time" : "depth");
+        f.Build({mode, GraphKind::Optional2});
+        EXPECT_TRUE(f.page->Note()->isVisible());
+        EXPECT_EQ(f.page->Note()->text(), "This file has no optional sensor 2 channel.");
+        EXPECT_FALSE(f.page->Upper().isVisible());
+        EXPECT_FALSE(f.page->Lower().isVisible());
+        f.Build({mode, GraphKind::Optional1});
+        EXPECT_FALSE(f.page->Note()->isVisible());
+        EXPECT_TRUE(f.page->Upper().isVisible());
+    }
 }
 
 TEST(GraphPage, OneMeasurementDrawsNothingAndSaysSo) {

@@ -59,5 +59,22 @@ TEST(AnswerCommandIntegration, MissingFolderAndPortAreErrors) {
     EXPECT_NE(run.Output.find("cannot open"), std::string::npos) << run.Output;
 }
 
+// A modem that does not answer its set-up ends the run at once with the
+// reason, instead of waiting for calls it would never report.
+TEST(AnswerCommandIntegration, AModemThatDoesNotAnswerEndsTheRun) {
+    test::TempDir dir;
+    test::ScopedEnv config{"XDG_CONFIG_HOME", dir / "config"};
+    // A modem that hears only 19200 baud with even parity.
+    test::SimProcess sim(VX800SIM_PATH, {"modem", "--pty", "--only-at", "19200e"});
+    const std::optional<std::string> path = sim.Announced("pty");
+    ASSERT_TRUE(path);
+    const test::ProgramRun run = test::RunProgram(
+        VX800_PATH, {"answer", "--port", *path, "--seconds", "600", "--out", dir.Path()}, 60);
+    EXPECT_EQ(run.Status, 1) << run.Output;
+    EXPECT_NE(run.Output.find("did not answer ATS0=0: no calls can be received."),
+              std::string::npos)
+        << run.Output;
+}
+
 }  // namespace
 }  // namespace vx

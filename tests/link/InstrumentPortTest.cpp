@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "link/PipeTransport.h"
@@ -39,6 +41,33 @@ class Comm : public ::testing::Test {
     std::vector<std::string> logged;
     InstrumentPort comm{pipes, w, w.WallClock()};
 };
+
+// A serial port that does not open says which port and why, in words for
+// the user; an open that works clears it.
+TEST_F(Comm, ASerialPortThatDoesNotOpenNamesItselfAndTheReason) {
+    const std::shared_ptr<PipeLine> line = pipes.AddSerial(2, "/dev/ttyUSB1");
+    line->SetPresent(false);
+    struct Case {
+        int port;
+        const char* error;
+        const char* legend;
+    };
+    const std::string gone = std::string("/dev/ttyUSB1: ") + std::strerror(ENOENT);
+    const Case cases[] = {
+        {7, "Com7 cannot be opened: no such serial port", "no device for the number"},
+        {2, nullptr, "the device is not there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        comm.SetPort(static_cast<std::uint8_t>(c.port));
+        EXPECT_FALSE(comm.Open());
+        EXPECT_EQ(comm.OpenError(),
+                  c.error ? std::string(c.error) : "Com2 cannot be opened: " + gone);
+    }
+    line->SetPresent(true);
+    EXPECT_TRUE(comm.Open());
+    EXPECT_EQ(comm.OpenError(), "");
+}
 
 TEST_F(Comm, SelectPortSwitchesModeAndPortByName) {
     struct Case {

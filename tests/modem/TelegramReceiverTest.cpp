@@ -191,5 +191,41 @@ TEST(TelegramReceiver, MailFailureIsShown) {
     EXPECT_EQ(b.rx.FilesWritten().size(), 2u) << "the files are kept all the same";
 }
 
+// A modem that does not take "ATS0=0" would not report a call either: the
+// receiver says why and does not wait for one.
+TEST(TelegramReceiver, AModemThatDoesNotTakeTheCommandIsNamed) {
+    struct Case {
+        const char* reply;  // what the line answers; nullptr: nothing
+        const char* error;
+    };
+    const Case cases[] = {
+        {nullptr, "The modem on Com1 did not answer ATS0=0: no calls can be received."},
+        {"ERROR\r\n", "The modem on Com1 answered \"ERROR\" to ATS0=0: no calls can be received."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply ? c.reply : "no reply");
+        PipeFactory pipes;
+        std::shared_ptr<PipeLine> line = pipes.AddSerial(1);
+        VirtualWaiter w;
+        InstrumentPort comm{pipes, w, w.WallClock()};
+        InstrumentDialogue dlg{comm, w, w.WallClock(), nullptr};
+        AppSettings settings;
+        settings.FixBaud1 = false;
+        ModemControl control{comm, dlg, w, settings};
+        TelegramReceiver rx{control, dlg, w, w.WallClock(), settings, nullptr, nullptr};
+        comm.SetPort(1);
+        ASSERT_TRUE(comm.Open());
+        dlg.StartPump();
+        if (c.reply)
+            line->Send(c.reply);  // read once the command has gone out
+        EXPECT_FALSE(rx.Start());
+        EXPECT_FALSE(rx.Active());
+        EXPECT_EQ(line->TakeWritten(), "ATS0=0\r");
+        EXPECT_EQ(rx.LastError(), c.error);
+        EXPECT_NE(dlg.LastLines(2).find(c.error), std::string::npos) << dlg.LastLines(2);
+        EXPECT_EQ(dlg.LastLines(20).find(rxmsg::kReady), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace vx

@@ -116,9 +116,9 @@ void AirPressureDialog::Reformat(QTableWidgetItem* item) {
         return;
     const std::optional<double> v = NumberOfText(item->text());
     if (v)
-        edited_.insert({item->row(), col});
+        typed_[{item->row(), col}] = *v;
     else
-        edited_.erase({item->row(), col});  // back to the stored value
+        typed_.erase({item->row(), col});  // back to the stored value
     const int decimals = col == Pressure   ? (mbar_ ? 2 : 1)
                          : col == Salinity ? salinityDecimals_
                                            : 3;
@@ -130,10 +130,10 @@ void AirPressureDialog::Reformat(QTableWidgetItem* item) {
 void AirPressureDialog::accept() {
     MeasStore& st = s_.Store;
     const auto cell = [this](int row, int col) -> std::optional<double> {
-        const QTableWidgetItem* item = grid_->item(row, col);
-        if (!item || !edited_.count({row, col}))
+        const auto it = typed_.find({row, col});
+        if (it == typed_.end())
             return std::nullopt;
-        return NumberOfText(item->text());
+        return it->second;
     };
     for (int k = 1; k <= st.RefCount; ++k) {
         RefLine& r = st.Ref(k);

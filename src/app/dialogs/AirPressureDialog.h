@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QDialog>
-#include <set>
+#include <map>
 #include <utility>
 
 #include "data/Session.h"
@@ -40,9 +40,10 @@ class AirPressureDialog : public QDialog {
     bool withSalinity_;  // the salinity and chart datum columns
     QTableWidget* grid_;
     bool filling_ = false;
-    // The cells the user has edited: only these are stored, so that a value
-    // shown rounded is not written back rounded.
-    std::set<std::pair<int, int>> edited_;
+    // The values the user has typed, by cell: only these are stored, and as
+    // typed, so that neither a value shown rounded nor a typed one is
+    // written back rounded.
+    std::map<std::pair<int, int>, double> typed_;
 };
 
 // The menu text for the open file.

@@ -48,8 +48,8 @@ QLineEdit* Edit(QWidget* parent, const char* name, int width = 0) {
 }  // namespace
 
 CommSettingsDialog::CommSettingsDialog(const CommParamForm& form, const FastPcChoice& fastPc,
-                             const PortMap& ports, const PortBindings& storedBindings,
-                             QWidget* parent)
+                                       const PortMap& ports, const PortBindings& storedBindings,
+                                       QWidget* parent)
     : QDialog(parent), fastPc_(fastPc), ports_(ports), storedBindings_(storedBindings) {
     setObjectName(QStringLiteral("CommParamDlg"));
     setWindowTitle(QString::fromLatin1(kCommParamCaption.data(),
@@ -186,13 +186,15 @@ QWidget* CommSettingsDialog::Lx560Page() {
     auto* page = new QWidget(this);
     auto* names = new QGroupBox(QStringLiteral("File names made of"), page);
     fileNameStationNo_ = Named(new QCheckBox(QStringLiteral("Station number"), names), "cbFnStnNo");
-    fileNameStationName_ = Named(new QCheckBox(QStringLiteral("Station name"), names), "cbFnStnName");
+    fileNameStationName_ =
+        Named(new QCheckBox(QStringLiteral("Station name"), names), "cbFnStnName");
     fnChannelNo_ = Named(new QCheckBox(QStringLiteral("Channel number"), names), "cbFnChannelNo");
     fnInstType_ = Named(new QCheckBox(QStringLiteral("Instrument type"), names), "cbFnInstType");
     fnInstNo_ = Named(new QCheckBox(QStringLiteral("Instrument number"), names), "cbFnInstNo");
     fnDateTime_ = Named(new QCheckBox(QStringLiteral("Date and time"), names), "cbFnDateTime");
     auto* col = new QVBoxLayout(names);
-    for (QCheckBox* b : {fileNameStationNo_, fileNameStationName_, fnChannelNo_, fnInstType_, fnInstNo_, fnDateTime_})
+    for (QCheckBox* b : {fileNameStationNo_, fileNameStationName_, fnChannelNo_, fnInstType_,
+                         fnInstNo_, fnDateTime_})
         col->addWidget(b);
     lx560Path_ = Edit(page, "edLx560Path");
     auto* browse = Named(new QPushButton(QStringLiteral("&Browse..."), page), "btnLx560Path");
@@ -295,7 +297,10 @@ QWidget* CommSettingsDialog::CalcPage() {
     apFromInst_ =
         Named(new QCheckBox(QStringLiteral("Air pressure from instrument"), page), "cbAPfromInst");
     airPressure_ = Edit(page, "edAirPressure", 100);
-    airPressureUnit_ = Named(new QLabel(page), "lblAirPressureUnit");
+    airPressureUnit_ = Named(new QComboBox(page), "cbAirPressureUnit");
+    airPressureUnit_->addItems({QStringLiteral("mm Hg"), QStringLiteral("mbar")});
+    connect(airPressureUnit_, &QComboBox::currentIndexChanged, this,
+            &CommSettingsDialog::AirPressureUnitChanged);
     calcSal_ = Edit(page, "edCalcSal", 100);
     chartDatum_ = Edit(page, "edChartDatum", 100);
     auto* pressureRow = new QHBoxLayout;

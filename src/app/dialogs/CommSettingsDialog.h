@@ -36,7 +36,7 @@ class CommSettingsDialog : public QDialog {
     // `ports` numbers the machine's devices; the form's bindings come on top.
     // `storedBindings` are the bindings of the settings already in `ports`.
     CommSettingsDialog(const CommParamForm& form, const FastPcChoice& fastPc, const PortMap& ports,
-                  const PortBindings& storedBindings, QWidget* parent = nullptr);
+                       const PortBindings& storedBindings, QWidget* parent = nullptr);
 
     // The widgets show the form (the port lists are listed again).
     void SetForm(const CommParamForm& form);
@@ -63,6 +63,8 @@ class CommSettingsDialog : public QDialog {
     QWidget* OptionsPage();
     QWidget* CalcPage();
     void FillPortLists(const CommParamForm& form);
+    // The air pressure shown again in the unit chosen.
+    void AirPressureUnitChanged();
     void UpdateEnabling();
     void ModemTypeChanged();
     void UdpToggled(bool on);
@@ -74,8 +76,9 @@ class CommSettingsDialog : public QDialog {
     ProbeRunner probe_;
     // The memo shows the init commands of one modem type at a time.
     int memoType_ = 0;
-    QString memo_[2];       // the text of each type
-    QString shownInit_[2];  // ... as SetForm showed it
+    bool pressureInMbar_ = false;  // the unit the air pressure field shows
+    QString memo_[2];              // the text of each type
+    QString shownInit_[2];         // ... as SetForm showed it
     bool fixBaudOf_[2] = {false, true};
 
     QTabWidget* pages_ = nullptr;
@@ -131,7 +134,7 @@ class CommSettingsDialog : public QDialog {
     QCheckBox* displayCalc_ = nullptr;
     QCheckBox* apFromInst_ = nullptr;
     QLineEdit* airPressure_ = nullptr;
-    QLabel* airPressureUnit_ = nullptr;
+    QComboBox* airPressureUnit_ = nullptr;  // "mm Hg", "mbar"
     QLineEdit* calcSal_ = nullptr;
     QLineEdit* chartDatum_ = nullptr;
 };

@@ -6,8 +6,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <optional>
 
 #include "app/dialogs/CommSettingsDialog.h"
+#include "app/dialogs/NumberText.h"
 #include "link/InstrumentPort.h"
 
 namespace vx {
@@ -139,12 +141,32 @@ void CommSettingsDialog::SetForm(const CommParamForm& form) {
 
     displayCalc_->setChecked(form.DisplayCalc);
     apFromInst_->setChecked(form.APfromInst);
+    {
+        const QSignalBlocker quiet(airPressureUnit_);
+        airPressureUnit_->setCurrentIndex(form.PressureInMbar ? 1 : 0);
+    }
+    pressureInMbar_ = form.PressureInMbar;
     airPressure_->setText(Q(form.AirPressure));
-    airPressureUnit_->setText(form.PressureInMbar ? QStringLiteral("mbar")
-                                                  : QStringLiteral("mm Hg"));
     calcSal_->setText(Q(form.CalcSal));
     chartDatum_->setText(Q(form.ChartDatum));
     UpdateEnabling();
+}
+
+void CommSettingsDialog::AirPressureUnitChanged() {
+    const bool mbar = airPressureUnit_->currentIndex() == 1;
+    if (mbar == pressureInMbar_)
+        return;
+    // The stored value as it was shown is shown exactly in the other unit;
+    // a typed one is converted.
+    const std::string text = S(airPressure_->text());
+    std::optional<double> mmHg;
+    if (text == AirPressureFieldText(form_.AirPressureMmHg, pressureInMbar_))
+        mmHg = form_.AirPressureMmHg;
+    else if (const std::optional<double> typed = NumberOfText(airPressure_->text()))
+        mmHg = pressureInMbar_ ? *typed * kMmHgPerMbar : *typed;
+    pressureInMbar_ = mbar;
+    if (mmHg)
+        airPressure_->setText(Q(AirPressureFieldText(*mmHg, mbar)));
 }
 
 void CommSettingsDialog::ModemTypeChanged() {
@@ -211,6 +233,7 @@ CommParamForm CommSettingsDialog::Form() const {
     f.DisplayCalc = displayCalc_->isChecked();
     f.APfromInst = apFromInst_->isChecked();
     f.AirPressure = S(airPressure_->text());
+    f.PressureInMbar = airPressureUnit_->currentIndex() == 1;
     f.CalcSal = S(calcSal_->text());
     f.ChartDatum = S(chartDatum_->text());
     return f;

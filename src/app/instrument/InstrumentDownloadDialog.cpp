@@ -17,6 +17,8 @@
 #include "app/instrument/ErrorListDialog.h"
 #include "app/instrument/LiveEntryPage.h"
 #include "app/instrument/ReferenceLineDialog.h"
+#include "data/ChannelCatalogue.h"
+#include "data/DateTime.h"
 
 namespace vx {
 
@@ -33,6 +35,11 @@ bool HasMeasurementLines(const std::string& path) {
     const auto lines =
         std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
     return lines > 2;
+}
+
+// A dump's text holds more than the date and header lines of a series.
+bool HasDataLines(const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n') > 2;
 }
 
 }  // namespace
@@ -66,9 +73,18 @@ InstrumentDownloadDialog::InstrumentDownloadDialog(const InstrumentLinks& links,
     btnStop_->setObjectName(QStringLiteral("btnStop"));
     btnCancel_ = new QPushButton(QStringLiteral("Cancel"), progressPage_);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    // While a live log records, its curves can be followed in the multigraph
+    // window, which the dialog would otherwise keep from being opened.
+    btnMultigraph_ = new QPushButton(QStringLiteral("&Multigraph"), progressPage_);
+    btnMultigraph_->setObjectName(QStringLiteral("btnMultigraph"));
+    btnMultigraph_->setAutoDefault(false);
+    btnMultigraph_->hide();
     connect(btnStop_, &QPushButton::clicked, this, &InstrumentDownloadDialog::StopClick);
     connect(btnCancel_, &QPushButton::clicked, this, &InstrumentDownloadDialog::CancelClick);
+    connect(btnMultigraph_, &QPushButton::clicked, this,
+            &InstrumentDownloadDialog::multigraphRequested);
     auto* progressButtons = new QHBoxLayout;
+    progressButtons->addWidget(btnMultigraph_);
     progressButtons->addStretch();
     progressButtons->addWidget(btnStop_);
     progressButtons->addWidget(btnCancel_);
@@ -80,12 +96,15 @@ InstrumentDownloadDialog::InstrumentDownloadDialog(const InstrumentLinks& links,
     progressLayout->addLayout(progressButtons);
 
     entryPage_ = new LiveEntryPage(this);
-    connect(entryPage_, &LiveEntryPage::startClicked, this, &InstrumentDownloadDialog::LiveStartClick);
+    connect(entryPage_, &LiveEntryPage::startClicked, this,
+            &InstrumentDownloadDialog::LiveStartClick);
     connect(entryPage_, &LiveEntryPage::okClicked, this, &InstrumentDownloadDialog::LiveOkClick);
-    connect(entryPage_, &LiveEntryPage::cancelClicked, this, &InstrumentDownloadDialog::CancelClick);
+    connect(entryPage_, &LiveEntryPage::cancelClicked, this,
+            &InstrumentDownloadDialog::CancelClick);
     endPage_ = new EndPositionPage(this);
     connect(endPage_, &EndPositionPage::okClicked, this, &InstrumentDownloadDialog::EndOkClick);
-    connect(endPage_, &EndPositionPage::cancelClicked, this, &InstrumentDownloadDialog::EndCancelClick);
+    connect(endPage_, &EndPositionPage::cancelClicked, this,
+            &InstrumentDownloadDialog::EndCancelClick);
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(progressPage_);
@@ -113,27 +132,42 @@ void InstrumentDownloadDialog::Begin(DownloadKind kind) {
     if (running_)
         return;
     const AppSettings& v = links_.Values;
-    const InstrumentPort& comm = links_.InstComm;
+    InstrumentPort& comm = links_.InstComm;
+    // Nothing would ever come through a serial port that cannot be opened:
+    // the user hears at once which port it is and why, and nothing starts.
+    if (!comm.UseIP() && !comm.IsOpen() && !comm.Open()) {
+        outcome_ = DownloadOutcome{};
+        outcome_.Result = ModalResult::Cancel;
+        setResult(QDialog::Rejected);
+        links_.S.Ui().Error(comm.OpenError().empty() ? comm.PortName() + " cannot be opened."
+                                                     : comm.OpenError());
+        return;
+    }
     DownloadRequest r;
     r.Live = kind == DownloadKind::Live;
     r.Http = comm.UseIP() && comm.UseTCP() && comm.UseHTTP();
     r.Folder = v.Vx800Directory;
-    r.GpsPositions = v.Gps;
+    // Display > GPS position as it is now (the menu may have changed it).
+    const bool gps = links_.S.Settings.GpsDisplay;
+    r.GpsPositions = gps;
     r.GpsSaveWithData = v.SaveGps;
     r.IridiumHandshake = IridiumHandshake && IridiumHandshake();
 
     outcome_ = DownloadOutcome{};
     live_ = r.Live;
+    btnMultigraph_->setVisible(live_);
     liveLog_.clear();
     lblStatus_->clear();
     lblWaiting_->clear();
     lblProgress_->clear();
     if (live_) {
-        entryPage_->Reset(links_.S.Time().Now(), v.Gps, GpsPosition());
+        entryPage_->Reset(links_.S.Time().Now(), gps, GpsPosition());
         pages_->setCurrentWidget(entryPage_);
     } else {
         pages_->setCurrentWidget(progressPage_);
     }
+    links_.S.Log().Line(live_ ? "Live log: the entry page is open"
+                              : "Download: asking the instrument for its memory");
     running_ = true;
     ticker_ = links_.Wait.AddTicker(kPollMs, [this] { Poll(); });
     engine_.Start(r);
@@ -144,7 +178,15 @@ int InstrumentDownloadDialog::Run(DownloadKind kind) {
     Begin(kind);
     if (!running_)
         return result();
-    return exec();
+    exec();
+    // The program is closing: its quit ended the dialog's loop before the
+    // end of the download was seen.
+    if (running_) {
+        if (!engine_.Ended())
+            engine_.Cancel();
+        Finish();
+    }
+    return result();
 }
 
 void InstrumentDownloadDialog::Poll() {
@@ -190,7 +232,7 @@ void InstrumentDownloadDialog::Finish() {
         const char esc[] = {kEsc};
         links_.InstComm.Write(std::string_view(esc, 1));
     }
-    KeepUnsavedLiveLog();
+    KeepUnsavedLines();
     engine_.Close();
     done(ok ? QDialog::Accepted : QDialog::Rejected);
     if (outcome_.Saved)
@@ -200,21 +242,56 @@ void InstrumentDownloadDialog::Finish() {
 // Closing the download deletes its live log. When a recording was not
 // saved (cancelled, discarded, or the save failed) the lines received would
 // be lost with it, and an instrument cannot send them again: they are kept
-// under a name of their own.
-void InstrumentDownloadDialog::KeepUnsavedLiveLog() {
-    const std::string& log = engine_.LiveLogFile();
-    if (!live_ || outcome_.Saved || log.empty() || !HasMeasurementLines(log))
+// under a name of their own. So are the lines of a memory dump that the
+// program's closing kept from being saved (the instrument may be gone by the
+// next start). While the program closes, the message goes to the log.
+void InstrumentDownloadDialog::KeepUnsavedLines() {
+    if (outcome_.Saved)
         return;
     namespace fs = std::filesystem;
-    const fs::path from(log);
-    std::string name = from.filename().string();
-    const std::string temp = "vx800logtemp";
-    if (name.compare(0, temp.size(), temp) == 0)
-        name = "vx800log" + name.substr(temp.size());
-    const fs::path to = from.parent_path() / name;
     std::error_code ec;
-    if (!fs::exists(to, ec) && fs::copy_file(from, to, ec))
-        links_.S.Ui().Information("The lines received are kept in " + to.string());
+    fs::path kept;
+    if (live_) {
+        const std::string& log = engine_.LiveLogFile();
+        if (log.empty() || !HasMeasurementLines(log))
+            return;
+        const fs::path from(log);
+        std::string name = from.filename().string();
+        const std::string temp = "vx800logtemp";
+        if (name.compare(0, temp.size(), temp) == 0)
+            name = "vx800log" + name.substr(temp.size());
+        kept = from.parent_path() / name;
+        if (fs::exists(kept, ec) || !fs::copy_file(from, kept, ec))
+            return;
+    } else {
+        const std::string& text = engine_.ReceivedText();
+        if (!links_.Wait.QuitRequested() || !HasDataLines(text))
+            return;
+        kept = KeptDumpPath();
+        std::ofstream out(kept, std::ios::binary);
+        if (!out.write(text.data(), static_cast<std::streamsize>(text.size())).flush()) {
+            links_.S.Log().Line("The lines received could not be kept in " + kept.string());
+            return;
+        }
+    }
+    links_.S.Ui().Information("The lines received are kept in " + kept.string());
+}
+
+// Beside the measurement files, named as a kept live log is:
+// vx800log<number><type><yyyymmddhhnnss>.txt.
+std::filesystem::path InstrumentDownloadDialog::KeptDumpPath() const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder(links_.Values.Vx800Directory);
+    if (folder.empty() || !fs::is_directory(folder, ec))
+        folder = fs::temp_directory_path(ec);
+    const std::string stem = "vx800log" + std::to_string(engine_.InstrumentNo()) +
+                             ConfigText(engine_.TypeFlags(), 0, false) +
+                             FormatDateTime(links_.S.Time().Now(), "yyyymmddhhnnss");
+    fs::path path = folder / (stem + ".txt");
+    for (int n = 1; fs::exists(path, ec) && n < 1000; ++n)
+        path = folder / (stem + "-" + std::to_string(n) + ".txt");
+    return path;
 }
 
 void InstrumentDownloadDialog::StopClick() {

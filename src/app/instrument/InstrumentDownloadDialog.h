@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -100,6 +101,8 @@ class InstrumentDownloadDialog : public QDialog, public DownloadUi {
     void liveRecord(int index);
     // After a save with optional channels: their parameters dialog.
     void optionalChannelParameters();
+    // Live mode: the user wants to follow the recording in the multigraph.
+    void multigraphRequested();
 
   private:
     void StopClick();
@@ -111,7 +114,8 @@ class InstrumentDownloadDialog : public QDialog, public DownloadUi {
     void Poll();
     void ShowWaiting();
     void Finish();
-    void KeepUnsavedLiveLog();
+    void KeepUnsavedLines();
+    std::filesystem::path KeptDumpPath() const;
 
     InstrumentLinks links_;
     Download engine_;
@@ -129,6 +133,7 @@ class InstrumentDownloadDialog : public QDialog, public DownloadUi {
     QLabel* lblProgress_;
     QPushButton* btnStop_;
     QPushButton* btnCancel_;
+    QPushButton* btnMultigraph_;
     LiveEntryPage* entryPage_;
     EndPositionPage* endPage_;
     QEventLoop* endLoop_ = nullptr;

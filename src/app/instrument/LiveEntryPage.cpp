@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,6 +66,9 @@ LiveEntryPage::LiveEntryPage(QWidget* parent) : QWidget(parent) {
     connect(btnStart_, &QPushButton::clicked, this, &LiveEntryPage::startClicked);
     connect(btnCancel_, &QPushButton::clicked, this, &LiveEntryPage::cancelClicked);
     connect(btnOk_, &QPushButton::clicked, this, &LiveEntryPage::okClicked);
+    auto* note = new QLabel(QString::fromLatin1(kRecordingNote), this);
+    note->setObjectName(QStringLiteral("lblRecordingNote"));
+    note->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnStart_);
@@ -75,6 +79,7 @@ LiveEntryPage::LiveEntryPage(QWidget* parent) : QWidget(parent) {
     layout->addLayout(form);
     layout->addWidget(gbPosition_);
     layout->addStretch();
+    layout->addWidget(note);
     layout->addLayout(buttons);
 }
 
@@ -127,8 +132,19 @@ void LiveEntryPage::ShowAnalysed(int32_t flags, std::string_view interval) {
 }
 
 void LiveEntryPage::SetBusy(bool busy) {
+    const bool wasBusy = !btnOk_->isEnabled();
+    if (busy && !wasBusy)
+        focusBefore_ = focusWidget();
     btnStart_->setEnabled(!busy);
     btnOk_->setEnabled(!busy);
+    if (busy || !wasBusy)
+        return;
+    // Disabling the buttons moved the focus on to Cancel, where Return would
+    // end the log: the focus goes back to the field it was in (or to OK),
+    // and Return means OK again.
+    btnOk_->setDefault(true);
+    QWidget* back = qobject_cast<QLineEdit*>(focusBefore_.data());
+    (back ? back : btnOk_)->setFocus();
 }
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 // download, which checks them.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <string_view>
@@ -21,6 +22,10 @@ class PositionFields;
 class LiveEntryPage : public QWidget {
     Q_OBJECT
   public:
+    // Beside the buttons: nothing is recorded before OK.
+    static constexpr const char* kRecordingNote =
+        "Start wakes the instrument and sets it measuring; recording starts at OK.";
+
     explicit LiveEntryPage(QWidget* parent = nullptr);
 
     // A fresh page: the type, number and interval empty, date and time of
@@ -52,6 +57,7 @@ class LiveEntryPage : public QWidget {
     QGroupBox* gbPosition_;
     PositionFields *lat_, *lon_;
     QPushButton *btnStart_, *btnOk_, *btnCancel_;
+    QPointer<QWidget> focusBefore_;  // where the focus was when Start was pressed
 };
 
 }  // namespace vx

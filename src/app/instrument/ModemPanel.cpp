@@ -173,8 +173,11 @@ void ModemPanel::ReceiveClick() {
         errorWatch_ = 0;
         CheckReceiverError();
     } else if (PortOpen()) {
-        receiver_->Start();
-        errorWatch_ = links_.Wait.AddTicker(kWatchPeriod, [this] { CheckReceiverError(); });
+        errorShown_.clear();
+        if (receiver_->Start())
+            errorWatch_ = links_.Wait.AddTicker(kWatchPeriod, [this] { CheckReceiverError(); });
+        else
+            CheckReceiverError();
     }
     btnPhoneAnswer_->setChecked(receiver_->Active());
 }

@@ -77,6 +77,9 @@ void RawCalibrationDialog::CalcTemperature() {
     edtB_->setToolTip(rawcal::Q(hint));
     edtB_->setStyleSheet(hint.empty() ? QString() : QStringLiteral("color: red"));
     const bool enough = temp_.ValidPoints >= o.MinimumPoints();
+    // Below the minimum there is nothing to calculate, try or print.
+    btnCalcT_->setEnabled(enough);
+    btnPrintT_->setEnabled(enough);
     btnTestT_->setEnabled(enough);
     btnDayT_->setEnabled(enough);
     // Only computed coefficients are ever written.
@@ -156,6 +159,8 @@ void RawCalibrationDialog::CalcConductivity() {
         fields[i]->setText(rawcal::Q(cal::CoefficientField(cond_.Values[i])));
     ShowConductivityStatistics();
     const bool enough = cond_.ValidPoints >= cal::InfoOf(f).MinimumPoints;
+    btnCalcC_->setEnabled(enough);
+    btnPrintC_->setEnabled(enough);
     btnTestC_->setEnabled(enough);
     btnDayC_->setEnabled(enough && cond_.HasCoefficients());
     btnWriteC_->setEnabled(enough && cond_.HasCoefficients() && !writing_);

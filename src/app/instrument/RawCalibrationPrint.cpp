@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 
 #include "app/instrument/CalReportPrint.h"
 #include "app/instrument/RawCalibrationParts.h"
@@ -29,6 +30,9 @@ void RawCalibrationDialog::PrintLines(const std::vector<std::string>& lines) {
 }
 
 void RawCalibrationDialog::PrintTemperature() {
+    // A report without coefficients says nothing (the button waits for them).
+    if (!btnPrintT_->isEnabled())
+        return;
     TestTemperature();
     std::vector<std::string> lines;
     if (!tempHeadingPrinted_)
@@ -41,6 +45,8 @@ void RawCalibrationDialog::PrintTemperature() {
 }
 
 void RawCalibrationDialog::PrintConductivity() {
+    if (!btnPrintC_->isEnabled())
+        return;
     TestConductivity();
     const double n = rawcal::NumberOfText(edtTestN_->text()).value_or(cal::kNaN);
     const double c = cal::ConductivityValue(Formula(), cond_.Values, n);

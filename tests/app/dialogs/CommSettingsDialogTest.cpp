@@ -134,7 +134,7 @@ TEST_F(CommParamDlgTest, ShowsTheSettingsWithTheDeviceOfEveryPort) {
               "AT+CBST=71,0,1\nAT+COPS=1");
     EXPECT_FALSE(Child<QCheckBox>(*d, "cbFixBaud")->isChecked());
     EXPECT_EQ(Child<QLineEdit>(*d, "edAirPressure")->text(), "760");
-    EXPECT_EQ(Child<QLabel>(*d, "lblAirPressureUnit")->text(), "mm Hg");
+    EXPECT_EQ(Child<QComboBox>(*d, "cbAirPressureUnit")->currentText(), "mm Hg");
     EXPECT_EQ(Child<QLineEdit>(*d, "edChartDatum")->text(), "0");
 }
 

@@ -164,6 +164,35 @@ TEST_F(SeriesEditorsTest, AirPressureTypedInMillibarIsStoredInMmHg) {
     EXPECT_STREQ(BarPressMenuText(s), "&Update barometric pressure...");
 }
 
+// A pressure typed with more decimals than the grid shows is stored as
+// typed, not as the rounded text the grid shows after it.
+TEST_F(SeriesEditorsTest, AirPressureIsStoredAsTypedNotAsShown) {
+    struct Case {
+        bool mbar;
+        const char* typed;
+        const char* shown;
+        double stored;  // mm Hg
+    };
+    const Case cases[] = {
+        {false, "759.37", "759.4", 759.37},
+        {false, "760,049", "760.0", 760.049},
+        // 1 hPa = 0.750061683 mm Hg
+        {true, "1012.3456", "1012.35", 1012.3456 * 0.750061683},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        AirPressureDialog dlg(s, c.mbar, 3);
+        auto* g = Child<QTableWidget>(dlg, "StringGridPress");
+        Type(*g, 0, 4, c.typed);
+        EXPECT_EQ(Cell(*g, 0, 4).toStdString(), c.shown);
+        dlg.accept();
+        const std::optional<test::RawFileSet> raw = test::ReadRawFileSet(base);
+        ASSERT_TRUE(raw);
+        EXPECT_NEAR(raw->Series[0].AirPressure, c.stored, 1e-3);
+    }
+}
+
 TEST_F(SeriesEditorsTest, WithoutSalinityTheSeriesSalinityAndChartDatumAreEditedToo) {
     sim::SampleSpec sample;
     sample.casts = 2;
@@ -197,7 +226,7 @@ TEST_F(SeriesEditorsTest, WithoutSalinityTheSeriesSalinityAndChartDatumAreEdited
     dlg.accept();
     const std::optional<test::RawFileSet> raw = test::ReadRawFileSet(base);
     ASSERT_TRUE(raw);
-    EXPECT_NEAR(raw->Series[0].AirPressure, 755.2f, 1e-4) << "the value as shown";
+    EXPECT_NEAR(raw->Series[0].AirPressure, 755.25f, 1e-4) << "the value as typed";
     EXPECT_EQ(raw->Series[0].RefSalinity, 34.5);
     EXPECT_EQ(raw->Series[0].ChartDatum, 1.25);
     EXPECT_EQ(raw->Series[1].ChartDatum, 0.5);

@@ -10,12 +10,14 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "InstrumentBench.h"
 #include "data/FileSet.h"
+#include "sim/MemoryDump.h"
 
 namespace vx {
 namespace {
@@ -121,6 +123,77 @@ TEST(DownloadDlg, TheApplicationClosingEndsADownloadWithCancel) {
     EXPECT_EQ(b.Written(), "FG\x1B");
 }
 
+// What the user meets when the program is told to quit while the save
+// dialog is open: that dialog, and every box after it, comes back at once
+// without an answer.
+class QuitAtSaveDialog final : public Prompter {
+  public:
+    QuitAtSaveDialog(Waiter& w, std::string name) : w_(w), name_(std::move(name)) {}
+    void Warning(std::string_view t, bool) override { said.push_back("warning:" + std::string(t)); }
+    void Error(std::string_view t) override { said.push_back("error:" + std::string(t)); }
+    void Information(std::string_view t) override { said.push_back("info:" + std::string(t)); }
+    bool AskYesNo(std::string_view t, BoxKind, bool) override {
+        said.push_back("yesno:" + std::string(t));
+        return false;
+    }
+    bool AskOkCancel(std::string_view t, BoxKind) override {
+        said.push_back("okcancel:" + std::string(t));
+        return false;
+    }
+    std::optional<std::string> AskSaveFileName(std::string_view title, std::string_view,
+                                               std::string_view) override {
+        said.push_back("save:" + std::string(title));
+        w_.RequestQuit();
+        // A program that kept on asking gets a name after a while, so that
+        // the test ends (and fails) instead of hanging.
+        return said.size() > 20 ? std::optional(name_) : std::nullopt;
+    }
+    std::vector<std::string> said;
+
+  private:
+    Waiter& w_;
+    std::string name_;
+};
+
+// The program closing while the save dialog is open ends the download at
+// once; the dump cannot be saved then, but its lines are kept.
+TEST(DownloadDlg, QuittingAtTheSaveDialogEndsTheDownloadAndKeepsItsLines) {
+    namespace fs = std::filesystem;
+    InstrumentBench b;
+    const sim::InstrumentMemory memory = test::Casts(1, 10);
+    b.AttachSimulator(memory);
+    QuitAtSaveDialog closing(b.w, b.Path("LATE.VX8"));
+    b.session.SetPrompter(closing);
+    InstrumentDownloadDialog dlg(b.Links());
+    dlg.Begin(DownloadKind::Memory);
+    b.w.WaitFor([&] { return !closing.said.empty() || !dlg.Running(); }, kLongEnough);
+    b.w.WallClock().Advance(InstrumentDownloadDialog::kPollMs);
+    b.w.Sleep(0);  // what is due still runs, as the Qt timer runs it
+
+    EXPECT_FALSE(dlg.Running());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_FALSE(dlg.Outcome().Saved);
+    EXPECT_FALSE(fs::exists(b.Path("LATE.VX8")));
+    std::vector<fs::path> kept;
+    for (const fs::directory_entry& e : fs::directory_iterator(b.dir.Path()))
+        if (e.path().filename().string().rfind("vx800log", 0) == 0)
+            kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(closing.said, (std::vector<std::string>{
+                                "save:" + std::string(dlmsg::kSaveTitle),
+                                "info:The lines received are kept in " + kept[0].string()}));
+    // Every line of the dump, as the simulator's memory gives it.
+    std::string dump;
+    for (const std::string& line : sim::DumpLines(memory))
+        dump += line + "\r\n";
+    std::ifstream in(kept[0], std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find(dump), std::string::npos) << text;
+    EXPECT_NE(std::find(b.trace.lines.begin(), b.trace.lines.end(),
+                        "Download: 10 measurements read; asking for a file name"),
+              b.trace.lines.end());
+}
+
 // The data of a download exist nowhere else: a No to the overwrite
 // question or a cancelled save dialog asks for a name again, and only an
 // explicit Yes to the discard question throws them away.
@@ -204,10 +277,10 @@ TEST(DownloadDlg, WhileWaitingItShowsThePortAndTheWakeAttempts) {
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(dlg.StatusText(), dlmsg::kWaiting);
 
-    // A port that does not open says so.
+    // A port that goes away while the download waits says so.
+    dlg.Begin(DownloadKind::Memory);
     b.comm.Close();
     b.line->SetPresent(false);
-    dlg.Begin(DownloadKind::Memory);
     b.w.Sleep(500);
     EXPECT_EQ(dlg.WaitingText().toStdString(), "Port: Com1 (not open)");
     dlg.findChild<QPushButton*>("btnCancel")->click();

@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "InstrumentBench.h"
-#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/EndPositionPage.h"
+#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/LiveEntryPage.h"
 #include "data/DateTime.h"
 #include "data/FileSet.h"
@@ -74,7 +74,7 @@ TEST(LiveEntry, EachFieldInErrorIsNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
         InstrumentBench b;
-        b.values.Gps = true;
+        b.session.Settings.GpsDisplay = true;  // Display > GPS position
         b.prompter.answer = false;
         InstrumentDownloadDialog dlg(b.Links());
         dlg.Begin(DownloadKind::Live);
@@ -312,7 +312,7 @@ TEST(LiveEntry, TheEndPositionGoesIntoTheSeriesLine) {
     sim::InstrumentOptions firmware;
     firmware.style = sim::StartStyle::SensorWarmUp;
     b.AttachSimulator(test::Casts(1, 5), firmware);
-    b.values.Gps = true;
+    b.session.Settings.GpsDisplay = true;  // Display > GPS position
     b.prompter.saveName = b.Path("ENDPOS.VX8");
     InstrumentDownloadDialog dlg(b.Links());
     dlg.GpsSource = [] { return std::optional<LatLon>(LatLon{60.5, -5.25}); };

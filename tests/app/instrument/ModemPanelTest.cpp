@@ -7,6 +7,8 @@
 #include "app/instrument/ModemPanel.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <QLabel>
 #include <QPushButton>
@@ -41,9 +43,11 @@ struct PtyBench {
     }
     bool Open() {
         const std::optional<std::string> path = sim.Announced("pty");
-        if (!path)
-            return false;
-        factory.Ports().Bind(5, *path);
+        return path && OpenOn(*path);
+    }
+    // The instrument port on another device than the simulator's.
+    bool OpenOn(const std::string& path) {
+        factory.Ports().Bind(5, path);
         comm.SetPort(5);
         dialogue.StartPump();
         return comm.Open();
@@ -193,6 +197,42 @@ TEST(ModemPanel, ReceivedTelegramsStayInTheChosenFolderAndAreMailed) {
         ASSERT_NE(body, std::string::npos) << got;
         EXPECT_EQ(got.substr(body + 4), telegram);
         EXPECT_TRUE(b.prompter.said.empty()) << b.prompter.said.front();
+    }
+}
+
+// Receive on a line where no modem takes its commands says so, and awaits
+// no call: a modem set to another speed, and a line with nothing on it.
+TEST(ModemPanel, ReceiveSaysWhenTheModemDoesNotAnswer) {
+    for (const bool silentLine : {false, true}) {
+        SCOPED_TRACE(silentLine ? "nothing on the line" : "a modem at 19200 baud, even parity");
+        PtyBench b({"--only-at", "19200e"});
+        ASSERT_TRUE(b.sim.Started());
+        int master = -1, slave = -1;
+        char name[256] = {};
+        if (silentLine) {
+            ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+            ASSERT_TRUE(b.OpenOn(name));
+        } else {
+            ASSERT_TRUE(b.Open());
+        }
+        InstrumentPage page(b.Links(), false, nullptr, nullptr);
+        ModemPanel& panel = page.Modem();
+        panel.ReceiveButton()->click();
+
+        EXPECT_FALSE(panel.ReceiveButton()->isChecked());
+        EXPECT_FALSE(panel.Receiver().Active());
+        const std::string said =
+            "The modem on Com5 did not answer ATS0=0: no calls can be received.";
+        EXPECT_EQ(b.prompter.said, (std::vector<std::string>{"error:" + said}));
+        EXPECT_EQ(panel.StatusLabel()->text().toStdString(), said);
+        EXPECT_EQ(panel.StatusLabel()->styleSheet(), "color: red");
+        const std::string terminal = b.dialogue.LastLines(20);
+        EXPECT_EQ(terminal.find(rxmsg::kReady), std::string::npos) << terminal;
+        EXPECT_NE(terminal.find(said), std::string::npos) << terminal;
+        if (silentLine) {
+            ::close(master);
+            ::close(slave);
+        }
     }
 }
 

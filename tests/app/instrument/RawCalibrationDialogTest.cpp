@@ -103,6 +103,46 @@ TEST(CalRawDlg, OldKelvinRecomputesAndFourCoefficientsNeedFourPoints) {
     EXPECT_FALSE(b.Child<QCheckBox>("cbLSQFIT")->isChecked()) << "unticked with 4 coefficients";
 }
 
+// Below the minimum number of points (3 for three thermistor
+// coefficients, 4 for four; 4, 3, 4 and 3 for the cubic, quadratic,
+// reciprocal and linear conductivity formulas) there is nothing to
+// calculate, try or print.
+TEST(CalRawDlg, CalcAndPrintWaitForTheMinimumOfPoints) {
+    const std::vector<std::pair<const char*, const char*>> temperature = {
+        kTempPoints[0], kTempPoints[1], kTempPoints[2], {"4000", "-9.66847"}};
+    const std::vector<std::pair<const char*, const char*>> conductivity = {
+        {"44800", "26.4107186840"},
+        {"46400", "27.3560202160"},
+        {"48000", "28.3020141000"},
+        {"49600", "29.2487003360"}};
+    struct Case {
+        bool temp;
+        int option;  // temperature: coefficients; conductivity: the formula's index
+        int minimum;
+    };
+    const Case cases[] = {{true, 3, 3},  {true, 4, 4},  {false, 0, 4},
+                          {false, 1, 3}, {false, 2, 4}, {false, 3, 3}};
+    for (const Case& c : cases) {
+        for (const int points : {c.minimum - 1, c.minimum}) {
+            SCOPED_TRACE((c.temp ? "temperature, coefficients " : "conductivity, formula ") +
+                         std::to_string(c.option) + ", points " + std::to_string(points));
+            CalRawBench b;
+            if (c.temp)
+                b.Child<QCheckBox>("cb4coeff")->setChecked(c.option == 4);
+            else
+                b.Child<QComboBox>("cbFormula")->setCurrentIndex(c.option);
+            const auto& all = c.temp ? temperature : conductivity;
+            b.Fill(c.temp ? "sgTemp4" : "sgCond4",
+                   {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(points)});
+            const bool enough = points >= c.minimum;
+            for (const char* button :
+                 c.temp ? std::vector<const char*>{"CalcBtn3", "btnPrintT", "CalcBtn4"}
+                        : std::vector<const char*>{"CalcBtn5", "btnPrintC", "CalcBtn6"})
+                EXPECT_EQ(b.Child<QPushButton>(button)->isEnabled(), enough) << button;
+        }
+    }
+}
+
 TEST(CalRawDlg, TheQuadraticConductivityExampleIsWrittenWithD3Zero) {
     CalRawBench b;
     auto* formula = b.Child<QComboBox>("cbFormula");
