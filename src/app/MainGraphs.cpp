@@ -1,6 +1,7 @@
 // The main window's graphs: the graph menus and toolbar buttons, the graph
 // page beside the table, scaling and colours, and the multigraph window.
 #include <QAction>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -148,7 +149,12 @@ void MainWindow::ApplyLegendColour() {
 }
 
 void MainWindow::BuildGraphs() {
-    graphs_->Build(app_.S, app_.Catalogue, graphState_, scaling_.Values, app_.Values.StdDepths,
+    // The TEOS-10 option puts the T-S diagram in Absolute Salinity and
+    // Conservative Temperature.
+    GraphState state = graphState_;
+    state.Teos10 = viewState_.Teos10Columns;
+    graphs_->SetIsopycnalStep(app_.Values.IsopycnalStep);
+    graphs_->Build(app_.S, app_.Catalogue, state, scaling_.Values, app_.Values.StdDepths,
                    ColoursFrom(app_.Values));
 }
 
@@ -174,11 +180,26 @@ void MainWindow::CmdGraphColours() {
     RefreshViews();
 }
 
+void MainWindow::CmdIsopycnals() {
+    bool ok = false;
+    const double step = QInputDialog::getDouble(
+        this, QStringLiteral("Isopycnals"),
+        QStringLiteral("Density between the lines of the T-S diagram (kg/m³, 0: none):"),
+        app_.Values.IsopycnalStep, 0, 100, 2, &ok);
+    if (!ok)
+        return;
+    app_.Values.IsopycnalStep = step;
+    app_.Settings->WriteString("Chart", "Isopycnals", QString::number(step).toStdString());
+    app_.Settings->Flush();
+    RefreshViews();
+}
+
 void MainWindow::CmdMultigraph() {
     if (!mgraph_) {
         mgraph_ = new MultigraphDialog(app_.S, app_.Catalogue, *app_.Settings, this);
         mgraph_->SetColours(ColoursFrom(app_.Values));
-        connect(mgraph_, &MultigraphDialog::colourSettingsRequested, this, [this] { CmdGraphColours(); });
+        connect(mgraph_, &MultigraphDialog::colourSettingsRequested, this,
+                [this] { CmdGraphColours(); });
         connect(mgraph_, &MultigraphDialog::printRequested, this, [this] { PrintMultigraph(); });
     }
     mgraph_->SetGpsDisplay(app_.S.Settings.GpsDisplay);

@@ -183,6 +183,7 @@ class MainWindow final : public QMainWindow {
     void ShowChartOrTable(bool chart);
     void CmdScaling();
     void CmdGraphColours();
+    void CmdIsopycnals();
     void CmdMultigraph();
     void ShowMeasurementInList(int index);
     void CmdDebugWindow();

@@ -13,6 +13,7 @@
 
 #include "charts/FastLineSeries.h"
 #include "graphs/AxisRules.h"
+#include "graphs/Isopycnals.h"
 #include "graphs/TsLabels.h"
 
 class QRubberBand;
@@ -21,6 +22,7 @@ namespace vx {
 
 class ChartFooter;
 class ChartStepTicker;
+class IsopycnalLayer;
 class TsLabelLayer;
 
 class ChartPlot : public QCustomPlot {
@@ -89,6 +91,11 @@ class ChartPlot : public QCustomPlot {
     // T-S diagram: the standard depths passed, labelled on every drawing.
     void SetDepthMarks(std::vector<StdDepthMark> marks);
     const std::vector<TsLabel>& DepthLabels() const;
+    // T-S diagram: lines of equal density behind the points, every `step`
+    // kg/m3 (nothing or a step that is not positive: none).
+    void SetIsopycnals(std::optional<DensityScale> scale, double step);
+    // The isopycnals of the last drawing.
+    const std::vector<Isopycnal>& Isopycnals() const;
 
     // The x axis follows the points: from 0 to the largest x (T-S: the
     // smallest to the largest salinity).
@@ -176,6 +183,7 @@ class ChartPlot : public QCustomPlot {
     QCPTextElement* titleElement_;
     ChartFooter* footer_;
     TsLabelLayer* depthLabels_;
+    IsopycnalLayer* isopycnals_;
     std::vector<QCPItemStraightLine*> dateLines_;
 
     // The drag in progress.

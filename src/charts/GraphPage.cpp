@@ -5,9 +5,9 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include "views/StoredColour.h"
 #include "charts/ChartPlot.h"
 #include "graphs/ZoomRules.h"
+#include "views/StoredColour.h"
 
 namespace vx {
 namespace {
@@ -130,6 +130,7 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
         c->LockRedraw();
         c->Series().Clear();
         c->SetDepthMarks({});
+        c->SetIsopycnals(std::nullopt, 0);
         c->SetCastLabel(false, false);
         c->SetXAutomatic();
         c->xAxis->setRangeReversed(false);
@@ -145,6 +146,7 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
         Fill(*upper_, g, g.Plan.Upper, g.Upper, s.Sel.UpCast);
         Fill(*lower_, g, g.Plan.Lower, g.Lower, s.Sel.UpCast);
         upper_->SetDepthMarks(g.Marks);
+        upper_->SetIsopycnals(g.Plan.Isopycnals, isopycnalStep_);
         ShowCharts(g.Plan);
         // The charts get their new heights before they draw.
         layout()->activate();

@@ -47,6 +47,10 @@ class GraphPage : public QWidget {
     GraphOutcome Build(Session& s, const ChannelCatalogue& cat, const GraphState& state,
                        const RangeValues& ranges, const std::array<int, kStdDepthCount>& stdDepths,
                        const ColourSettings& colours);
+    // The spacing of the T-S diagram's isopycnals, kg/m3 (0: none); the
+    // next Build() draws them.
+    void SetIsopycnalStep(double step) { isopycnalStep_ = step; }
+    double IsopycnalStep() const { return isopycnalStep_; }
     // The chart backgrounds and the line colour.
     void ApplyColours(const ColourSettings& colours);
 
@@ -93,6 +97,7 @@ class GraphPage : public QWidget {
     bool timeGraphDrawn_ = false;
     bool building_ = false;
     int selFirst_ = 0, selLast_ = 0, interval_ = 0;
+    double isopycnalStep_ = kDefaultIsopycnalStep;
 };
 
 }  // namespace vx

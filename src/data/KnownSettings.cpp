@@ -124,7 +124,7 @@ std::vector<SettingInfo> Build() {
           "MultigraphCond", "MultigraphTemp", "MultigraphOxygen", "MultigraphSvel",
           "MultigraphOpt1", "MultigraphOpt2", "MultigraphOxMg", "MultigraphSigt"})
         b.Int(n, 0, kColourMax);
-    b.In("Chart").Bool({"DateGridVisible"});
+    b.In("Chart").Bool({"DateGridVisible"}).Add("Isopycnals", T::FloatText, 0);  // 0: none
     b.In("Lx560")
         .Bool({"fnStnNo", "fnStnName", "fnChannelNo", "fnInstType", "fnInstNo", "fnDateTime"})
         .Text({"FilePath"});

@@ -5,6 +5,7 @@
 #include "graphs/ChartTitles.h"
 #include "graphs/TimeSteps.h"
 #include "seawater/SeriesEquations.h"
+#include "seawater/Teos10Channels.h"
 
 namespace vx {
 namespace {
@@ -140,6 +141,15 @@ GraphPlan PlanGraph(const GraphState& state, const Session& s, const ChannelCata
         // room to zoom into a cast whose salinity spans two units, so the
         // step is the last decimal salinity is shown with.
         p.X.XStep = std::pow(10.0, -cat.Entry(ChannelEntry::Salinity).Decimals);
+        p.Isopycnals = DensityScale::SigmaT;
+        if (state.Teos10) {
+            // The scaling dialog keeps no SA and CT ranges: the builder
+            // takes them from the points.
+            p.Isopycnals = DensityScale::Sigma0;
+            p.RangesFromPoints = true;
+            p.X.Title = kAbsoluteSalinityHeading;
+            p.Upper.Title = kConservativeTemperatureHeading;
+        }
         return p;
     }
     p.Mode = ChartMode::Depth;

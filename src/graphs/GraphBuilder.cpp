@@ -1,9 +1,11 @@
 #include "graphs/GraphBuilder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "graphs/PointValues.h"
 #include "seawater/SeriesEquations.h"
+#include "seawater/Teos10Channels.h"
 
 namespace vx {
 namespace {
@@ -41,6 +43,24 @@ void AddPoint(Session& s, Graph& g, double x, int i) {
     }
 }
 
+// The x window and the value range of the CT-SA diagram: its points' own
+// extremes, rounded as the salinity axis of the ordinary diagram is.
+void FitRangesToPoints(Graph& g) {
+    MinMax x{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    MinMax y = x;
+    for (std::size_t k = 0; k < g.Upper.Size(); ++k) {
+        if (!Present(g.Upper.X[k]) || !Present(g.Upper.Y[k]))
+            continue;
+        x = {std::min(x.Min, g.Upper.X[k]), std::max(x.Max, g.Upper.X[k])};
+        y = {std::min(y.Min, g.Upper.Y[k]), std::max(y.Max, g.Upper.Y[k])};
+    }
+    if (!(x.Max >= x.Min))
+        return;  // no point to follow: the defaults stay
+    g.Plan.X.Bounds = {x.Min, x.Max};
+    g.Plan.X.Step = StepForSpan(x.Max - x.Min);
+    g.Plan.Upper.Range = y;
+}
+
 void BuildTime(Session& s, Graph& g, const Range& r) {
     const double step = g.Plan.X.XStep;
     const double firstNo = s.Store.RecordAt(r.First).MeasNo;
@@ -73,13 +93,25 @@ void BuildDepth(Session& s, Graph& g, const Range& r,
     }
     std::vector<double> pointDepths;
     pointDepths.reserve(kept.size());
+    bool withoutPlace = false;
     for (int k : kept) {
-        const MeasRecord& rec = s.Store.RecordAt(from + k);
-        g.Upper.X.push_back(rec.Salinity);
-        g.Upper.Y.push_back(rec.Temperature);
+        if (g.Plan.RangesFromPoints) {
+            const Teos10Values v = MeasurementTeos10(s, from + k, s.Store.CurrentSeries);
+            g.Upper.X.push_back(v.SA);
+            g.Upper.Y.push_back(v.CT);
+            withoutPlace = withoutPlace || (Present(v.SA) && !v.FromPosition);
+        } else {
+            const MeasRecord& rec = s.Store.RecordAt(from + k);
+            g.Upper.X.push_back(rec.Salinity);
+            g.Upper.Y.push_back(rec.Temperature);
+        }
         pointDepths.push_back(depths[static_cast<std::size_t>(k)]);
     }
     g.Marks = PassedStdDepths(pointDepths, stdDepths, up);
+    if (g.Plan.RangesFromPoints)
+        FitRangesToPoints(g);
+    if (withoutPlace)  // the footer's second line
+        g.Plan.X.Title += std::string("\r") + kNoPositionNote;
 }
 
 }  // namespace

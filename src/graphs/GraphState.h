@@ -21,6 +21,9 @@ enum class GraphKind {
 struct GraphState {
     GraphMode Mode = GraphMode::Time;
     GraphKind Kind = GraphKind::SalinityTemperature;
+    // The TEOS-10 choice: the T-S diagram in Absolute Salinity and
+    // Conservative Temperature, with sigma0 isopycnals.
+    bool Teos10 = false;
     bool operator==(const GraphState&) const = default;
 };
 

@@ -134,6 +134,7 @@ const std::vector<Item>& Map() {
         {Where::Action, "mnuAvgInStdDepthSect", "Avg columns in Std Depth Sectioned"},
         {Where::Action, "mnuShowDypSectSnitt", "Avg all passes in Std Depth Sectioned..."},
         {Where::Action, "mnuGraphColors", "&Graph color settings..."},
+        {Where::Action, "mnuIsopycnals", "&Isopycnals..."},
         {Where::Action, "mnuExportDateTime", "Select export file date/time format"},
         // Util
         {Where::Menu, "&Util", "&Util"},

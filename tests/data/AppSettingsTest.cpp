@@ -201,6 +201,7 @@ AppSettings EverythingChanged() {
     s.MultigraphOxMg = 9;
     s.MultigraphSigt = 10;
     s.DateGridVisible = true;
+    s.IsopycnalStep = 0.25;
     s.FileNameStationNo = s.FileNameStationName = s.FnChannelNo = s.FnInstType = s.FnInstNo = s.FnDateTime = false;
     s.Lx560FilePath = "/data/lx560";
     s.IriHsBufMax = 400;
