@@ -26,12 +26,14 @@ namespace vx {
 namespace {
 
 // The graph kinds of the Time and Depth menus, in menu order; kind 3 is the
-// depth graph in the Time menu and the T-S diagram in the Depth menu.
+// depth graph in the Time menu and the T-S diagram in the Depth menu. The
+// TEOS-10 kinds show while the TEOS-10 option is on.
 constexpr GraphKind kMenuKinds[] = {
     GraphKind::SalinityTemperature, GraphKind::ConductivityTemperature,
     GraphKind::SoundVelDensity,     GraphKind::Oxygen,
     GraphKind::Optional1,           GraphKind::Optional2,
-    GraphKind::DepthOrTs,
+    GraphKind::DepthOrTs,           GraphKind::Teos10Salinity,
+    GraphKind::Teos10Density,
 };
 
 QString ActionName(GraphMode mode, GraphKind kind) {
@@ -94,7 +96,8 @@ void MainWindow::UpdateGraphMenus() {
     const bool loaded = app_.S.Store.Loaded;
     for (GraphMode mode : {GraphMode::Time, GraphMode::Depth})
         for (GraphKind kind : kMenuKinds) {
-            const GraphMenuItem item = GraphMenuItemFor(mode, kind, app_.S);
+            const GraphMenuItem item =
+                GraphMenuItemFor(mode, kind, app_.S, viewState_.Teos10Columns);
             QAction* a = Action(ActionName(mode, kind));
             a->setText(QString::fromStdString(item.Caption));
             a->setStatusTip(QString::fromStdString(item.Hint));
@@ -103,9 +106,10 @@ void MainWindow::UpdateGraphMenus() {
             a->setEnabled(item.Enabled);
         }
     for (GraphKind kind : kMenuKinds) {
-        const GraphMenuItem item = kind == GraphKind::SalinityTemperature
-                                       ? PopupSalinityItem(app_.S)
-                                       : GraphMenuItemFor(graphState_.Mode, kind, app_.S);
+        const GraphMenuItem item =
+            kind == GraphKind::SalinityTemperature
+                ? PopupSalinityItem(app_.S)
+                : GraphMenuItemFor(graphState_.Mode, kind, app_.S, viewState_.Teos10Columns);
         QAction* a = Action(PopupName(kind));
         a->setText(QString::fromStdString(item.Caption));
         a->setVisible(item.Visible);
@@ -151,6 +155,9 @@ void MainWindow::ApplyLegendColour() {
 void MainWindow::BuildGraphs() {
     // The TEOS-10 option puts the T-S diagram in Absolute Salinity and
     // Conservative Temperature.
+    // Without it the TEOS-10 graphs give way to the first kind.
+    if (!viewState_.Teos10Columns && IsTeos10Kind(graphState_.Kind))
+        graphState_.Kind = GraphKind::SalinityTemperature;
     GraphState state = graphState_;
     state.Teos10 = viewState_.Teos10Columns;
     graphs_->SetIsopycnalStep(app_.Values.IsopycnalStep);
@@ -203,6 +210,7 @@ void MainWindow::CmdMultigraph() {
         connect(mgraph_, &MultigraphDialog::printRequested, this, [this] { PrintMultigraph(); });
     }
     mgraph_->SetGpsDisplay(app_.S.Settings.GpsDisplay);
+    mgraph_->SetTeos10(viewState_.Teos10Columns);
     mgraph_->Open();
 }
 

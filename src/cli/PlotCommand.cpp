@@ -28,7 +28,9 @@ constexpr const char* kHelp =
     "               time: a channel against elapsed time\n"
     "  --channel C  sal (salinity and temperature, default), cond (conductivity and\n"
     "               temperature), svel (sound velocity and density), ox (oxygen),\n"
-    "               opt1, opt2 (the optional sensors), depth (time graphs only)\n"
+    "               opt1, opt2 (the optional sensors), depth (time graphs only),\n"
+    "               sa-ct (TEOS-10 Conservative Temperature and Absolute Salinity),\n"
+    "               sigma0-n2 (TEOS-10 sigma0 and buoyancy frequency N2)\n"
     "  --series N   the series (default 1), masked as the desktop program masks it\n"
     "  --upcast     the up-cast from the deepest measurement on (default: the down-cast)\n"
     "  --size WxH   the picture's size in pixels (default 1000x700)\n"
@@ -79,7 +81,8 @@ bool GraphOf(const Options& o, GraphState& g) {
         {"sal", GraphKind::SalinityTemperature}, {"cond", GraphKind::ConductivityTemperature},
         {"svel", GraphKind::SoundVelDensity},    {"ox", GraphKind::Oxygen},
         {"opt1", GraphKind::Optional1},          {"opt2", GraphKind::Optional2},
-        {"depth", GraphKind::DepthOrTs},
+        {"depth", GraphKind::DepthOrTs},         {"sa-ct", GraphKind::Teos10Salinity},
+        {"sigma0-n2", GraphKind::Teos10Density},
     };
     for (const auto& [name, kind] : kChannels)
         if (SameChoice(o.channel, name)) {
@@ -136,8 +139,8 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, s
         return usage("--out PICTURE is needed");
     if (!GraphOf(o, g))
         return usage(
-            "--kind is ts, depth or time; --channel is sal, cond, svel, ox, opt1, opt2 "
-            "or (time graphs) depth");
+            "--kind is ts, depth or time; --channel is sal, cond, svel, ox, opt1, opt2, "
+            "sa-ct, sigma0-n2 or (time graphs) depth");
     const bool ts = g.Mode == GraphMode::Depth && g.Kind == GraphKind::DepthOrTs;
     if ((o.teos10 || o.isopycnals) && !ts)
         return usage("--isopycnals and --teos10 belong to the T-S diagram (--kind ts)");

@@ -141,7 +141,8 @@ std::vector<SettingInfo> Build() {
     b.In("AutoReadout").Text({"Database", "FilesPath"});
     b.In("Multigraph")
         .Bool({"ActiveSal", "ActiveCond", "ActiveTemp", "ActiveOxygen", "ActiveOxMg", "ActiveSigT",
-               "ActiveSvel", "ActiveOpt1", "ActiveOpt2", "WideGraphs", "ShowAllPoints"})
+               "ActiveSvel", "ActiveOpt1", "ActiveOpt2", "ActiveSA", "ActiveCT", "ActiveSigma0",
+               "ActiveN2", "WideGraphs", "ShowAllPoints"})
         .Int("GraphBase", 0, 1)
         .Int("Left")
         .Int("Top")

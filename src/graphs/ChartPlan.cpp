@@ -12,8 +12,8 @@ namespace {
 
 using Q = Quantity;
 
-// Sound velocity/density, oxygen and the optional sensors: the same pair in
-// time and depth mode.
+// Sound velocity/density, oxygen, the optional sensors and the TEOS-10
+// pairs: the same in time and depth mode.
 ChartChoice CommonKind(GraphKind kind, const QuantityPresence& has, const DerivedFlags& f) {
     switch (kind) {
         case GraphKind::SoundVelDensity:
@@ -43,6 +43,14 @@ ChartChoice CommonKind(GraphKind kind, const QuantityPresence& has, const Derive
                 return {Q::Optional2Conc, Q::Optional2};
             if (has[Q::Optional2])
                 return {Q::Optional2, {}};
+            return {};
+        case GraphKind::Teos10Salinity:
+            if (has[Q::ConservativeTemperature])
+                return {Q::ConservativeTemperature, Q::AbsoluteSalinity};
+            return {};
+        case GraphKind::Teos10Density:
+            if (has[Q::Sigma0])
+                return {Q::Sigma0, Q::BuoyancyFrequency};
             return {};
         default:
             return {};

@@ -50,7 +50,8 @@ struct GraphPlan {
     bool AscendingX = false;      // time graphs keep x in ascending order
     // T-S diagram: the density its isopycnals show.
     std::optional<DensityScale> Isopycnals;
-    // The CT-SA diagram: its axes follow the points, not the scaling.
+    // The CT-SA diagram: its axes follow the points, not the scaling (as
+    // do the value axes of the TEOS-10 quantities everywhere).
     bool RangesFromPoints = false;
 };
 

@@ -1,6 +1,7 @@
 #include "graphs/GraphBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "graphs/PointValues.h"
@@ -59,6 +60,46 @@ void FitRangesToPoints(Graph& g) {
     g.Plan.X.Bounds = {x.Min, x.Max};
     g.Plan.X.Step = StepForSpan(x.Max - x.Min);
     g.Plan.Upper.Range = y;
+}
+
+MinMax PresentExtremes(const std::vector<double>& values) {
+    MinMax m{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (double v : values)
+        if (Present(v) && std::isfinite(v))
+            m = {std::min(m.Min, v), std::max(m.Max, v)};
+    return m;
+}
+
+// A step of a power of ten about a tenth of the span (N2 spans 1e-4 1/s2
+// and less), with the decimals it needs.
+AxisStep PowerStep(double span) {
+    if (!(span > 0))
+        return {0.1, "0.0"};
+    const int e = static_cast<int>(std::floor(std::log10(span))) - 1;
+    const int decimals = std::clamp(-e, 0, 12);
+    return {std::pow(10.0, e), decimals > 0 ? "0." + std::string(decimals, '0') : "0"};
+}
+
+// The value axes of the TEOS-10 quantities follow their points: the
+// scaling keeps no ranges for them. The SA chart says when SA = SR.
+void FitTeos10Charts(Session& s, Graph& g, const Range& r) {
+    for (auto [plan, points] : {std::pair{&g.Plan.Upper, &g.Upper}, {&g.Plan.Lower, &g.Lower}}) {
+        if (!plan->Shows || !IsTeos10(*plan->Shows))
+            continue;
+        const MinMax m = PresentExtremes(points->Y);
+        if (m.Max >= m.Min)
+            plan->Range = m;
+        if (*plan->Shows == Quantity::BuoyancyFrequency)
+            plan->Step = PowerStep(plan->Range.Max - plan->Range.Min);
+        if (*plan->Shows == Quantity::AbsoluteSalinity) {
+            const int series = s.Store.CurrentSeries;
+            for (int i = r.First; i <= r.Last; ++i)
+                if (!MeasurementPlace(s, i, series)) {
+                    plan->Title += std::string("   ") + kNoPositionNote;
+                    break;
+                }
+        }
+    }
 }
 
 void BuildTime(Session& s, Graph& g, const Range& r) {
@@ -135,6 +176,7 @@ Graph BuildGraph(Session& s, const ChannelCatalogue& cat, const GraphState& stat
         BuildTime(s, g, r);
     else
         BuildDepth(s, g, r, stdDepths);
+    FitTeos10Charts(s, g, r);
     return g;
 }
 

@@ -16,7 +16,15 @@ enum class GraphKind {
     Optional1 = 4,
     Optional2 = 5,
     ConductivityTemperature = 6,
+    // TEOS-10 (only while the TEOS-10 option is on): Conservative
+    // Temperature over Absolute Salinity, sigma0 over N2.
+    Teos10Salinity = 7,
+    Teos10Density = 8,
 };
+
+inline constexpr bool IsTeos10Kind(GraphKind k) {
+    return k == GraphKind::Teos10Salinity || k == GraphKind::Teos10Density;
+}
 
 struct GraphState {
     GraphMode Mode = GraphMode::Time;

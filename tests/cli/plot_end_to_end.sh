@@ -15,7 +15,8 @@ magic() {  # magic FILE TEXT: the file starts with TEXT (after a NUL-free prefix
 }
 
 for args in "ts" "depth --channel sal" "depth --channel ox --upcast" "time --channel depth" \
-            "time --channel svel --series 2" "depth --channel opt1"; do
+            "time --channel svel --series 2" "depth --channel opt1" "depth --channel sa-ct" \
+            "time --channel sigma0-n2"; do
   name=$(echo "$args" | tr -c 'a-z0-9' '_')
   for type in png svg pdf; do
     # shellcheck disable=SC2086
@@ -40,6 +41,7 @@ cmp -s "$out/ts_.png" "$out/half.png" || fail "the default spacing is not 0.5"
 ! cmp -s "$out/bare.png" "$out/half.png" || fail "--isopycnals 0 drew the same picture"
 grep -q "SA (g/kg)" "$out/teos.svg" || fail "the TEOS-10 diagram has no SA axis"
 grep -q "26.5" "$out/teos.svg" || fail "the TEOS-10 diagram has no sigma0 label"
+grep -q "N² (1/s²)" "$out/time___channel_sigma0_n2_.svg" || fail "the N2 chart has no title"
 
 set +e
 for bad in "--kind ts --isopycnals -1" "--kind ts --isopycnals x" "--kind depth --teos10" \
