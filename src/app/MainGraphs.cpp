@@ -1,6 +1,7 @@
 // The main window's graphs: the graph menus and toolbar buttons, the graph
 // page beside the table, scaling and colours, and the multigraph window.
 #include <QAction>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -28,12 +29,14 @@ namespace vx {
 namespace {
 
 // The graph kinds of the Time and Depth menus, in menu order; kind 3 is the
-// depth graph in the Time menu and the T-S diagram in the Depth menu.
+// depth graph in the Time menu and the T-S diagram in the Depth menu. The
+// TEOS-10 kinds show while the TEOS-10 option is on.
 constexpr GraphKind kMenuKinds[] = {
     GraphKind::SalinityTemperature, GraphKind::ConductivityTemperature,
     GraphKind::SoundVelDensity,     GraphKind::Oxygen,
     GraphKind::Optional1,           GraphKind::Optional2,
-    GraphKind::DepthOrTs,
+    GraphKind::DepthOrTs,           GraphKind::Teos10Salinity,
+    GraphKind::Teos10Density,
 };
 
 QString ActionName(GraphMode mode, GraphKind kind) {
@@ -96,7 +99,8 @@ void MainWindow::UpdateGraphMenus() {
     const bool loaded = app_.S.Store.Loaded;
     for (GraphMode mode : {GraphMode::Time, GraphMode::Depth})
         for (GraphKind kind : kMenuKinds) {
-            const GraphMenuItem item = GraphMenuItemFor(mode, kind, app_.S);
+            const GraphMenuItem item =
+                GraphMenuItemFor(mode, kind, app_.S, viewState_.Teos10Columns);
             QAction* a = Action(ActionName(mode, kind));
             a->setText(QString::fromStdString(item.Caption));
             a->setStatusTip(QString::fromStdString(item.Hint));
@@ -105,9 +109,10 @@ void MainWindow::UpdateGraphMenus() {
             a->setEnabled(item.Enabled);
         }
     for (GraphKind kind : kMenuKinds) {
-        const GraphMenuItem item = kind == GraphKind::SalinityTemperature
-                                       ? PopupSalinityItem(app_.S)
-                                       : GraphMenuItemFor(graphState_.Mode, kind, app_.S);
+        const GraphMenuItem item =
+            kind == GraphKind::SalinityTemperature
+                ? PopupSalinityItem(app_.S)
+                : GraphMenuItemFor(graphState_.Mode, kind, app_.S, viewState_.Teos10Columns);
         QAction* a = Action(PopupName(kind));
         a->setText(QString::fromStdString(item.Caption));
         a->setVisible(item.Visible);
@@ -152,7 +157,15 @@ void MainWindow::ApplyLegendColour() {
 }
 
 void MainWindow::BuildGraphs() {
-    const GraphOutcome drawn = graphs_->Build(app_.S, app_.Catalogue, graphState_, scaling_.Values,
+    // The TEOS-10 option puts the T-S diagram in Absolute Salinity and
+    // Conservative Temperature.
+    // Without it the TEOS-10 graphs give way to the first kind.
+    if (!viewState_.Teos10Columns && IsTeos10Kind(graphState_.Kind))
+        graphState_.Kind = GraphKind::SalinityTemperature;
+    GraphState state = graphState_;
+    state.Teos10 = viewState_.Teos10Columns;
+    graphs_->SetIsopycnalStep(app_.Values.IsopycnalStep);
+    const GraphOutcome drawn = graphs_->Build(app_.S, app_.Catalogue, state, scaling_.Values,
                                               app_.Values.StdDepths, ColoursFrom(app_.Values));
     // The parts of the cast in colour behind the lines, named in the legend
     // with the cast's layers.
@@ -185,6 +198,20 @@ void MainWindow::CmdGraphColours() {
     RefreshViews();
 }
 
+void MainWindow::CmdIsopycnals() {
+    bool ok = false;
+    const double step = QInputDialog::getDouble(
+        this, QStringLiteral("Isopycnals"),
+        QStringLiteral("Density between the lines of the T-S diagram (kg/m³, 0: none):"),
+        app_.Values.IsopycnalStep, 0, 100, 2, &ok);
+    if (!ok)
+        return;
+    app_.Values.IsopycnalStep = step;
+    app_.Settings->WriteString("Chart", "Isopycnals", QString::number(step).toStdString());
+    app_.Settings->Flush();
+    RefreshViews();
+}
+
 void MainWindow::CmdMultigraph() {
     if (!mgraph_) {
         mgraph_ = new MultigraphDialog(app_.S, app_.Catalogue, *app_.Settings, this);
@@ -194,6 +221,7 @@ void MainWindow::CmdMultigraph() {
         connect(mgraph_, &MultigraphDialog::printRequested, this, [this] { PrintMultigraph(); });
     }
     mgraph_->SetGpsDisplay(app_.S.Settings.GpsDisplay);
+    mgraph_->SetTeos10(viewState_.Teos10Columns);
     mgraph_->Open();
 }
 

@@ -160,6 +160,9 @@ void MainWindow::CreateMenus() {
     Action(QStringLiteral("mnuShowDypSectSnitt"))->setChecked(v.MultiPassShown);
     Add(display, QStringLiteral("mnuGraphColors"), QStringLiteral("&Graph color settings..."),
         [this] { CmdGraphColours(); });
+    Add(display, QStringLiteral("mnuIsopycnals"), QStringLiteral("&Isopycnals..."), [this] {
+        CmdIsopycnals();
+    })->setStatusTip(QStringLiteral("Spacing of the lines of equal density in the T-S diagram"));
     Add(display, QStringLiteral("mnuExportDateTime"),
         QStringLiteral("Select export file date/time format"), [this] { CmdExportDateTime(); });
 

@@ -385,8 +385,10 @@ void MainWindow::RefreshViews() {
     UpdateGraphMenus();
     if (CurrentPage() == Page::Graphs)
         BuildGraphs();
-    if (mgraph_ && mgraph_->isVisible())
+    if (mgraph_ && mgraph_->isVisible()) {
+        mgraph_->SetTeos10(viewState_.Teos10Columns);
         mgraph_->Redraw();
+    }
     shortInfo_->setText(
         QString::fromStdString(ShortInstrumentLine(app_.S, app_.Catalogue, viewState_)));
     UpdateEnabling();

@@ -184,6 +184,7 @@ class MainWindow final : public QMainWindow {
     void ShowChartOrTable(bool chart);
     void CmdScaling();
     void CmdGraphColours();
+    void CmdIsopycnals();
     void CmdMultigraph();
     // From the download dialog while a live log records: the multigraph
     // shows the records so far and follows the recording.

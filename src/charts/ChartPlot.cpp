@@ -5,6 +5,7 @@
 
 #include "charts/ChartFooter.h"
 #include "charts/ChartStepTicker.h"
+#include "charts/IsopycnalLayer.h"
 #include "charts/TsLabelLayer.h"
 #include "graphs/GraphState.h"
 
@@ -49,6 +50,7 @@ ChartPlot::ChartPlot(QWidget* parent) : QCustomPlot(parent) {
     plotLayout()->setRowSpacing(0);
 
     depthLabels_ = new TsLabelLayer(this, *series_, *xAxis, *yAxis);
+    isopycnals_ = new IsopycnalLayer(this, *xAxis, *yAxis);
     band_ = new QRubberBand(QRubberBand::Rectangle, this);
     SetValueStep(valueStep_);
     SetColours(palette().color(QPalette::Button), Qt::red);
@@ -127,6 +129,14 @@ void ChartPlot::SetDepthMarks(std::vector<StdDepthMark> marks) {
 
 const std::vector<TsLabel>& ChartPlot::DepthLabels() const {
     return depthLabels_->Labels();
+}
+
+void ChartPlot::SetIsopycnals(std::optional<DensityScale> scale, double step) {
+    isopycnals_->Set(scale, step);
+}
+
+const std::vector<Isopycnal>& ChartPlot::Isopycnals() const {
+    return isopycnals_->Lines();
 }
 
 void ChartPlot::SetXAutomatic() {

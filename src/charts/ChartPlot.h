@@ -14,6 +14,7 @@
 #include "charts/FastLineSeries.h"
 #include "graphs/AxisRules.h"
 #include "graphs/CastMarks.h"
+#include "graphs/Isopycnals.h"
 #include "graphs/TsLabels.h"
 
 class QRubberBand;
@@ -22,6 +23,7 @@ namespace vx {
 
 class ChartFooter;
 class ChartStepTicker;
+class IsopycnalLayer;
 class TsLabelLayer;
 
 class ChartPlot : public QCustomPlot {
@@ -90,6 +92,11 @@ class ChartPlot : public QCustomPlot {
     // T-S diagram: the standard depths passed, labelled on every drawing.
     void SetDepthMarks(std::vector<StdDepthMark> marks);
     const std::vector<TsLabel>& DepthLabels() const;
+    // T-S diagram: lines of equal density behind the points, every `step`
+    // kg/m3 (nothing or a step that is not positive: none).
+    void SetIsopycnals(std::optional<DensityScale> scale, double step);
+    // The isopycnals of the last drawing.
+    const std::vector<Isopycnal>& Isopycnals() const;
 
     // The parts of the cast as bands of colour behind the line, the full
     // height of the chart (none: no bands).
@@ -183,6 +190,7 @@ class ChartPlot : public QCustomPlot {
     QCPTextElement* titleElement_;
     ChartFooter* footer_;
     TsLabelLayer* depthLabels_;
+    IsopycnalLayer* isopycnals_;
     std::vector<QCPItemStraightLine*> dateLines_;
     std::vector<CastMark> castMarks_;
     std::vector<QCPItemRect*> castBands_;

@@ -139,6 +139,7 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
         c->Series().Clear();
         c->SetDepthMarks({});
         c->SetCastMarks({});
+        c->SetIsopycnals(std::nullopt, 0);
         c->SetCastLabel(false, false);
         c->SetXAutomatic();
         c->xAxis->setRangeReversed(false);
@@ -157,6 +158,7 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
         Fill(*upper_, g, g.Plan.Upper, g.Upper, s.Sel.UpCast);
         Fill(*lower_, g, g.Plan.Lower, g.Lower, s.Sel.UpCast);
         upper_->SetDepthMarks(g.Marks);
+        upper_->SetIsopycnals(g.Plan.Isopycnals, isopycnalStep_);
         ShowCharts(g.Plan);
         // The charts get their new heights before they draw.
         layout()->activate();

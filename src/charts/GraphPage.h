@@ -57,6 +57,10 @@ class GraphPage : public QWidget {
     // The parts of the cast marked on both charts (cleared by Build).
     void SetCastMarks(const std::vector<CastMark>& marks);
 
+    // The spacing of the T-S diagram's isopycnals, kg/m3 (0: none); the
+    // next Build() draws them.
+    void SetIsopycnalStep(double step) { isopycnalStep_ = step; }
+    double IsopycnalStep() const { return isopycnalStep_; }
     // The chart backgrounds and the line colour.
     void ApplyColours(const ColourSettings& colours);
 
@@ -105,6 +109,7 @@ class GraphPage : public QWidget {
     bool timeGraphDrawn_ = false;
     bool building_ = false;
     int selFirst_ = 0, selLast_ = 0, interval_ = 0;
+    double isopycnalStep_ = kDefaultIsopycnalStep;
 };
 
 }  // namespace vx

@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kHelp =
     "usage: vx800 export-table FILE --kind depth|temp|sect --out OUT [--layout standard|msdos]\n"
     "                          [--series N | --separate] [--sep C] [--date-format 0|1|2]\n"
+    "                          [--teos10]\n"
     "Writes a table of the file set FILE (FILE.VX8 or its base name) to the text file OUT\n"
     "(Windows-1252, CR LF), as File > Export writes it.\n"
     "  --kind K       depth: the standard depths; temp: the standard temperature crossings;\n"
@@ -27,6 +28,8 @@ constexpr const char* kHelp =
     "  --sep C        field delimiter (default ';'; 'tab' for a tab)\n"
     "  --date-format  0 the locale's formats, 1 dd.mm.yyyy hh:mm:ss, 2 mm/dd/yyyy hh:mm:ss AM/PM\n"
     "                 (default: the desktop program's setting)\n"
+    "  --teos10       the standard depth tables (depth, sect) in the standard layout get the\n"
+    "                 TEOS-10 columns SA, CT, sigma0 and N2 (to the next row) after the others\n"
     "Existing files are replaced. The standard lists, sections, the selection's shallow mask,\n"
     "depth type, units and the sectioned table's extra columns come from the user's settings\n"
     "file when there is one, else their defaults.\n"
@@ -41,6 +44,7 @@ struct Options {
     bool separate = false;
     char sep = ';';
     int dateFormat = -1;
+    bool teos10 = false;
 };
 
 // Returns 0 to go on, -1 after the help, else the exit status.
@@ -82,6 +86,8 @@ int Parse(const std::vector<std::string>& args, Options& o, std::FILE* out, std:
         } else if (a == "--series") {
             if (!ParseInteger(args[++i], o.series) || o.series < 1)
                 return usage("--series needs a series number");
+        } else if (a == "--teos10") {
+            o.teos10 = true;
         } else if (a == "--separate") {
             o.separate = true;
         } else if (a == "--sep") {
@@ -133,6 +139,7 @@ int RunExportTable(const std::vector<std::string>& args, bool verbose, std::FILE
     ViewState view;
     view.AvgInStdDepthSect = settings.AvgInStdDepthSect;
     view.MultiPass = settings.MultiPassShown;
+    view.Teos10Columns = o.teos10;
     const TableSources src{cat, tables, tableSettings, view};
     ExportFormat f = SystemExportFormat();
     f.DateTimeStyle = o.dateFormat >= 0 ? o.dateFormat : settings.ExportLocale;

@@ -1,7 +1,9 @@
 #include "cli/PlotCommand.h"
 
 #include <QApplication>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "charts/GraphPage.h"
 #include "cli/Choices.h"
@@ -19,16 +21,24 @@ namespace {
 constexpr const char* kHelp =
     "usage: vx800 plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
     "                  [--series N] [--upcast] [--size WIDTHxHEIGHT]\n"
+    "                  [--isopycnals STEP] [--teos10]\n"
     "Draws a graph of one series of the file set FILE (FILE.VX8 or its base name) as the\n"
     "graph page shows it, with its legend, and writes it as PICTURE (.png, .svg or .pdf).\n"
     "  --kind K     ts: the T-S diagram; depth: a channel against depth or pressure;\n"
     "               time: a channel against elapsed time\n"
     "  --channel C  sal (salinity and temperature, default), cond (conductivity and\n"
     "               temperature), svel (sound velocity and density), ox (oxygen),\n"
-    "               opt1, opt2 (the optional sensors), depth (time graphs only)\n"
+    "               opt1, opt2 (the optional sensors), depth (time graphs only),\n"
+    "               sa-ct (TEOS-10 Conservative Temperature and Absolute Salinity),\n"
+    "               sigma0-n2 (TEOS-10 sigma0 and buoyancy frequency N2)\n"
     "  --series N   the series (default 1), masked as the desktop program masks it\n"
     "  --upcast     the up-cast from the deepest measurement on (default: the down-cast)\n"
     "  --size WxH   the picture's size in pixels (default 1000x700)\n"
+    "  --isopycnals STEP  T-S diagram: lines of equal density every STEP kg/m3 behind\n"
+    "               the points, labelled (0: none; default: the user's setting, 0.5)\n"
+    "  --teos10     T-S diagram in Absolute Salinity and Conservative Temperature\n"
+    "               with sigma0 lines (TEOS-10) instead of salinity and temperature\n"
+    "               with sigma-t\n"
     "Scaling is automatic; colours, depth type and units come from the user's settings.\n"
     "No display is needed.\n"
     "Exit status: 0 written, 1 the file, the series or the picture failed, 2 usage error.\n";
@@ -39,7 +49,19 @@ struct Options {
     int series = 1;
     bool upCast = false;
     int width = 1000, height = 700;
+    std::optional<double> isopycnals;
+    bool teos10 = false;
 };
+
+// A spacing of 0 (none) up to 100 kg/m3.
+bool ParseSpacing(const std::string& text, std::optional<double>& step) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= 0 && v <= 100))
+        return false;
+    step = v;
+    return true;
+}
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     const std::size_t x = text.find('x');
@@ -59,7 +81,8 @@ bool GraphOf(const Options& o, GraphState& g) {
         {"sal", GraphKind::SalinityTemperature}, {"cond", GraphKind::ConductivityTemperature},
         {"svel", GraphKind::SoundVelDensity},    {"ox", GraphKind::Oxygen},
         {"opt1", GraphKind::Optional1},          {"opt2", GraphKind::Optional2},
-        {"depth", GraphKind::DepthOrTs},
+        {"depth", GraphKind::DepthOrTs},         {"sa-ct", GraphKind::Teos10Salinity},
+        {"sigma0-n2", GraphKind::Teos10Density},
     };
     for (const auto& [name, kind] : kChannels)
         if (SameChoice(o.channel, name)) {
@@ -97,6 +120,11 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, s
         } else if (a == "--size") {
             if (!hasValue || !ParseSize(args[++i], o.width, o.height))
                 return usage("--size is WIDTHxHEIGHT, 100 to 10000 pixels each");
+        } else if (a == "--isopycnals") {
+            if (!hasValue || !ParseSpacing(args[++i], o.isopycnals))
+                return usage("--isopycnals needs a spacing from 0 to 100 kg/m3");
+        } else if (a == "--teos10") {
+            o.teos10 = true;
         } else if (a == "--upcast") {
             o.upCast = true;
         } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
@@ -111,8 +139,12 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, s
         return usage("--out PICTURE is needed");
     if (!GraphOf(o, g))
         return usage(
-            "--kind is ts, depth or time; --channel is sal, cond, svel, ox, opt1, opt2 "
-            "or (time graphs) depth");
+            "--kind is ts, depth or time; --channel is sal, cond, svel, ox, opt1, opt2, "
+            "sa-ct, sigma0-n2 or (time graphs) depth");
+    const bool ts = g.Mode == GraphMode::Depth && g.Kind == GraphKind::DepthOrTs;
+    if ((o.teos10 || o.isopycnals) && !ts)
+        return usage("--isopycnals and --teos10 belong to the T-S diagram (--kind ts)");
+    g.Teos10 = o.teos10;
     return 0;
 }
 
@@ -141,6 +173,7 @@ int RunPlot(const std::vector<std::string>& args, bool verbose, std::FILE* out, 
     ViewState view;
     GraphPage page;
     page.resize(o.width, o.height);
+    page.SetIsopycnalStep(o.isopycnals.value_or(settings.IsopycnalStep));
     auto* legend = new LegendPanel(s, view);
     page.SetLegend(legend);
     legend->Refresh();

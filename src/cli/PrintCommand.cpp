@@ -216,6 +216,7 @@ int RunPrint(const std::vector<std::string>& args, bool verbose, std::FILE* out,
             page.resize(1000, 700);
             Scaling scaling;
             RefreshScaling(scaling, s);
+            page.SetIsopycnalStep(settings.IsopycnalStep);
             page.Build(s, cat, o.graph, scaling.Values, settings.StdDepths, ColoursFrom(settings));
             pages = PrintGraphs(writer, s, view, page, margins, o.twoPages || settings.GraphSingle);
         }

@@ -13,7 +13,7 @@ namespace vx::cli {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: vx800 tables FILE [--series N] [--kind depth|temp|sect] [--upcast]\n"
+    "usage: vx800 tables FILE [--series N] [--kind depth|temp|sect] [--upcast] [--teos10]\n"
     "Prints a table of one series of the file set FILE (FILE.VX8 or its base name) as the\n"
     "table page shows it: a heading line, then one line per row, columns right-aligned.\n"
     "  --series N   the series (default 1); the whole series, less its shallow ends when\n"
@@ -21,6 +21,9 @@ constexpr const char* kHelp =
     "  --kind K     depth: the standard depths (default); temp: the standard temperature\n"
     "               crossings; sect: the standard depths sectioned\n"
     "  --upcast     the up-cast from the deepest measurement on (default: the down-cast)\n"
+    "  --teos10     the standard depth tables (depth, sect) get the TEOS-10 columns SA, CT,\n"
+    "               sigma0 and N2 (to the next row) after the others; without a position\n"
+    "               SA = SR and its heading says so\n"
     "A row the cast does not reach shows \"-\" after its level. The standard lists, sections,\n"
     "multi-pass averaging, depth type and units come from the user's settings file when there\n"
     "is one, else their defaults.\n"
@@ -31,6 +34,7 @@ struct Options {
     int series = 1;
     int kind = kStdDepthTable;
     bool upCast = false;
+    bool teos10 = false;
 };
 
 bool ParseKind(const std::string& text, int& out) {
@@ -65,6 +69,8 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, std::FILE* out, 
                 return usage("--kind is depth, temp or sect");
         } else if (a == "--upcast") {
             o.upCast = true;
+        } else if (a == "--teos10") {
+            o.teos10 = true;
         } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
             o.file = a;
         } else {
@@ -147,6 +153,7 @@ int RunTables(const std::vector<std::string>& args, bool verbose, std::FILE* out
     view.TableKind = o.kind;
     view.AvgInStdDepthSect = settings.AvgInStdDepthSect;
     view.MultiPass = settings.MultiPassShown;
+    view.Teos10Columns = o.teos10;
     TableRows rows(s, cat, tables, tableSettings);
     rows.Rebuild(view);
     const std::string text = TableText(rows);

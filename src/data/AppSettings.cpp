@@ -314,6 +314,9 @@ AppSettings ReadAppSettings(const SettingsStore& r) {
     s.MultigraphSigt = r.ReadInteger(kColors, "MultigraphSigt", 0x808000);
 
     s.DateGridVisible = r.ReadBool(kChart, "DateGridVisible", false);
+    s.IsopycnalStep = ReadFloatText(r, kChart, "Isopycnals", kDefaultIsopycnalSpacing);
+    if (!(s.IsopycnalStep >= 0) || !std::isfinite(s.IsopycnalStep))
+        s.IsopycnalStep = kDefaultIsopycnalSpacing;
 
     s.FileNameStationNo = r.ReadBool(kLx560, "fnStnNo", true);
     s.FileNameStationName = r.ReadBool(kLx560, "fnStnName", true);
@@ -455,6 +458,7 @@ void WriteAllSettings(const AppSettings& s, SettingsStore& store) {
     store.WriteInteger(kColors, "MultigraphSigt", s.MultigraphSigt);
 
     store.WriteBool(kChart, "DateGridVisible", s.DateGridVisible);
+    WriteFloatText(store, kChart, "Isopycnals", s.IsopycnalStep);
 
     store.WriteBool(kLx560, "fnStnNo", s.FileNameStationNo);
     store.WriteBool(kLx560, "fnStnName", s.FileNameStationName);

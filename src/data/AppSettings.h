@@ -14,6 +14,9 @@
 
 namespace vx {
 
+// The isopycnal spacing of a new installation, kg/m3.
+inline constexpr double kDefaultIsopycnalSpacing = 0.5;
+
 // Defaults the stored values do not fix. The addresses are documentation
 // addresses (TEST-NET-1, example.org): nothing is reached before the user
 // enters a real one.
@@ -142,6 +145,8 @@ struct AppSettings {
     std::int32_t MultigraphSigt = 0x808000;
     // Chart
     bool DateGridVisible = false;
+    // The spacing of the T-S diagram's isopycnals, kg/m3; 0: none.
+    double IsopycnalStep = kDefaultIsopycnalSpacing;
     // Lx560: the parts of the unit's file names, and its destination folder
     bool FileNameStationNo = true, FileNameStationName = true, FnChannelNo = true;
     bool FnInstType = true, FnInstNo = true, FnDateTime = true;

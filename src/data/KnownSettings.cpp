@@ -124,7 +124,7 @@ std::vector<SettingInfo> Build() {
           "MultigraphCond", "MultigraphTemp", "MultigraphOxygen", "MultigraphSvel",
           "MultigraphOpt1", "MultigraphOpt2", "MultigraphOxMg", "MultigraphSigt"})
         b.Int(n, 0, kColourMax);
-    b.In("Chart").Bool({"DateGridVisible"});
+    b.In("Chart").Bool({"DateGridVisible"}).Add("Isopycnals", T::FloatText, 0);  // 0: none
     b.In("Lx560")
         .Bool({"fnStnNo", "fnStnName", "fnChannelNo", "fnInstType", "fnInstNo", "fnDateTime"})
         .Text({"FilePath"});
@@ -141,7 +141,8 @@ std::vector<SettingInfo> Build() {
     b.In("AutoReadout").Text({"Database", "FilesPath"});
     b.In("Multigraph")
         .Bool({"ActiveSal", "ActiveCond", "ActiveTemp", "ActiveOxygen", "ActiveOxMg", "ActiveSigT",
-               "ActiveSvel", "ActiveOpt1", "ActiveOpt2", "WideGraphs", "ShowAllPoints"})
+               "ActiveSvel", "ActiveOpt1", "ActiveOpt2", "ActiveSA", "ActiveCT", "ActiveSigma0",
+               "ActiveN2", "WideGraphs", "ShowAllPoints"})
         .Int("GraphBase", 0, 1)
         .Int("Left")
         .Int("Top")

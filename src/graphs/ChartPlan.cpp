@@ -5,14 +5,15 @@
 #include "graphs/ChartTitles.h"
 #include "graphs/TimeSteps.h"
 #include "seawater/SeriesEquations.h"
+#include "seawater/Teos10Channels.h"
 
 namespace vx {
 namespace {
 
 using Q = Quantity;
 
-// Sound velocity/density, oxygen and the optional sensors: the same pair in
-// time and depth mode.
+// Sound velocity/density, oxygen, the optional sensors and the TEOS-10
+// pairs: the same in time and depth mode.
 ChartChoice CommonKind(GraphKind kind, const QuantityPresence& has, const DerivedFlags& f) {
     switch (kind) {
         case GraphKind::SoundVelDensity:
@@ -42,6 +43,14 @@ ChartChoice CommonKind(GraphKind kind, const QuantityPresence& has, const Derive
                 return {Q::Optional2Conc, Q::Optional2};
             if (has[Q::Optional2])
                 return {Q::Optional2, {}};
+            return {};
+        case GraphKind::Teos10Salinity:
+            if (has[Q::ConservativeTemperature])
+                return {Q::ConservativeTemperature, Q::AbsoluteSalinity};
+            return {};
+        case GraphKind::Teos10Density:
+            if (has[Q::Sigma0])
+                return {Q::Sigma0, Q::BuoyancyFrequency};
             return {};
         default:
             return {};
@@ -140,6 +149,15 @@ GraphPlan PlanGraph(const GraphState& state, const Session& s, const ChannelCata
         // room to zoom into a cast whose salinity spans two units, so the
         // step is the last decimal salinity is shown with.
         p.X.XStep = std::pow(10.0, -cat.Entry(ChannelEntry::Salinity).Decimals);
+        p.Isopycnals = DensityScale::SigmaT;
+        if (state.Teos10) {
+            // The scaling dialog keeps no SA and CT ranges: the builder
+            // takes them from the points.
+            p.Isopycnals = DensityScale::Sigma0;
+            p.RangesFromPoints = true;
+            p.X.Title = kAbsoluteSalinityHeading;
+            p.Upper.Title = kConservativeTemperatureHeading;
+        }
         return p;
     }
     p.Mode = ChartMode::Depth;

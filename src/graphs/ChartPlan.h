@@ -10,6 +10,7 @@
 #include "data/Session.h"
 #include "graphs/AxisRules.h"
 #include "graphs/GraphState.h"
+#include "graphs/Isopycnals.h"
 #include "graphs/Quantity.h"
 #include "graphs/RangeValues.h"
 
@@ -47,6 +48,11 @@ struct GraphPlan {
     bool UpperFillsPage = false;  // the T-S diagram has one chart of full height
     bool PanBothWays = false;     // T-S: scrolling also moves the value axis
     bool AscendingX = false;      // time graphs keep x in ascending order
+    // T-S diagram: the density its isopycnals show.
+    std::optional<DensityScale> Isopycnals;
+    // The CT-SA diagram: its axes follow the points, not the scaling (as
+    // do the value axes of the TEOS-10 quantities everywhere).
+    bool RangesFromPoints = false;
 };
 
 // The channels of the upper and lower chart for a mode and kind, by the

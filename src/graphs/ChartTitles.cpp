@@ -1,5 +1,7 @@
 #include "graphs/ChartTitles.h"
 
+#include "seawater/Teos10Channels.h"
+
 namespace vx {
 namespace {
 
@@ -53,6 +55,14 @@ std::string ChartTitle(Quantity q, const Session& s, const ChannelCatalogue& cat
             return HeadingAndUnit(cat.Opt1OxConcentration);
         case Quantity::Optional2Conc:
             return HeadingAndUnit(cat.Opt2OxConcentration);
+        case Quantity::AbsoluteSalinity:
+            return kAbsoluteSalinityHeading;
+        case Quantity::ConservativeTemperature:
+            return kConservativeTemperatureHeading;
+        case Quantity::Sigma0:
+            return kSigma0Heading;
+        case Quantity::BuoyancyFrequency:
+            return kBuoyancyHeading;
     }
     return {};
 }

@@ -1,10 +1,13 @@
 #include "graphs/GraphBuilder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "graphs/GraphMenus.h"
 #include "graphs/PointValues.h"
 #include "seawater/SeriesEquations.h"
+#include "seawater/Teos10Channels.h"
 
 namespace vx {
 namespace {
@@ -42,6 +45,64 @@ void AddPoint(Session& s, Graph& g, double x, int i) {
     }
 }
 
+// The x window and the value range of the CT-SA diagram: its points' own
+// extremes, rounded as the salinity axis of the ordinary diagram is.
+void FitRangesToPoints(Graph& g) {
+    MinMax x{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    MinMax y = x;
+    for (std::size_t k = 0; k < g.Upper.Size(); ++k) {
+        if (!Present(g.Upper.X[k]) || !Present(g.Upper.Y[k]))
+            continue;
+        x = {std::min(x.Min, g.Upper.X[k]), std::max(x.Max, g.Upper.X[k])};
+        y = {std::min(y.Min, g.Upper.Y[k]), std::max(y.Max, g.Upper.Y[k])};
+    }
+    if (!(x.Max >= x.Min))
+        return;  // no point to follow: the defaults stay
+    g.Plan.X.Bounds = {x.Min, x.Max};
+    g.Plan.X.Step = StepForSpan(x.Max - x.Min);
+    g.Plan.Upper.Range = y;
+}
+
+MinMax PresentExtremes(const std::vector<double>& values) {
+    MinMax m{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (double v : values)
+        if (Present(v) && std::isfinite(v))
+            m = {std::min(m.Min, v), std::max(m.Max, v)};
+    return m;
+}
+
+// A step of a power of ten about a tenth of the span (N2 spans 1e-4 1/s2
+// and less), with the decimals it needs.
+AxisStep PowerStep(double span) {
+    if (!(span > 0))
+        return {0.1, "0.0"};
+    const int e = static_cast<int>(std::floor(std::log10(span))) - 1;
+    const int decimals = std::clamp(-e, 0, 12);
+    return {std::pow(10.0, e), decimals > 0 ? "0." + std::string(decimals, '0') : "0"};
+}
+
+// The value axes of the TEOS-10 quantities follow their points: the
+// scaling keeps no ranges for them. The SA chart says when SA = SR.
+void FitTeos10Charts(Session& s, Graph& g, const Range& r) {
+    for (auto [plan, points] : {std::pair{&g.Plan.Upper, &g.Upper}, {&g.Plan.Lower, &g.Lower}}) {
+        if (!plan->Shows || !IsTeos10(*plan->Shows))
+            continue;
+        const MinMax m = PresentExtremes(points->Y);
+        if (m.Max >= m.Min)
+            plan->Range = m;
+        if (*plan->Shows == Quantity::BuoyancyFrequency)
+            plan->Step = PowerStep(plan->Range.Max - plan->Range.Min);
+        if (*plan->Shows == Quantity::AbsoluteSalinity) {
+            const int series = s.Store.CurrentSeries;
+            for (int i = r.First; i <= r.Last; ++i)
+                if (!MeasurementPlace(s, i, series)) {
+                    plan->Title += std::string("   ") + kNoPositionNote;
+                    break;
+                }
+        }
+    }
+}
+
 void BuildTime(Session& s, Graph& g, const Range& r) {
     const double step = g.Plan.X.XStep;
     const double firstNo = s.Store.RecordAt(r.First).MeasNo;
@@ -74,13 +135,25 @@ void BuildDepth(Session& s, Graph& g, const Range& r,
     }
     std::vector<double> pointDepths;
     pointDepths.reserve(kept.size());
+    bool withoutPlace = false;
     for (int k : kept) {
-        const MeasRecord& rec = s.Store.RecordAt(from + k);
-        g.Upper.X.push_back(rec.Salinity);
-        g.Upper.Y.push_back(rec.Temperature);
+        if (g.Plan.RangesFromPoints) {
+            const Teos10Values v = MeasurementTeos10(s, from + k, s.Store.CurrentSeries);
+            g.Upper.X.push_back(v.SA);
+            g.Upper.Y.push_back(v.CT);
+            withoutPlace = withoutPlace || (Present(v.SA) && !v.FromPosition);
+        } else {
+            const MeasRecord& rec = s.Store.RecordAt(from + k);
+            g.Upper.X.push_back(rec.Salinity);
+            g.Upper.Y.push_back(rec.Temperature);
+        }
         pointDepths.push_back(depths[static_cast<std::size_t>(k)]);
     }
     g.Marks = PassedStdDepths(pointDepths, stdDepths, up);
+    if (g.Plan.RangesFromPoints)
+        FitRangesToPoints(g);
+    if (withoutPlace)  // the footer's second line
+        g.Plan.X.Title += std::string("\r") + kNoPositionNote;
 }
 
 }  // namespace
@@ -109,6 +182,7 @@ Graph BuildGraph(Session& s, const ChannelCatalogue& cat, const GraphState& stat
         BuildTime(s, g, r);
     else
         BuildDepth(s, g, r, stdDepths);
+    FitTeos10Charts(s, g, r);
     return g;
 }
 

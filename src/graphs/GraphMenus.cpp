@@ -37,7 +37,7 @@ GraphMenuItem SalinityItem(const Session& s, const char* airHint, const char* hi
 
 }  // namespace
 
-GraphMenuItem GraphMenuItemFor(GraphMode mode, GraphKind kind, const Session& s) {
+GraphMenuItem GraphMenuItemFor(GraphMode mode, GraphKind kind, const Session& s, bool teos10) {
     GraphMenuItem item;
     switch (kind) {
         case GraphKind::SalinityTemperature:
@@ -72,6 +72,16 @@ GraphMenuItem GraphMenuItemFor(GraphMode mode, GraphKind kind, const Session& s)
         case GraphKind::Optional2:
             item.Caption = "Optional sensor &2";
             break;
+        case GraphKind::Teos10Salinity:
+        case GraphKind::Teos10Density: {
+            const bool salinity = kind == GraphKind::Teos10Salinity;
+            item.Caption = salinity ? "S&A / CT (TEOS-10)" : "σ0 / &N² (TEOS-10)";
+            item.Hint = salinity ? "Absolute Salinity and Conservative Temperature"
+                                 : "Potential density anomaly sigma0 and buoyancy frequency N²";
+            const DerivedFlags& f = s.Store.Flags();
+            item.Visible = teos10 && f.DensityComputable && f.HasTemperature;
+            break;
+        }
     }
     if (mode == GraphMode::Depth && AirPressure(s))
         item.Enabled = false;

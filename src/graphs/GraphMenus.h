@@ -22,7 +22,9 @@ struct GraphMenuItem {
 // salinity or conductivity, the T-S diagram also temperature; depth graphs
 // are disabled for instruments whose pressure channel records air pressure,
 // whose kind-0 items then read "&Temperature / Air pressure".
-GraphMenuItem GraphMenuItemFor(GraphMode mode, GraphKind kind, const Session& s);
+// The TEOS-10 items show only while the TEOS-10 option (`teos10`) is on.
+GraphMenuItem GraphMenuItemFor(GraphMode mode, GraphKind kind, const Session& s,
+                               bool teos10 = false);
 // The kind-0 item of the popup menu (its hint names no mode).
 GraphMenuItem PopupSalinityItem(const Session& s);
 

@@ -16,11 +16,22 @@ enum class GraphKind {
     Optional1 = 4,
     Optional2 = 5,
     ConductivityTemperature = 6,
+    // TEOS-10 (only while the TEOS-10 option is on): Conservative
+    // Temperature over Absolute Salinity, sigma0 over N2.
+    Teos10Salinity = 7,
+    Teos10Density = 8,
 };
+
+inline constexpr bool IsTeos10Kind(GraphKind k) {
+    return k == GraphKind::Teos10Salinity || k == GraphKind::Teos10Density;
+}
 
 struct GraphState {
     GraphMode Mode = GraphMode::Time;
     GraphKind Kind = GraphKind::SalinityTemperature;
+    // The TEOS-10 choice: the T-S diagram in Absolute Salinity and
+    // Conservative Temperature, with sigma0 isopycnals.
+    bool Teos10 = false;
     bool operator==(const GraphState&) const = default;
 };
 

@@ -26,6 +26,11 @@ QuantityPresence PresenceOf(const DerivedFlags& f) {
     set(Quantity::Optional2, f.HasOptional2);
     set(Quantity::Optional1Conc, opt1 && Optional1IsOxygen(f));
     set(Quantity::Optional2Conc, f.HasOptional2 && Optional2IsOxygen(f));
+    // As the list's TEOS-10 columns: temperature and a computable density.
+    const bool teos10 = f.DensityComputable && f.HasTemperature;
+    for (Quantity q : {Quantity::AbsoluteSalinity, Quantity::ConservativeTemperature,
+                       Quantity::Sigma0, Quantity::BuoyancyFrequency})
+        set(q, teos10);
     return p;
 }
 

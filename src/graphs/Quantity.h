@@ -23,11 +23,23 @@ enum class Quantity : int {
     Optional2,
     Optional1Conc,
     Optional2Conc,
+    // TEOS-10, beside the others: the scaling dialog keeps no ranges for
+    // them, their charts follow their points.
+    AbsoluteSalinity,
+    ConservativeTemperature,
+    Sigma0,
+    BuoyancyFrequency,
 };
-inline constexpr std::size_t kQuantityCount = 12;
+inline constexpr std::size_t kQuantityCount = 16;
+// The quantities of the scaling dialog, the first ones.
+inline constexpr std::size_t kScaledQuantityCount = 12;
 
 inline constexpr std::size_t IndexOf(Quantity q) {
     return static_cast<std::size_t>(q);
+}
+
+inline constexpr bool IsTeos10(Quantity q) {
+    return IndexOf(q) >= kScaledQuantityCount;
 }
 
 // Salinity and conductivity complete each other when a file is opened, so

@@ -26,6 +26,10 @@ RangeValues DefaultRanges(const Session& s) {
     };
     optional(Optional1IsOxygen(f), Quantity::Optional1, Quantity::Optional1Conc);
     optional(Optional2IsOxygen(f), Quantity::Optional2, Quantity::Optional2Conc);
+    r[Quantity::AbsoluteSalinity] = {32.2, 36.2};
+    r[Quantity::ConservativeTemperature] = {4, 12};
+    r[Quantity::Sigma0] = {23, 27};
+    r[Quantity::BuoyancyFrequency] = {0, 0.0001};
     return r;
 }
 

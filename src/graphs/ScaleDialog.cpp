@@ -56,6 +56,11 @@ std::string LabelOf(Quantity q, const Session& s, const ChannelCatalogue& cat,
             return DensityHeading(s);
         case Q::SoundVel:
             return "SoundVel";
+        case Q::AbsoluteSalinity:
+        case Q::ConservativeTemperature:
+        case Q::Sigma0:
+        case Q::BuoyancyFrequency:
+            break;  // no rows: their charts follow their points
     }
     return {};
 }
@@ -63,9 +68,9 @@ std::string LabelOf(Quantity q, const Session& s, const ChannelCatalogue& cat,
 }  // namespace
 
 ScaleDialog::ScaleDialog(Session& s, const ChannelCatalogue& cat, Scaling& scaling,
-                           char decimalSeparator)
+                         char decimalSeparator)
     : s_(s), cat_(cat), scaling_(scaling), separator_(decimalSeparator) {
-    for (std::size_t k = 0; k < kQuantityCount; ++k)
+    for (std::size_t k = 0; k < kScaledQuantityCount; ++k)
         rows_[k].Of = kScaleFieldOrder[k];
 }
 

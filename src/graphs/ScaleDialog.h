@@ -15,7 +15,7 @@ inline constexpr const char* kScaleDialogCaption = "Scaling parameters";
 inline constexpr const char* kOutsideGraphWarning = "Lines might be drawn\r\noutside graph area.";
 
 // The fields in the order OK reads them.
-inline constexpr std::array<Quantity, kQuantityCount> kScaleFieldOrder = {
+inline constexpr std::array<Quantity, kScaledQuantityCount> kScaleFieldOrder = {
     Quantity::Depth,     Quantity::Salinity,      Quantity::Conductivity, Quantity::Temperature,
     Quantity::OxygenSat, Quantity::OxygenConc,    Quantity::Optional1,    Quantity::Optional1Conc,
     Quantity::Optional2, Quantity::Optional2Conc, Quantity::Density,      Quantity::SoundVel,
@@ -34,7 +34,7 @@ class ScaleDialog {
     // `scaling` is the program's scaling, changed as the dialog's choices
     // are made; Cancel puts back what it was when the dialog was shown.
     ScaleDialog(Session& s, const ChannelCatalogue& cat, Scaling& scaling,
-                 char decimalSeparator = '.');
+                char decimalSeparator = '.');
 
     void Show();
     void ChooseAuto();
@@ -43,7 +43,7 @@ class ScaleDialog {
     // While no file is displayed the defaults are shown, every field enabled.
     bool ShowingDefaults() const { return showingDefaults_; }
 
-    const std::array<ScaleRow, kQuantityCount>& Rows() const { return rows_; }
+    const std::array<ScaleRow, kScaledQuantityCount>& Rows() const { return rows_; }
     ScaleRow& Row(Quantity q);
     void SetTexts(Quantity q, std::string minText, std::string maxText);
 
@@ -65,7 +65,7 @@ class ScaleDialog {
     char separator_;
     Scaling atShow_;
     bool showingDefaults_ = false;
-    std::array<ScaleRow, kQuantityCount> rows_;
+    std::array<ScaleRow, kScaledQuantityCount> rows_;
 };
 
 }  // namespace vx

@@ -59,6 +59,9 @@ AxisSpan DragAxisEnd(AxisSpan span, AxisEnd end, double percent) {
 double ChannelIncrement(Curve c, double span) {
     if (c == Curve::Depth)
         return StepForSpan(span).Increment;
+    // N2 spans 1e-4 1/s2 and less: a power of ten about a tenth of the span.
+    if (c == Curve::BuoyancyFrequency)
+        return span > 0 ? std::pow(10.0, std::floor(std::log10(span)) - 1) : 1e-6;
     return 0.1;
 }
 

@@ -46,7 +46,7 @@ AxisEnd NearerEnd(const AxisSpan& span, double percent);
 AxisSpan DragAxisEnd(AxisSpan span, AxisEnd end, double percent);
 
 // The smallest label step of a channel axis: depth 1 from a span of 5 else
-// 0.1, every other channel 0.1.
+// 0.1, N2 a power of ten about a tenth of its span, every other channel 0.1.
 double ChannelIncrement(Curve c, double span);
 // Label separation in percent of a label's width (sound velocity 20, else 50).
 int LabelSeparation(Curve c);

@@ -9,7 +9,8 @@ ColourId CurveColourId(Curve c) {
         ColourId::MultigraphPress, ColourId::MultigraphSal,    ColourId::MultigraphCond,
         ColourId::MultigraphTemp,  ColourId::MultigraphOxygen, ColourId::MultigraphOxMg,
         ColourId::MultigraphSigT,  ColourId::MultigraphSvel,   ColourId::MultigraphOpt1,
-        ColourId::MultigraphOpt2};
+        ColourId::MultigraphOpt2,  ColourId::MultigraphSal,    ColourId::MultigraphTemp,
+        ColourId::MultigraphSigT,  ColourId::MultigraphSvel};
     return kIds[CurveIndex(c)];
 }
 
@@ -23,7 +24,7 @@ OxygenSource OxygenSourceOf(const DerivedFlags& f) {
     return OxygenSource::None;
 }
 
-CurveTable MakeCurveTable(const DerivedFlags& f, const ChannelCatalogue& cat) {
+CurveTable MakeCurveTable(const DerivedFlags& f, const ChannelCatalogue& cat, bool teos10) {
     const QuantityPresence has = PresenceOf(f);
     const bool oxygen = OxygenSourceOf(f) != OxygenSource::None;
     const auto shortOr = [](const ChannelInfo& e, const char* fallback) {
@@ -51,6 +52,11 @@ CurveTable MakeCurveTable(const DerivedFlags& f, const ChannelCatalogue& cat) {
         has[Quantity::Optional1]);
     set(Curve::Optional2, shortOr(cat.Optional2, "Opt2"), cat.Optional2.Decimals,
         has[Quantity::Optional2]);
+    const bool teos = teos10 && has[Quantity::Sigma0];
+    set(Curve::AbsoluteSalinity, "SA", 4, teos);
+    set(Curve::ConservativeTemperature, "CT", 4, teos);
+    set(Curve::Sigma0, "σ0", 4, teos);
+    set(Curve::BuoyancyFrequency, "N²", 7, teos);
     return t;
 }
 

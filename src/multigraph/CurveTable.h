@@ -25,8 +25,17 @@ enum class Curve : int {
     SoundVel,
     Optional1,
     Optional2,
+    // TEOS-10, with the TEOS-10 option.
+    AbsoluteSalinity,
+    ConservativeTemperature,
+    Sigma0,
+    BuoyancyFrequency,
 };
-inline constexpr std::size_t kCurveCount = 10;
+inline constexpr std::size_t kCurveCount = 14;
+
+inline constexpr bool IsTeos10(Curve c) {
+    return c >= Curve::AbsoluteSalinity;
+}
 
 inline constexpr std::size_t CurveIndex(Curve c) {
     return static_cast<std::size_t>(c);
@@ -40,8 +49,10 @@ inline constexpr Curve CurveAt(std::size_t k) {
 enum class OxygenSource { None, Stored, Optional1, Optional2 };
 OxygenSource OxygenSourceOf(const DerivedFlags& f);
 
-// The colour setting each curve is drawn in.
+// The colour setting each curve is drawn in; the TEOS-10 curves take a
+// darker shade of their EOS-80 relative's (kTeos10Shade).
 ColourId CurveColourId(Curve c);
+inline constexpr int kTeos10Shade = 170;  // QColor::darker
 
 struct CurveInfo {
     std::string Caption;  // of the tick box
@@ -51,7 +62,8 @@ struct CurveInfo {
 };
 using CurveTable = std::array<CurveInfo, kCurveCount>;
 
-// The depth curve is always available (its tick box is always on).
-CurveTable MakeCurveTable(const DerivedFlags& f, const ChannelCatalogue& cat);
+// The depth curve is always available (its tick box is always on); the
+// TEOS-10 curves only with `teos10`.
+CurveTable MakeCurveTable(const DerivedFlags& f, const ChannelCatalogue& cat, bool teos10 = false);
 
 }  // namespace vx

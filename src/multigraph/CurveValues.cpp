@@ -1,6 +1,7 @@
 #include "multigraph/CurveValues.h"
 
 #include "seawater/SeriesEquations.h"
+#include "seawater/Teos10Channels.h"
 
 namespace vx {
 namespace {
@@ -63,8 +64,9 @@ double Depth(Session& s, int i, const ValueContext& ctx, const MeasRecord& r) {
 
 }  // namespace
 
-ValueContext FileContext(const Session& s) {
+ValueContext FileContext(const Session& s, bool teos10) {
     ValueContext c;
+    c.Teos10 = teos10;
     c.Flags = s.Store.Flags();
     c.Oxygen = OxygenSourceOf(c.Flags);
     return c;
@@ -107,6 +109,13 @@ CurveValues CurveValuesAt(Session& s, int i, const ValueContext& ctx) {
         set(Curve::Optional1, s.Optional.Opt1(i));
     if (f.HasOptional2)
         set(Curve::Optional2, s.Optional.Opt2(i));
+    if (ctx.Teos10 && !ctx.Live && f.DensityComputable && f.HasTemperature) {
+        const Teos10Values t = MeasurementTeos10(s, i, s.Store.CurrentSeries);
+        set(Curve::AbsoluteSalinity, t.SA);
+        set(Curve::ConservativeTemperature, t.CT);
+        set(Curve::Sigma0, t.Sigma0);
+        set(Curve::BuoyancyFrequency, MeasurementBuoyancy(s, i, s.Store.CurrentSeries));
+    }
     return v;
 }
 

@@ -25,10 +25,12 @@ struct ValueContext {
     // lines: the values then use Flags as given, an air pressure of 760 mm Hg
     // and depth straight from pressure (no profile depths yet).
     bool Live = false;
+    // The TEOS-10 curves (from the stored file only).
+    bool Teos10 = false;
 };
 
 // The open file: its flags; values take the current series' air pressure.
-ValueContext FileContext(const Session& s);
+ValueContext FileContext(const Session& s, bool teos10 = false);
 // A live download of an instrument with these channel flags.
 ValueContext LiveContext(const Session& s, int32_t channelFlags);
 

@@ -17,13 +17,15 @@ std::array<QColor, kCurveCount> DefaultCurveColours() {
     const ColourSettings defaults = DefaultColours();
     std::array<QColor, kCurveCount> colours;
     for (std::size_t k = 0; k < kCurveCount; ++k)
-        colours[k] = ColourFromBgr(defaults[CurveColourId(CurveAt(k))]);
+        colours[k] = ColourFromBgr(defaults[CurveColourId(CurveAt(k))])
+                         .darker(IsTeos10(CurveAt(k)) ? kTeos10Shade : 100);
     return colours;
 }
 
 }  // namespace
 
-MultigraphChart::MultigraphChart(QWidget* parent) : QCustomPlot(parent), colours_(DefaultCurveColours()) {
+MultigraphChart::MultigraphChart(QWidget* parent)
+    : QCustomPlot(parent), colours_(DefaultCurveColours()) {
     setToolTip(QString::fromLatin1(kHint));
     setInteractions(QCP::Interactions());
     xAxis->setVisible(false);
@@ -51,7 +53,7 @@ MultigraphChart::MultigraphChart(QWidget* parent) : QCustomPlot(parent), colours
         a->setTicker(tickers_[k]);
         axes_[k] = a;
         curves_[k] = new QCPCurve(a, yAxis);
-        visible_[k] = true;
+        visible_[k] = !IsTeos10(CurveAt(k));  // those only when the dialog says
     }
     decorations_ = new AxisDecorations(this);
     timeUnit_ = MultigraphTimeUnit(0, timeStep_);

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/ExportFormat.h"
 #include "multigraph/AxisDecorations.h"
-#include "multigraph/StepTicker.h"
 #include "multigraph/MultigraphChart.h"
+#include "multigraph/StepTicker.h"
+#include "text/ExportFormat.h"
 
 namespace vx {
 namespace {
@@ -113,7 +113,9 @@ bool MultigraphChart::UpdateLabelSteps() {
         QFont labelFont = font();
         if (wide_) {
             const double widest = std::max(std::fabs(segment.Min), std::fabs(segment.Max));
-            const double labelWidth = fm.horizontalAdvance(FixedText(widest, 2, separator_));
+            // Two decimals, or as many as the finest step needs (N2).
+            const int decimals = std::max(2, ChannelLabelDecimals(c, ChannelIncrement(c, span)));
+            const double labelWidth = fm.horizontalAdvance(FixedText(widest, decimals, separator_));
             const double perLabel = labelWidth * (1 + LabelSeparation(c) / 100.0);
             const int maxLabels = perLabel > 0 ? static_cast<int>(pixels / perLabel) : 1;
             setStep(t, LabelStep(span, ChannelIncrement(c, span), maxLabels));

@@ -19,9 +19,9 @@
 
 #include "graphs/TimeSteps.h"
 #include "multigraph/CurvePanel.h"
+#include "multigraph/MultigraphChart.h"
 #include "multigraph/MultigraphTexts.h"
 #include "multigraph/RangeLoad.h"
-#include "multigraph/MultigraphChart.h"
 #include "seawater/SelectedSeriesScope.h"
 #include "views/ListCells.h"
 #include "views/PageClipboard.h"
@@ -41,7 +41,7 @@ bool FileDisplayed(const Session& s) {
 }  // namespace
 
 MultigraphDialog::MultigraphDialog(Session& s, const ChannelCatalogue& cat, SettingsStore& settings,
-                       QWidget* parent)
+                                   QWidget* parent)
     : QDialog(parent),
       s_(s),
       cat_(cat),
@@ -171,7 +171,7 @@ void MultigraphDialog::Redraw() {
     if (live_)
         return;
     const bool file = FileDisplayed(s_);
-    table_ = MakeCurveTable(file ? s_.Store.Flags() : DerivedFlags{}, cat_);
+    table_ = MakeCurveTable(file ? s_.Store.Flags() : DerivedFlags{}, cat_, teos10_);
     chart_->BeginUpdate();
     ApplyTable();
     ApplyColours();
@@ -186,12 +186,12 @@ void MultigraphDialog::Redraw() {
         const DrawnRange range =
             RecordsToDraw(SelectedRange(s_, settings_.ShowAllPoints, chart_->Base()));
         CurvePoints points;
-        LoadPoints(s_, range, points);
+        LoadPoints(s_, range, points, teos10_);
         chart_->SetPoints(points);
         chart_->SetFootText(Q(CastLabelText(range.Label)));
         const SelectedSeriesScope series(s_);
         const int last = std::clamp(s_.Sel.SelLast, 0, s_.Store.Count() - 1);
-        panel_->ShowValues(CurveValuesAt(s_, last, FileContext(s_)), table_, Separator());
+        panel_->ShowValues(CurveValuesAt(s_, last, FileContext(s_, teos10_)), table_, Separator());
     }
     chart_->EndUpdate();
     UpdateBaseItems();
@@ -213,7 +213,9 @@ void MultigraphDialog::ApplyTable() {
 void MultigraphDialog::ApplyColours() {
     chart_->BeginUpdate();
     for (std::size_t k = 0; k < kCurveCount; ++k) {
-        const QColor c = DrawingColour(colours_[table_[k].Colour]);
+        QColor c = DrawingColour(colours_[table_[k].Colour]);
+        if (IsTeos10(CurveAt(k)))
+            c = c.darker(kTeos10Shade);
         chart_->SetCurveColour(CurveAt(k), c);
         panel_->SetColour(CurveAt(k), c);
     }

@@ -42,7 +42,7 @@ class MultigraphDialog : public QDialog {
     // The session, catalogue and settings store belong to the main window
     // and outlive the window.
     MultigraphDialog(Session& s, const ChannelCatalogue& cat, SettingsStore& settings,
-               QWidget* parent = nullptr);
+                     QWidget* parent = nullptr);
     ~MultigraphDialog() override;
 
     // Loads the selected range and shows the window.
@@ -56,6 +56,9 @@ class MultigraphDialog : public QDialog {
     void SetColours(const ColourSettings& colours);
     // The latitude/longitude panel follows the GPS display option.
     void SetGpsDisplay(bool on);
+    // The TEOS-10 option: the SA, CT, sigma0 and N2 curves can be ticked
+    // (from the next Redraw).
+    void SetTeos10(bool on) { teos10_ = on; }
     // Decimal degrees, south and west negative.
     void SetPosition(double latitude, double longitude);
 
@@ -122,6 +125,7 @@ class MultigraphDialog : public QDialog {
     CurveTable table_;
 
     bool live_ = false;
+    bool teos10_ = false;
     LiveStart liveStart_;
     ValueContext liveContext_;
     int lastLiveIndex_ = -1;

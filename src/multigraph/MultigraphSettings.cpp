@@ -5,8 +5,9 @@ namespace {
 
 // Value names of the curves' tick boxes, in axis order (depth is not kept).
 constexpr std::array<std::string_view, kCurveCount> kActiveNames = {
-    "",           "ActiveSal",  "ActiveCond", "ActiveTemp", "ActiveOxygen",
-    "ActiveOxMg", "ActiveSigT", "ActiveSvel", "ActiveOpt1", "ActiveOpt2"};
+    "",           "ActiveSal",  "ActiveCond",   "ActiveTemp", "ActiveOxygen",
+    "ActiveOxMg", "ActiveSigT", "ActiveSvel",   "ActiveOpt1", "ActiveOpt2",
+    "ActiveSA",   "ActiveCT",   "ActiveSigma0", "ActiveN2"};
 
 }  // namespace
 
@@ -14,7 +15,7 @@ MultigraphSettings ReadMultigraphSettings(const SettingsStore& store) {
     const std::string_view sec = kMultigraphSection;
     MultigraphSettings m;
     for (std::size_t k = 1; k < kCurveCount; ++k)
-        m.Active[k] = store.ReadBool(sec, kActiveNames[k], true);
+        m.Active[k] = store.ReadBool(sec, kActiveNames[k], m.Active[k]);
     m.WideGraphs = store.ReadBool(sec, "WideGraphs", true);
     m.Base = store.ReadInteger(sec, "GraphBase", 0) == 1 ? GraphBase::Time : GraphBase::Depth;
     m.ShowAllPoints = store.ReadBool(sec, "ShowAllPoints", false);

@@ -19,8 +19,9 @@ struct WindowGeometry {
 };
 
 struct MultigraphSettings {
-    std::array<bool, kCurveCount> Active = {true, true, true, true, true,
-                                            true, true, true, true, true};
+    // The TEOS-10 curves start unticked.
+    std::array<bool, kCurveCount> Active = {true, true, true, true,  true,  true,  true,
+                                            true, true, true, false, false, false, false};
     bool WideGraphs = true;
     GraphBase Base = GraphBase::Depth;
     bool ShowAllPoints = false;

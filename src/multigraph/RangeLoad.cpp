@@ -40,10 +40,10 @@ RangeChoice SelectedRange(const Session& s, bool showAllPoints, GraphBase base) 
     return c;
 }
 
-void LoadPoints(Session& s, const DrawnRange& range, CurvePoints& points) {
+void LoadPoints(Session& s, const DrawnRange& range, CurvePoints& points, bool teos10) {
     points.Clear();
     const SelectedSeriesScope series(s);
-    const ValueContext ctx = FileContext(s);
+    const ValueContext ctx = FileContext(s, teos10);
     // A damaged selection must not reach outside the store.
     const int first = std::max(range.First, 0);
     const int last = std::min(range.Last, s.Store.Count() - 1);

@@ -38,7 +38,7 @@ DrawnRange RecordsToDraw(const RangeChoice& c);
 RangeChoice SelectedRange(const Session& s, bool showAllPoints, GraphBase base);
 
 // Replaces `points` by the values of the drawn records, computed for the
-// selected series.
-void LoadPoints(Session& s, const DrawnRange& range, CurvePoints& points);
+// selected series (the TEOS-10 curves too with `teos10`).
+void LoadPoints(Session& s, const DrawnRange& range, CurvePoints& points, bool teos10 = false);
 
 }  // namespace vx

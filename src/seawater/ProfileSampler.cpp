@@ -79,6 +79,7 @@ StdDepthRow RowInterpolator::At(double f, int p, int q) const {
     row.Conductivity = mix(a.Conductivity, b.Conductivity);
     row.Temperature = mix(a.Temperature, b.Temperature);
     row.SoundVel = mix(a.SoundVel, b.SoundVel);
+    row.Pressure = mix(a.Pressure, b.Pressure);
     if (hasOxygen_)
         row.OxygenSat = static_cast<float>(mix(s_.Store.Oxygen(p), s_.Store.Oxygen(q)));
     if (hasOpt1_)

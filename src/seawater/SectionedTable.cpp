@@ -35,6 +35,7 @@ StdDepthRow Terms(StdDepthRow row) {
     AsTerm(row.Conductivity);
     AsTerm(row.Temperature);
     AsTerm(row.SoundVel);
+    AsTerm(row.Pressure);
     AsTerm(row.OxygenSat);
     AsTerm(row.Optional1);
     AsTerm(row.Optional2);
@@ -102,6 +103,7 @@ class WindowClock {
         AverageOf(row.Temperature, n);
         row.Level /= n;
         AverageOf(row.SoundVel, n);
+        AverageOf(row.Pressure, n);
         row.LevelCopy /= n;
         row.Spare /= n;
         AverageOf(row.OxygenSat, nf);
@@ -218,6 +220,7 @@ void AddToSums(const std::vector<StdDepthRow>& rows, std::vector<StdDepthSum>& s
         s.Temperature += row.Temperature;
         s.Level += row.Level;
         s.SoundVel += row.SoundVel;
+        s.Pressure += row.Pressure;
         s.LevelCopy += row.LevelCopy;
         s.Spare += row.Spare;
         s.OxygenSat += row.OxygenSat;

@@ -29,6 +29,7 @@ struct StdDepthRow {
     double Gravity = 0;
     double AvgDensity = 0;   // depth-weighted mean density, surface to level
     double AvgSoundVel = 0;  // depth-weighted mean sound velocity, surface to level
+    double Pressure = 0;     // dbar, interpolated as the channels are (TEOS-10 columns)
 };
 
 // Sums of the rows at one position of the passes, and how many had data.

@@ -86,4 +86,32 @@ double MeasurementBuoyancy(const Session& s, int i, int series) {
     return n2;
 }
 
+std::optional<Place> SelectionPlace(const Session& s) {
+    const int first = s.Sel.SelFirst;
+    if (first >= 0 && first < s.Store.Count())
+        return MeasurementPlace(s, first, s.Sel.SelSeries);
+    return SeriesPlace(s, s.Sel.SelSeries);
+}
+
+Teos10RowValues TableRowTeos10(const Session& s, const StdDepthRow& row, const StdDepthRow* next,
+                               const std::optional<Place>& place) {
+    Teos10RowValues r;
+    if (!row.HasData)
+        return r;
+    r.Values =
+        Teos10Of(SalinityForEquations(s, row.Salinity), row.Temperature, row.Pressure, place);
+    if (!next || !next->HasData || !Present(r.Values.CT) || next->Pressure == row.Pressure)
+        return r;
+    const Teos10Values b =
+        Teos10Of(SalinityForEquations(s, next->Salinity), next->Temperature, next->Pressure, place);
+    if (!Present(b.CT))
+        return r;
+    const double SA[2] = {r.Values.SA, b.SA}, CT[2] = {r.Values.CT, b.CT};
+    const double p[2] = {row.Pressure, next->Pressure};
+    double middle = 0;
+    teos10::BuoyancyFrequencySquared(SA, CT, p, place ? place->Lat : kDefaultLatitude, 2, &r.N2,
+                                     &middle);
+    return r;
+}
+
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "data/Session.h"
+#include "seawater/StandardTables.h"
 
 namespace vx {
 
@@ -50,5 +51,20 @@ Teos10Values MeasurementTeos10(const Session& s, int i, int series);
 // equal or where an input is missing. Without a place, gravity is that of
 // kDefaultLatitude (standard gravity).
 double MeasurementBuoyancy(const Session& s, int i, int series);
+
+// The place the tables of the selection take: the own position of its
+// first measurement, else the selected series' position.
+std::optional<Place> SelectionPlace(const Session& s);
+
+// SA, CT and sigma0 of a row of a standard depth table (its salinity as
+// the equations use it, its temperature and pressure), and N2 between it
+// and the `next` row at their middle pressure (kMissing without a next row
+// with data, at equal pressures or where an input is missing).
+struct Teos10RowValues {
+    Teos10Values Values;
+    double N2 = kMissing;
+};
+Teos10RowValues TableRowTeos10(const Session& s, const StdDepthRow& row, const StdDepthRow* next,
+                               const std::optional<Place>& place);
 
 }  // namespace vx

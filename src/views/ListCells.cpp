@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "text/ExportFormat.h"
 
@@ -78,6 +79,13 @@ void AppendPositionCell(std::string& out, double x, const char* letters, char se
         out.insert(minutes, 7 - (out.size() - minutes), '0');
     out += "' ";
     out += x >= 0 ? letters[0] : letters[1];
+}
+
+void AppendBuoyancy(std::string& out, double n2, char separator) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3e", n2);
+    for (const char* c = text; *c; ++c)
+        out += *c == '.' ? separator : *c;
 }
 
 }  // namespace vx

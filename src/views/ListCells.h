@@ -21,6 +21,9 @@ std::string_view EnglishMonth(int month);
 void AppendListValue(std::string& out, double value, const ChannelInfo& entry, char separator,
                      bool dashWhenWide);
 
+// N2 (of the order of 1e-5 1/s2) with an exponent: "1.234e-05".
+void AppendBuoyancy(std::string& out, double n2, char separator);
+
 // "dd.Mon-yy", or "Invalid" when the stored date forms no date.
 void AppendListDate(std::string& out, const std::optional<TDateTime>& t);
 // "hh:nn:ss".

@@ -34,14 +34,6 @@ bool DashWhenWide(ColumnId id) {
     return id == ColumnId::Salinity || id == ColumnId::Density;
 }
 
-// N2 is of the order of 1e-5 1/s2: written with an exponent.
-void AppendBuoyancy(std::string& out, double n2, char decimalSeparator) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3e", n2);
-    for (const char* c = text; *c; ++c)
-        out += *c == '.' ? decimalSeparator : *c;
-}
-
 bool SeriesWithoutPlace(const Session& s, int series) {
     const MeasStore& st = s.Store;
     if (st.Flags().HasPositions)

@@ -1,5 +1,6 @@
 #include "views/TableExport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/FileIo.h"
@@ -161,7 +162,9 @@ class TableWriter {
         if (GravityColumns())
             ReferencePosition(out);
         for (const TableColumn& c : columns_) {
-            out += ToWindows1252(c.Info.ShortHeading);
+            // Windows-1252 has no sigma: sigma0 is spelt out.
+            out += ToWindows1252(c.Id == TableColumnId::Sigma0 ? std::string(kSigma0TextHeading)
+                                                               : c.Info.ShortHeading);
             Sep(out);
         }
         out += kCrLf;
@@ -265,7 +268,11 @@ class TableWriter {
                                                    : src_.Tables.StdDepthRows();
         const int levelDecimals =
             o_.Kind == TableExportKind::Sectioned ? src_.Cat.Depth.Decimals : 0;
-        for (const StdDepthRow& row : rows) {
+        const bool teos10 = std::any_of(columns_.begin(), columns_.end(),
+                                        [](const TableColumn& c) { return IsTeos10Column(c.Id); });
+        const std::optional<Place> place = teos10 ? SelectionPlace(s_) : std::nullopt;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const StdDepthRow& row = rows[k];
             if (o_.Msdos)
                 out += prefix_;
             AppendFixed(out, row.Level, levelDecimals, f_.DecimalSeparator);
@@ -274,7 +281,10 @@ class TableWriter {
                 continue;
             }
             Sep(out);
-            Values(out, row);
+            const StdDepthRow* next = k + 1 < rows.size() ? &rows[k + 1] : nullptr;
+            const Teos10RowValues values =
+                teos10 ? TableRowTeos10(s_, row, next, place) : Teos10RowValues{};
+            Values(out, row, values);
             if (DateColumns()) {
                 const auto t = DateTimeFromBytes(
                     DateBytes{row.Year, row.Month, row.Day, row.Hour, row.Minute, row.Second});
@@ -304,8 +314,16 @@ class TableWriter {
         Sep(out);
     }
 
+    // A TEOS-10 value that cannot be computed leaves its field empty.
+    void Teos10Field(std::string& out, double v, int decimals) const {
+        if (Present(v))
+            AppendFixed(out, v, decimals, f_.DecimalSeparator);
+        Sep(out);
+    }
+
     // The channel values of a row with data, each followed by the delimiter.
-    void Values(std::string& out, const StdDepthRow& row) const {
+    void Values(std::string& out, const StdDepthRow& row,
+                const Teos10RowValues& teos10 = {}) const {
         if (o_.Msdos) {
             MsdosValues(out, row);
             return;
@@ -358,6 +376,20 @@ class TableWriter {
                     break;
                 case TableColumnId::AvgSoundVel:
                     Field(out, row.AvgSoundVel, d);
+                    break;
+                case TableColumnId::AbsoluteSalinity:
+                    Teos10Field(out, teos10.Values.SA, d);
+                    break;
+                case TableColumnId::ConservativeTemperature:
+                    Teos10Field(out, teos10.Values.CT, d);
+                    break;
+                case TableColumnId::Sigma0:
+                    Teos10Field(out, teos10.Values.Sigma0, d);
+                    break;
+                case TableColumnId::BuoyancyFrequency:
+                    if (Present(teos10.N2))
+                        AppendBuoyancy(out, teos10.N2, f_.DecimalSeparator);
+                    Sep(out);
                     break;
                 default:
                     break;  // the level, the standard temperature, date and time

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "text/ExportFormat.h"
 #include "seawater/ProfileSampler.h"
 #include "seawater/SeriesEquations.h"
+#include "text/ExportFormat.h"
 #include "views/ListCells.h"
+#include "views/ListRows.h"
 
 namespace vx {
 namespace {
@@ -65,6 +66,19 @@ bool DashWhenWide(TableColumnId id) {
            id == TableColumnId::AvgDensity;
 }
 
+TableColumnId Teos10ColumnOf(ColumnId id) {
+    switch (id) {
+        case ColumnId::AbsoluteSalinity:
+            return TableColumnId::AbsoluteSalinity;
+        case ColumnId::ConservativeTemperature:
+            return TableColumnId::ConservativeTemperature;
+        case ColumnId::Sigma0:
+            return TableColumnId::Sigma0;
+        default:
+            return TableColumnId::BuoyancyFrequency;
+    }
+}
+
 // The window time stamp of a multi-pass row.
 DateBytes StampOf(const StdDepthRow& item) {
     return DateBytes{item.Year, item.Month, item.Day, item.Hour, item.Minute, item.Second};
@@ -92,6 +106,9 @@ void TableRows::Rebuild(const ViewState& v) {
     const int sel = s_.Sel.SelSeries;
     validSeries_ = sel >= 1 && sel <= st.RefCount ? sel : 0;
     BuildColumns();
+    teos10_ = std::any_of(columns_.begin(), columns_.end(),
+                          [](const TableColumn& c) { return IsTeos10Column(c.Id); });
+    place_ = teos10_ ? SelectionPlace(s_) : std::nullopt;
 
     rowCount_ = scrollRows_ = 0;
     if (displayed_) {
@@ -149,6 +166,10 @@ void TableRows::BuildColumns() {
         }
         soundVel = soundVel || id == TableColumnId::SoundVel;
     }
+    // The TEOS-10 columns after the channels, as in the list.
+    if (view_.Teos10Columns && displayed_ && kind_ != kStdTempTable)
+        for (const Column& c : Teos10Columns(s_, validSeries_))
+            columns_.push_back({Teos10ColumnOf(c.Id), c.Info});
     if (kind_ != kSectionedTable)
         return;
     if (view_.AvgInStdDepthSect) {
@@ -192,8 +213,16 @@ double TableRows::Concentration(const StdDepthRow& item, double saturation) cons
                                  s_.Store.Ref(validSeries_).AirPressure);
 }
 
+const StdDepthRow* TableRows::RowAfter(int k) const {
+    const std::vector<StdDepthRow>& rows =
+        kind_ == kSectionedTable ? tables_.SectionRows() : tables_.StdDepthRows();
+    const auto next = static_cast<std::size_t>(k) + 1;
+    return kind_ != kStdTempTable && next < rows.size() ? &rows[next] : nullptr;
+}
+
 void TableRows::AppendCell(std::string& out, TableColumnId id, const ChannelInfo& info,
-                           const StdDepthRow& item, double stdTemp) const {
+                           const StdDepthRow& item, double stdTemp,
+                           const Teos10RowValues& teos10) const {
     const char sep = view_.DecimalSeparator;
     if (IsConcentration(id) && validSeries_ == 0)
         return;
@@ -256,6 +285,21 @@ void TableRows::AppendCell(std::string& out, TableColumnId id, const ChannelInfo
             else if (const auto time = EncodeTime(item.Hour, item.Minute, item.Second))
                 AppendListTime(out, *time);
             return;
+        case TableColumnId::AbsoluteSalinity:
+        case TableColumnId::ConservativeTemperature:
+        case TableColumnId::Sigma0: {
+            const Teos10Values& v = teos10.Values;
+            value = id == TableColumnId::AbsoluteSalinity ? v.SA
+                    : id == TableColumnId::Sigma0         ? v.Sigma0
+                                                          : v.CT;
+            if (!Present(value))
+                return;
+            break;
+        }
+        case TableColumnId::BuoyancyFrequency:
+            if (Present(teos10.N2))
+                AppendBuoyancy(out, teos10.N2, sep);
+            return;
     }
     AppendListValue(out, value, info, sep, DashWhenWide(id));
 }
@@ -300,12 +344,14 @@ bool TableRows::Next(TableRow& row) {
     // Density and concentrations take the selected series' latitude,
     // reference salinity and air pressure.
     SelectedSeriesScope scope(s_);
+    const Teos10RowValues teos10 =
+        teos10_ ? TableRowTeos10(s_, *item, RowAfter(k), place_) : Teos10RowValues{};
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         if (c > 0 && !item->HasData) {
             row.Cells[c] = kNoData;
             continue;
         }
-        AppendCell(row.Cells[c], columns_[c].Id, columns_[c].Info, *item, stdTemp);
+        AppendCell(row.Cells[c], columns_[c].Id, columns_[c].Info, *item, stdTemp, teos10);
     }
     return true;
 }

@@ -5,12 +5,14 @@
 // place these texts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/ChannelCatalogue.h"
 #include "data/Session.h"
 #include "seawater/StandardTables.h"
+#include "seawater/Teos10Channels.h"
 #include "views/ViewState.h"
 
 namespace vx {
@@ -41,7 +43,17 @@ enum class TableColumnId {
     AvgSoundVel,
     Date,
     Time,
+    // TEOS-10 (standard depth tables, with the TEOS-10 option): N2 to the
+    // next row.
+    AbsoluteSalinity,
+    ConservativeTemperature,
+    Sigma0,
+    BuoyancyFrequency,
 };
+
+inline constexpr bool IsTeos10Column(TableColumnId id) {
+    return id >= TableColumnId::AbsoluteSalinity;
+}
 
 struct TableColumn {
     TableColumnId Id;
@@ -96,7 +108,9 @@ class TableRows {
   private:
     void BuildColumns();
     void AppendCell(std::string& out, TableColumnId id, const ChannelInfo& info,
-                    const StdDepthRow& item, double stdTemp) const;
+                    const StdDepthRow& item, double stdTemp, const Teos10RowValues& teos10) const;
+    // The row after row k of the depth tables (nullptr: none).
+    const StdDepthRow* RowAfter(int k) const;
     double Concentration(const StdDepthRow& item, double saturation) const;
 
     Session& s_;
@@ -112,6 +126,8 @@ class TableRows {
     // pressure), else 0.
     int validSeries_ = 0;
     int next_ = 0;
+    bool teos10_ = false;  // TEOS-10 columns shown
+    std::optional<Place> place_;
 };
 
 }  // namespace vx

@@ -4,12 +4,15 @@
 #include "app/MainWindow.h"
 
 #include <gtest/gtest.h>
+
 #include <netcdf.h>
+#include <cmath>
 
 #include <QAction>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QTimer>
 
@@ -180,6 +183,70 @@ TEST(MainWindow, TheDensityMenuRenamesTheDensityColumns) {
     EXPECT_FALSE(has("Density"));
     w.Action(QStringLiteral("mnuDensity"))->trigger();
     EXPECT_TRUE(has("Density"));
+}
+
+// Types a number into the input dialog that shows next, before the
+// fixture's acceptor presses OK.
+class TypeIntoInputDialog : public QObject {
+  public:
+    explicit TypeIntoInputDialog(double value) : value_(value) {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~TypeIntoInputDialog() override { QApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* d = qobject_cast<QInputDialog*>(o))
+                d->setDoubleValue(value_);
+        return false;
+    }
+
+  private:
+    double value_;
+};
+
+// Display > TEOS-10 columns shows the TEOS-10 graph kinds and puts the T-S
+// diagram in SA and CT; Display > Isopycnals... sets and remembers the
+// spacing of its lines.
+TEST(MainWindow, Teos10OptionAndIsopycnalSpacingReachTheGraphs) {
+    Fixture f;
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(f.Sample("CAST"))));
+    QAction* teos = w.Action(QStringLiteral("mnuTeos10"));
+    EXPECT_FALSE(w.Action(QStringLiteral("mnuDepth7"))->isVisible());
+
+    w.Action(QStringLiteral("mnuDepth3"))->trigger();
+    w.Graphs()->grab();
+    ChartPlot& ts = w.Graphs()->Upper();
+    EXPECT_EQ(ts.XTitleLines().value(0), QStringLiteral("Salinity"));
+    ASSERT_FALSE(ts.Isopycnals().empty()) << "sigma-t lines every 0.5 kg/m3";
+    EXPECT_EQ(std::remainder(ts.Isopycnals().front().Level, 0.5), 0.0);
+
+    teos->trigger();
+    w.Graphs()->grab();
+    EXPECT_EQ(ts.XTitleLines().value(0), QStringLiteral("SA (g/kg)"));
+    EXPECT_EQ(ts.Title(), QStringLiteral("CT (°C)"));
+    EXPECT_FALSE(ts.Isopycnals().empty());
+    EXPECT_TRUE(w.Action(QStringLiteral("mnuDepth7"))->isVisible());
+    EXPECT_EQ(w.Action(QStringLiteral("mnuTime8"))->text(), QStringLiteral("σ0 / &N² (TEOS-10)"));
+    w.Action(QStringLiteral("mnuTime8"))->trigger();
+    EXPECT_EQ(w.Graph(), (GraphState{GraphMode::Time, GraphKind::Teos10Density}));
+    EXPECT_EQ(w.Graphs()->Upper().Title(), QStringLiteral("σ0 (kg/m³)"));
+    EXPECT_EQ(w.Graphs()->Lower().Title(), QStringLiteral("N² (1/s²)"));
+    teos->trigger();
+    EXPECT_FALSE(w.Action(QStringLiteral("mnuTime8"))->isVisible());
+    EXPECT_EQ(w.Graph().Kind, GraphKind::SalinityTemperature) << "the TEOS-10 graph gives way";
+
+    // The spacing typed into the dialog is drawn and kept in the settings.
+    w.Action(QStringLiteral("mnuDepth3"))->trigger();
+    {
+        const TypeIntoInputDialog typist(0.2);
+        w.Action(QStringLiteral("mnuIsopycnals"))->trigger();
+    }
+    EXPECT_EQ(w.Graphs()->IsopycnalStep(), 0.2);
+    w.Graphs()->grab();
+    for (const Isopycnal& line : ts.Isopycnals())
+        EXPECT_NEAR(std::remainder(line.Level, 0.2), 0.0, 1e-9);
+    EXPECT_EQ(f.app->Settings->ReadString("Chart", "Isopycnals", ""), "0.2");
 }
 
 TEST(MainWindow, GraphsFollowTheMenusTheFileAndTheSelection) {

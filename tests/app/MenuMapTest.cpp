@@ -102,6 +102,9 @@ const std::vector<Item>& Map() {
         {Where::Action, "mnuTime4", "Optional &sensor"},
         {Where::Action, "mnuTime5", "Optional sensor &2"},
         {Where::Action, "mnuTime6", "&Conductivity / Temperature", "-1--"},
+        // The TEOS-10 kinds only while Display > TEOS-10 columns is on.
+        {Where::Action, "mnuTime7", "S&A / CT (TEOS-10)", "----"},
+        {Where::Action, "mnuTime8", "σ0 / &N² (TEOS-10)", "----"},
         {Where::Menu, "&Depth", "&Depth"},
         {Where::Action,
          "mnuDepth0",
@@ -115,6 +118,8 @@ const std::vector<Item>& Map() {
         {Where::Action, "mnuDepth4", "Optional &sensor", "1101"},
         {Where::Action, "mnuDepth5", "Optional sensor &2", "1101"},
         {Where::Action, "mnuDepth6", "&Conductivity / Temperature", "-1--"},
+        {Where::Action, "mnuDepth7", "S&A / CT (TEOS-10)", "----"},
+        {Where::Action, "mnuDepth8", "σ0 / &N² (TEOS-10)", "----"},
         {Where::Action, "mnuInstrument", "&Instrument", "1111", QKeySequence(Qt::Key_F6)},
         // Display
         {Where::Menu, "&Display", "&Display"},
@@ -134,6 +139,7 @@ const std::vector<Item>& Map() {
         {Where::Action, "mnuAvgInStdDepthSect", "Avg columns in Std Depth Sectioned"},
         {Where::Action, "mnuShowDypSectSnitt", "Avg all passes in Std Depth Sectioned..."},
         {Where::Action, "mnuGraphColors", "&Graph color settings..."},
+        {Where::Action, "mnuIsopycnals", "&Isopycnals..."},
         {Where::Action, "mnuExportDateTime", "Select export file date/time format"},
         // Util
         {Where::Menu, "&Util", "&Util"},

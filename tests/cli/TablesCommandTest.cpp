@@ -99,6 +99,46 @@ TEST_F(TablesCommandTest, StandardDepthTableByDefault) {
     }
 }
 
+// --teos10 appends SA, CT, sigma0 and N2 to the standard depth tables and
+// leaves every other column, and the crossings table, as they were.
+TEST_F(TablesCommandTest, Teos10AppendsItsColumnsToTheDepthTables) {
+    for (const char* kind : {"depth", "sect"}) {
+        SCOPED_TRACE(kind);
+        const Outcome plain = Tables({base, "--kind", kind});
+        const Outcome teos = Tables({base, "--kind", kind, "--teos10"});
+        ASSERT_EQ(teos.status, 0) << teos.err;
+        std::istringstream a(plain.out), b(teos.out);
+        std::string before, after;
+        std::getline(a, before);
+        std::getline(b, after);
+        ASSERT_EQ(after.substr(0, before.size()), before);
+        const std::string added = after.substr(before.size());
+        EXPECT_TRUE(added.find("  SA (g/kg)  ") == 0 ||
+                    added.find("  SA = SR (no position)  ") == 0)
+            << added;
+        // Right-aligned: each heading after the one before, the line ending in N2's.
+        const std::size_t ct = added.find("  CT (°C)"), sigma = added.find("  σ0 (kg/m³)");
+        ASSERT_NE(ct, std::string::npos) << added;
+        ASSERT_NE(sigma, std::string::npos) << added;
+        EXPECT_LT(ct, sigma) << added;
+        const std::string n2 = "  N² (1/s²)";
+        EXPECT_EQ(added.substr(added.size() - n2.size()), n2) << added;
+        int rows = 0;
+        while (std::getline(a, before) && std::getline(b, after)) {
+            if (before.back() == '-')
+                continue;  // a level the cast does not reach
+            ASSERT_EQ(after.substr(0, before.size()), before);
+            const auto cells = Fields(after.substr(before.size()));
+            ASSERT_EQ(cells.size(), 1u);
+            ASSERT_GE(cells[0].size(), 3u) << "SA, CT, sigma0 and maybe N2: " << after;
+            ++rows;
+        }
+        EXPECT_GT(rows, 3);
+    }
+    EXPECT_EQ(Tables({base, "--kind", "temp", "--teos10"}).out,
+              Tables({base, "--kind", "temp"}).out);
+}
+
 TEST_F(TablesCommandTest, KindsSeriesAndCast) {
     struct Case {
         std::vector<std::string> args;

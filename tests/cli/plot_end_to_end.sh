@@ -15,7 +15,8 @@ magic() {  # magic FILE TEXT: the file starts with TEXT (after a NUL-free prefix
 }
 
 for args in "ts" "depth --channel sal" "depth --channel ox --upcast" "time --channel depth" \
-            "time --channel svel --series 2" "depth --channel opt1"; do
+            "time --channel svel --series 2" "depth --channel opt1" "depth --channel sa-ct" \
+            "time --channel sigma0-n2"; do
   name=$(echo "$args" | tr -c 'a-z0-9' '_')
   for type in png svg pdf; do
     # shellcheck disable=SC2086
@@ -32,7 +33,23 @@ done
 # holds its curve and labels.
 [ "$(stat -c %s "$out/ts_.png")" -gt 20000 ] || fail "the T-S picture looks empty"
 
+# Isopycnals: on by default (0.5 kg/m3), none with 0, sigma0 lines in CT-SA.
+"$vx800" plot "$demo" --kind ts --isopycnals 0 --out "$out/bare.png" > /dev/null
+"$vx800" plot "$demo" --kind ts --isopycnals 0.5 --out "$out/half.png" > /dev/null
+"$vx800" plot "$demo" --kind ts --teos10 --out "$out/teos.svg" > /dev/null
+cmp -s "$out/ts_.png" "$out/half.png" || fail "the default spacing is not 0.5"
+! cmp -s "$out/bare.png" "$out/half.png" || fail "--isopycnals 0 drew the same picture"
+grep -q "SA (g/kg)" "$out/teos.svg" || fail "the TEOS-10 diagram has no SA axis"
+grep -q "26.5" "$out/teos.svg" || fail "the TEOS-10 diagram has no sigma0 label"
+grep -q "N² (1/s²)" "$out/time___channel_sigma0_n2_.svg" || fail "the N2 chart has no title"
+
 set +e
+for bad in "--kind ts --isopycnals -1" "--kind ts --isopycnals x" "--kind depth --teos10" \
+           "--kind time --channel depth --isopycnals 1"; do
+  # shellcheck disable=SC2086
+  "$vx800" plot "$demo" $bad --out "$out/x.png" 2> /dev/null; rc=$?
+  [ $rc -eq 2 ] || fail "plot $bad gave $rc, not a usage error"
+done
 "$vx800" plot "$demo" --kind ts --out "$out/missing/x.png" 2> "$out/err"; rc=$?
 set -e
 [ $rc -eq 1 ] || fail "an unwritable picture gave $rc"

@@ -4,8 +4,8 @@
 
 #include "data/AppSettings.h"
 #include "data/FileNames.h"
-#include "data/SettingsStore.h"
 #include "data/SettingsRegistry.h"
+#include "data/SettingsStore.h"
 #include "support/TempDir.h"
 
 namespace vx {
@@ -81,8 +81,8 @@ TEST(AppSettings, FirstStartWithNothingGivesEveryDefault) {
     EXPECT_EQ(s.MultigraphOxMg, 0x800000);
     EXPECT_EQ(s.MultigraphSigt, 0x808000);
     EXPECT_FALSE(s.DateGridVisible);
-    EXPECT_TRUE(s.FileNameStationNo && s.FileNameStationName && s.FnChannelNo && s.FnInstType && s.FnInstNo &&
-                s.FnDateTime);
+    EXPECT_TRUE(s.FileNameStationNo && s.FileNameStationName && s.FnChannelNo && s.FnInstType &&
+                s.FnInstNo && s.FnDateTime);
     EXPECT_EQ(s.IriHsBufMax, 500);
     EXPECT_EQ(s.IriHsDelay, 1000);
     EXPECT_EQ(s.InitString1, "AT&F2&B1&D0S0=0&N4");
@@ -201,7 +201,9 @@ AppSettings EverythingChanged() {
     s.MultigraphOxMg = 9;
     s.MultigraphSigt = 10;
     s.DateGridVisible = true;
-    s.FileNameStationNo = s.FileNameStationName = s.FnChannelNo = s.FnInstType = s.FnInstNo = s.FnDateTime = false;
+    s.IsopycnalStep = 0.25;
+    s.FileNameStationNo = s.FileNameStationName = s.FnChannelNo = s.FnInstType = s.FnInstNo =
+        s.FnDateTime = false;
     s.Lx560FilePath = "/data/lx560";
     s.IriHsBufMax = 400;
     s.IriHsDelay = 900;

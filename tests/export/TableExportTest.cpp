@@ -8,6 +8,7 @@
 #include "SmallSet.h"
 #include "data/FileNames.h"
 #include "seawater/SelectionOps.h"
+#include "support/GswReference.h"
 #include "support/Recording.h"
 #include "support/TempDir.h"
 
@@ -136,6 +137,56 @@ TEST_F(TableExportTest, SeparateFilesAreNamedBySeriesAndAskedForOnce) {
     EXPECT_EQ(second.substr(0, 11), "From file: ");
     EXPECT_NE(second.find("Series nr: 2\r\n"), std::string::npos);
     EXPECT_NE(test::ReadBytes(dir / "out_Ser01.txt").find("1;12.000;1501.00;"), std::string::npos);
+}
+
+// The TEOS-10 option adds SA, CT, sigma0 and N2 (to the next row) after the
+// other columns of every line, headed in Windows-1252 ("sigma0" spelt out),
+// with gsw's values of the rows: 1 and 2 dbar are records, 3 dbar lies half
+// way between the records at 2 and 4.
+TEST_F(TableExportTest, Teos10ColumnsFollowTheOthersWithGswValues) {
+    s.Store.Header.ChannelFlags |= ch::Salinity | ch::Conductivity;
+    const double salinity[] = {34.1, 34.3, 34.6, 35.0, 35.1, 35.1, 35.1};
+    for (int i = 0; i < 7; ++i) {
+        s.Store.RecordAt(i).Salinity = salinity[i];
+        s.Store.RecordAt(i).Conductivity = 40;
+    }
+    s.Store.Ref(1).StartLat = -33.9;
+    s.Store.Ref(1).StartLon = 18.4;
+    s.DeriveFlags();
+    cat.SelectEntries(s);
+    SelectWholeSeries(s, 1);
+    ComputeSelectionStats(s);
+    tables.Build(s, settings);
+
+    const std::string plain = Text(TableExportKind::StdDepth, false, {1});
+    src.View.Teos10Columns = true;
+    const std::string teos = Text(TableExportKind::StdDepth, false, {1});
+    const auto want = test::GswColumns(
+        "1 34.3 12 1 18.4 -33.9\n1 34.6 11 2 18.4 -33.9\n1 34.8 10 3 18.4 -33.9\n");
+    ASSERT_EQ(want.size(), 3u);
+    const auto fixed = [](double v, const char* pattern) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, pattern, v);
+        return std::string(buf);
+    };
+    std::string expected;
+    std::size_t line = 0, at = 0;
+    for (std::size_t end; (end = plain.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::string text = plain.substr(at, end - at);
+        if (text.rfind("Press;", 0) == 0)
+            text +=
+                "SA (g/kg);CT (\xB0"
+                "C);sigma0 (kg/m\xB3);N\xB2 (1/s\xB2);";
+        else if (text.find(';') != std::string::npos && text.find(':') == std::string::npos) {
+            const auto& w = want.at(line);
+            text += fixed(w[0], "%.4f") + ";" + fixed(w[1], "%.4f") + ";" + fixed(w[2], "%.4f") +
+                    ";" + (line < 2 ? fixed(w[3], "%.3e") : "") + ";";
+            ++line;
+        }
+        expected += text + "\r\n";
+    }
+    EXPECT_EQ(line, 3u) << plain;
+    EXPECT_EQ(teos, expected);
 }
 
 }  // namespace

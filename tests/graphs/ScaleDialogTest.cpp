@@ -51,7 +51,7 @@ TEST_F(ScaleDialogTest, AutomaticShowsTheDataWidenedAndDisabled) {
     const char* labels[] = {"Depth",        "Salinity",     "Conductivity", "Temperature",
                             "Oxygen sat.%", "Oxygen mg/l",  "Option 1",     "Opt1 Ox mg/l",
                             "Option 2",     "Opt2 Ox mg/l", "Sigma T",      "SoundVel"};
-    for (std::size_t k = 0; k < kQuantityCount; ++k)
+    for (std::size_t k = 0; k < kScaledQuantityCount; ++k)
         EXPECT_EQ(d.Rows()[k].Label, labels[k]);
     f.s.Settings.DensityInSitu = true;
     d.ChooseManual();

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "SmallCast.h"
 #include "multigraph/CurveValues.h"
 #include "seawater/SeriesEquations.h"
+#include "support/GswReference.h"
 
 namespace vx {
 namespace {
@@ -87,6 +89,33 @@ TEST(CurveValues, LiveDownloadUsesItsOwnChannelsAnd760MmHg) {
         << "the record's salinity, not the reference salinity of a logger";
     EXPECT_DOUBLE_EQ(At(v, Curve::Salinity), r.Salinity);
     EXPECT_EQ(At(v, Curve::SoundVel), kMissing) << "not among the download's channels";
+}
+
+// With the TEOS-10 option the curves SA, CT, sigma0 and N2 (to the next
+// measurement) carry gsw's values; without it they are missing, and the
+// table offers them only with it.
+TEST(CurveValues, Teos10CurvesAgreeWithGsw) {
+    test::SmallCast f;
+    f.s.Store.Ref(1).StartLat = 43.2;
+    f.s.Store.Ref(1).StartLon = 5.3;  // the Gulf of Lion
+    const CurveValues v = CurveValuesAt(f.s, 3, FileContext(f.s, true));
+    // Records 3 and 4: 3 and 4 dbar, S 30.6 and 30.8, T 11.1 and 10.8.
+    const auto want = test::GswColumns("1 30.6 11.1 3 5.3 43.2\n1 30.8 10.8 4 5.3 43.2\n");
+    ASSERT_EQ(want.size(), 2u);
+    EXPECT_NEAR(At(v, Curve::AbsoluteSalinity), want[0][0], 1e-9);
+    EXPECT_NEAR(At(v, Curve::ConservativeTemperature), want[0][1], 1e-9);
+    EXPECT_NEAR(At(v, Curve::Sigma0), want[0][2], 1e-8);
+    EXPECT_NEAR(At(v, Curve::BuoyancyFrequency), want[0][3], 1e-9 * std::abs(want[0][3]));
+
+    const CurveValues plain = CurveValuesAt(f.s, 3, FileContext(f.s));
+    for (Curve c : {Curve::AbsoluteSalinity, Curve::ConservativeTemperature, Curve::Sigma0,
+                    Curve::BuoyancyFrequency}) {
+        EXPECT_EQ(At(plain, c), kMissing) << "not without the option";
+        EXPECT_FALSE(MakeCurveTable(f.s.Store.Flags(), f.cat)[CurveIndex(c)].Available);
+        EXPECT_TRUE(MakeCurveTable(f.s.Store.Flags(), f.cat, true)[CurveIndex(c)].Available);
+    }
+    EXPECT_EQ(MakeCurveTable(f.s.Store.Flags(), f.cat, true)[CurveIndex(Curve::Sigma0)].Caption,
+              "σ0");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // menu's commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -272,6 +274,35 @@ TEST(MultigraphWindow, HideAndCloseOnlyHide) {
     x.w->Open();
     EXPECT_TRUE(x.w->isVisible());
     EXPECT_EQ(x.Chart().DrawnPointCount(Curve::Temperature), 11);
+}
+
+// The TEOS-10 option makes the SA, CT, sigma0 and N2 boxes usable,
+// unticked at first; a ticked one draws the cast and shows its last value.
+TEST(MultigraphWindow, Teos10CurvesOnlyWithTheOption) {
+    WindowFixture x;
+    const Curve teos[] = {Curve::AbsoluteSalinity, Curve::ConservativeTemperature, Curve::Sigma0,
+                          Curve::BuoyancyFrequency};
+    for (Curve c : teos)
+        EXPECT_FALSE(x.Box(c).isEnabled());
+    x.w->SetTeos10(true);
+    x.w->Redraw();
+    for (Curve c : teos) {
+        EXPECT_TRUE(x.Box(c).isEnabled());
+        EXPECT_FALSE(x.Box(c).isChecked());
+    }
+    x.Box(Curve::Sigma0).click();
+    x.Box(Curve::BuoyancyFrequency).click();
+    const std::vector<Curve> shown = x.Chart().VisibleCurves();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Curve::Sigma0), shown.end());
+    EXPECT_EQ(x.Chart().DrawnPointCount(Curve::Sigma0), test::SmallCast::kDeepest + 1);
+    EXPECT_FALSE(x.Field(Curve::Sigma0).isEmpty());
+    EXPECT_EQ(x.Box(Curve::Sigma0).text(), QStringLiteral("σ0"));
+    // The choice is remembered for the next window.
+    x.Reopen();
+    x.w->SetTeos10(true);
+    x.w->Redraw();
+    EXPECT_TRUE(x.Box(Curve::Sigma0).isChecked());
+    EXPECT_FALSE(x.Box(Curve::AbsoluteSalinity).isChecked());
 }
 
 }  // namespace

@@ -75,10 +75,14 @@ TEST(MultigraphSettings, DefaultsAndRoundTrip) {
     EXPECT_FALSE(defaults.ShowAllPoints);
     EXPECT_EQ(defaults.Base, GraphBase::Depth);
     EXPECT_FALSE(defaults.Geometry.Valid());
+    for (Curve c : {Curve::AbsoluteSalinity, Curve::ConservativeTemperature, Curve::Sigma0,
+                    Curve::BuoyancyFrequency})
+        EXPECT_FALSE(defaults.Active[CurveIndex(c)]) << "TEOS-10 curves start unticked";
 
     MultigraphSettings m;
     m.Active[CurveIndex(Curve::Salinity)] = false;
     m.Active[CurveIndex(Curve::Optional2)] = false;
+    m.Active[CurveIndex(Curve::Sigma0)] = true;
     m.WideGraphs = false;
     m.Base = GraphBase::Time;
     m.ShowAllPoints = true;
@@ -86,6 +90,7 @@ TEST(MultigraphSettings, DefaultsAndRoundTrip) {
     WriteMultigraphSettings(m, store);
     EXPECT_EQ(ReadMultigraphSettings(store), m);
     EXPECT_EQ(store.ReadInteger(kMultigraphSection, "ActiveSal", 1), 0);
+    EXPECT_EQ(store.ReadInteger(kMultigraphSection, "ActiveSigma0", 0), 1);
 
     store.WriteInteger(kMultigraphSection, "GraphBase", 7);
     store.WriteInteger(kMultigraphSection, "Width", -5);

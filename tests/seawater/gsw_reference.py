@@ -12,6 +12,7 @@
                                    nan: no position, SA = SR) and prints "SA CT
                                    sigma0 N2" for each, N2 to the next line of the
                                    same series (nan at a series' end)
+    gsw_reference.py sigma0        reads "SA CT" lines and prints gsw.sigma0 of each
 """
 import os
 import sys
@@ -73,5 +74,12 @@ def columns():
         print(repr(float(sa[k])), repr(float(ct[k])), repr(float(sigma0[k])), repr(float(n2)))
 
 
+def sigma0():
+    sa, ct = np.loadtxt(sys.stdin, ndmin=2).T
+    for v in gsw.sigma0(sa, ct):
+        print(repr(float(v)))
+
+
 if __name__ == "__main__":
-    {"checkvalues": checkvalues, "at": at, "n2": n2, "columns": columns}[sys.argv[1]]()
+    {"checkvalues": checkvalues, "at": at, "n2": n2, "columns": columns,
+     "sigma0": sigma0}[sys.argv[1]]()

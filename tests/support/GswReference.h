@@ -13,4 +13,7 @@ namespace vx::test {
 // of the same series; nan at a series' end) of each, from gsw.
 std::vector<std::array<double, 4>> GswColumns(const std::string& rows);
 
+// gsw.sigma0 of each (SA, CT).
+std::vector<double> GswSigma0(const std::vector<std::array<double, 2>>& points);
+
 }  // namespace vx::test

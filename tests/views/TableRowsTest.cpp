@@ -7,6 +7,7 @@
 #include "equations/Equations.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
+#include "support/GswReference.h"
 
 namespace vx {
 namespace {
@@ -328,6 +329,60 @@ TEST(TableRows, CastLineAndNoFile) {
         c.rows.StartPage(0);
         EXPECT_FALSE(c.rows.Next(row)) << "kind " << kind;
     }
+}
+
+std::string Exponent(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3e", v);
+    return buf;
+}
+
+// With the TEOS-10 option the standard depth tables end in SA, CT, sigma0
+// and N2 (to the next row); the cast's records lie on standard depths, so
+// each row is a record and gsw gives the values. The standard temperature
+// table and the default keep their columns.
+TEST(TableRows, Teos10ColumnsOfTheStandardDepthTablesAgreeWithGsw) {
+    const std::vector<double> p = {5, 7, 10, 15, 20};
+    const std::vector<double> t = {14.2, 13.9, 12.1, 10.4, 9.8};
+    Cast c(p, t);
+    c.s.Store.Ref(1).StartLat = 57.25;
+    c.s.Store.Ref(1).StartLon = 11.5;  // the Kattegat
+    const std::vector<std::string> plain = c.Headings(kStdDepthTable);
+    c.view.Teos10Columns = true;
+    std::vector<std::string> teos = plain;
+    for (const char* h : {"SA (g/kg)", "CT (°C)", "σ0 (kg/m³)", "N² (1/s²)"})
+        teos.push_back(h);
+    EXPECT_EQ(c.Headings(kStdDepthTable), teos);
+    EXPECT_EQ(c.Headings(kSectionedTable), teos);
+    c.view.Teos10Columns = false;
+    const std::vector<std::string> temp = c.Headings(kStdTempTable);
+    c.view.Teos10Columns = true;
+    EXPECT_EQ(c.Headings(kStdTempTable), temp) << "crossings have no TEOS-10 columns";
+
+    std::string input;
+    for (std::size_t k = 0; k < p.size(); ++k)
+        input += "1 " + Fixed(35 + p[k] / 100, 6) + " " + Fixed(t[k], 6) + " " + Fixed(p[k], 1) +
+                 " 11.5 57.25\n";
+    const auto want = test::GswColumns(input);
+    ASSERT_EQ(want.size(), p.size());
+    const auto page = c.Page(kStdDepthTable);
+    // Standard depths 1, 2 and 3 lie above the cast; 20, the last record,
+    // has no row below it to interpolate from.
+    ASSERT_EQ(page.size(), 7u);
+    EXPECT_EQ(page[0].at("SA (g/kg)"), "- ");
+    for (std::size_t k = 0; k < 4; ++k) {
+        const auto& row = page[k + 3];
+        ASSERT_EQ(row.at("Press"), Fixed(p[k], 0));
+        EXPECT_EQ(row.at("SA (g/kg)"), Fixed(want[k][0], 4)) << p[k];
+        EXPECT_EQ(row.at("CT (°C)"), Fixed(want[k][1], 4)) << p[k];
+        EXPECT_EQ(row.at("σ0 (kg/m³)"), Fixed(want[k][2], 4)) << p[k];
+        EXPECT_EQ(row.at("N² (1/s²)"), k < 3 ? Exponent(want[k][3]) : "") << p[k];
+    }
+
+    // Without a position SA = SR, and the heading says so.
+    c.s.Store.Ref(1).StartLat = c.s.Store.Ref(1).StartLon = kMissing;
+    const auto sr = c.Page(kStdDepthTable);
+    EXPECT_EQ(sr[3].at("SA = SR (no position)"), Fixed(35.05 * 35.16504 / 35, 4));
 }
 
 }  // namespace

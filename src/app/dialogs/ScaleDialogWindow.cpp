@@ -13,7 +13,7 @@ namespace vx {
 namespace {
 
 // Object-name stems of the rows, in the order of kScaleFieldOrder.
-constexpr std::array<const char*, kQuantityCount> kRowNames = {
+constexpr std::array<const char*, kScaledQuantityCount> kRowNames = {
     "Depth", "Sal",      "Cond", "Temp",     "OxSat",   "OxConc",
     "Opt1",  "Opt1Conc", "Opt2", "Opt2Conc", "Density", "Svel",
 };
@@ -42,7 +42,7 @@ ScaleDialogWindow::ScaleDialogWindow(Session& s, const ChannelCatalogue& cat, Sc
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(tr("Minimum"), this), 0, 1);
     grid->addWidget(new QLabel(tr("Maximum"), this), 0, 2);
-    for (std::size_t k = 0; k < kQuantityCount; ++k) {
+    for (std::size_t k = 0; k < kScaledQuantityCount; ++k) {
         const QString stem = QString::fromLatin1(kRowNames[k]);
         RowWidgets& r = rows_[k];
         r.Label = new QLabel(this);
@@ -82,7 +82,7 @@ void ScaleDialogWindow::Choose(bool manual) {
 }
 
 void ScaleDialogWindow::ShowRows() {
-    for (std::size_t k = 0; k < kQuantityCount; ++k) {
+    for (std::size_t k = 0; k < kScaledQuantityCount; ++k) {
         const ScaleRow& shown = model_.Rows()[k];
         RowWidgets& r = rows_[k];
         r.Label->setText(Text(shown.Label));
@@ -96,7 +96,7 @@ void ScaleDialogWindow::ShowRows() {
 
 void ScaleDialogWindow::accept() {
     if (model_.ManualChosen()) {
-        for (std::size_t k = 0; k < kQuantityCount; ++k)
+        for (std::size_t k = 0; k < kScaledQuantityCount; ++k)
             model_.SetTexts(kScaleFieldOrder[k], rows_[k].Min->text().toStdString(),
                             rows_[k].Max->text().toStdString());
         // A warning does not hold the dialog open: the typed values stand.

@@ -39,7 +39,7 @@ class ScaleDialogWindow : public QDialog {
     ScaleDialog model_;
     QRadioButton* auto_;
     QRadioButton* manual_;
-    std::array<RowWidgets, kQuantityCount> rows_{};  // in the order of kScaleFieldOrder
+    std::array<RowWidgets, kScaledQuantityCount> rows_{};  // in the order of kScaleFieldOrder
 };
 
 // Shows the dialog. True on OK: the graphs are drawn again with the
