@@ -110,6 +110,9 @@ std::string NoChannelNote(GraphKind kind) {
             return "This file has no channels for sound velocity or density.";
         case GraphKind::ConductivityTemperature:
             return "This file has no conductivity or temperature channel.";
+        case GraphKind::Teos10Salinity:
+        case GraphKind::Teos10Density:
+            return "This file has no salinity, temperature or pressure for TEOS-10 values.";
         case GraphKind::SalinityTemperature:
         case GraphKind::DepthOrTs:
             break;
