@@ -272,6 +272,20 @@ void LoadOptionalHeadings(ChannelCatalogue& cat, Session& s, const std::string& 
     cat.SelectEntries(s);
 }
 
+bool IsChannelColumn(ColumnId id) {
+    switch (id) {
+        case ColumnId::Series:
+        case ColumnId::Measurement:
+        case ColumnId::Date:
+        case ColumnId::Time:
+        case ColumnId::Latitude:
+        case ColumnId::Longitude:
+            return false;
+        default:
+            return true;
+    }
+}
+
 std::vector<Column> ColumnSet(const ChannelCatalogue& cat, const Session& s) {
     const DerivedFlags& f = s.Store.Flags();
     std::vector<Column> cols;

@@ -169,6 +169,10 @@ struct Column {
 
 std::vector<Column> ColumnSet(const ChannelCatalogue& cat, const Session& s);
 
+// Whether a column holds a measured or derived value (not the series or
+// measurement number, the date, time or position).
+bool IsChannelColumn(ColumnId id);
+
 // Instrument models by ModelIndex.
 struct InstrumentModel {
     std::string_view Name;

@@ -12,20 +12,6 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-bool Shown(ColumnId id) {
-    switch (id) {
-        case ColumnId::Series:
-        case ColumnId::Measurement:
-        case ColumnId::Date:
-        case ColumnId::Time:
-        case ColumnId::Latitude:
-        case ColumnId::Longitude:
-            return false;
-        default:
-            return true;
-    }
-}
-
 void AppendKey(std::string& out, double key) {
     char text[32];
     std::snprintf(text, sizeof text, "%.10g", key);
@@ -45,7 +31,7 @@ std::string BinnedCsv(Session& binned, const ChannelCatalogue& cat, const Binned
     std::string out = rows.By == BinAxis::Depth ? "depth" : "pressure";
     out += rows.Interpolated ? ",interpolation" : ",count";
     for (const Column& c : columns)
-        if (Shown(c.Id))
+        if (IsChannelColumn(c.Id))
             out += "," + ToWindows1252(c.Info.ShortHeading);
     out += kCrLf;
 

@@ -26,6 +26,20 @@ int SeriesEnd(const Session& s, int series) {
     return next > 0 ? next : st.Count();
 }
 
+bool SeriesWithoutPlace(const Session& s, int series) {
+    const MeasStore& st = s.Store;
+    if (st.Flags().HasPositions)
+        return false;  // the measurements carry their own positions
+    if (series >= 1)
+        return !SeriesPlace(s, series);
+    if (st.RefCount < 1)
+        return true;
+    for (int k = 1; k <= st.RefCount; ++k)
+        if (!SeriesPlace(s, k))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<Place> SeriesPlace(const Session& s, int series) {
@@ -112,6 +126,24 @@ Teos10RowValues TableRowTeos10(const Session& s, const StdDepthRow& row, const S
     teos10::BuoyancyFrequencySquared(SA, CT, p, place ? place->Lat : kDefaultLatitude, 2, &r.N2,
                                      &middle);
     return r;
+}
+
+std::vector<Column> Teos10Columns(const Session& s, int series) {
+    const DerivedFlags& f = s.Store.Flags();
+    if (!f.DensityComputable || !f.HasTemperature)
+        return {};
+    const bool sr = SeriesWithoutPlace(s, series);
+    const auto info = [](const char* heading, const char* unit, int width, int decimals) {
+        return ChannelInfo{heading, heading, unit, static_cast<uint8_t>(width),
+                           static_cast<uint8_t>(decimals)};
+    };
+    return {
+        {ColumnId::AbsoluteSalinity,
+         info(sr ? kNoPositionNote : kAbsoluteSalinityHeading, "g/kg", sr ? 21 : 9, 4)},
+        {ColumnId::ConservativeTemperature, info(kConservativeTemperatureHeading, "°C", 8, 4)},
+        {ColumnId::Sigma0, info(kSigma0Heading, "kg/m³", 10, 4)},
+        {ColumnId::BuoyancyFrequency, info(kBuoyancyHeading, "1/s²", 10, 3)},
+    };
 }
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "data/ChannelCatalogue.h"
 #include "data/Session.h"
 #include "seawater/StandardTables.h"
 
@@ -66,5 +67,11 @@ struct Teos10RowValues {
 };
 Teos10RowValues TableRowTeos10(const Session& s, const StdDepthRow& row, const StdDepthRow* next,
                                const std::optional<Place>& place);
+
+// The TEOS-10 columns of a file with temperature whose density can be
+// computed: SA, CT, sigma0 and N2 (to the next measurement of the series).
+// When the series `series` (or, with none chosen, any series) has no
+// position, the SA heading says "SA = SR (no position)".
+std::vector<Column> Teos10Columns(const Session& s, int series);
 
 }  // namespace vx

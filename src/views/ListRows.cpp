@@ -14,38 +14,10 @@
 namespace vx {
 namespace {
 
-bool IsChannel(ColumnId id) {
-    switch (id) {
-        case ColumnId::Series:
-        case ColumnId::Measurement:
-        case ColumnId::Date:
-        case ColumnId::Time:
-        case ColumnId::Latitude:
-        case ColumnId::Longitude:
-            return false;
-        default:
-            return true;
-    }
-}
-
 // Salinity and density are the columns that can print far wider than
 // their width (a conductivity of garbage gives a salinity of 99 or worse).
 bool DashWhenWide(ColumnId id) {
     return id == ColumnId::Salinity || id == ColumnId::Density;
-}
-
-bool SeriesWithoutPlace(const Session& s, int series) {
-    const MeasStore& st = s.Store;
-    if (st.Flags().HasPositions)
-        return false;  // the measurements carry their own positions
-    if (series >= 1)
-        return !SeriesPlace(s, series);
-    if (st.RefCount < 1)
-        return true;
-    for (int k = 1; k <= st.RefCount; ++k)
-        if (!SeriesPlace(s, k))
-            return true;
-    return false;
 }
 
 // Sets the store's current series for the lifetime of the object: derived
@@ -68,24 +40,6 @@ class CurrentSeriesScope {
 };
 
 }  // namespace
-
-std::vector<Column> Teos10Columns(const Session& s, int series) {
-    const DerivedFlags& f = s.Store.Flags();
-    if (!f.DensityComputable || !f.HasTemperature)
-        return {};
-    const bool sr = SeriesWithoutPlace(s, series);
-    const auto info = [](const char* heading, const char* unit, int width, int decimals) {
-        return ChannelInfo{heading, heading, unit, static_cast<uint8_t>(width),
-                           static_cast<uint8_t>(decimals)};
-    };
-    return {
-        {ColumnId::AbsoluteSalinity,
-         info(sr ? kNoPositionNote : kAbsoluteSalinityHeading, "g/kg", sr ? 21 : 9, 4)},
-        {ColumnId::ConservativeTemperature, info(kConservativeTemperatureHeading, "°C", 8, 4)},
-        {ColumnId::Sigma0, info(kSigma0Heading, "kg/m³", 10, 4)},
-        {ColumnId::BuoyancyFrequency, info(kBuoyancyHeading, "1/s²", 10, 3)},
-    };
-}
 
 ListRows::ListRows(Session& s, const ChannelCatalogue& cat) : s_(s), cat_(cat) {}
 
@@ -265,7 +219,7 @@ void ListRows::BuildAverages() {
     for (int i = first; i <= last; ++i) {
         const MeasRecord& r = st.RecordAt(i);
         for (std::size_t c = 0; c < columns_.size(); ++c) {
-            if (!IsChannel(columns_[c].Id))
+            if (!IsChannelColumn(columns_[c].Id))
                 continue;
             // Concentrations are averaged per measurement: each row's
             // concentration, then the mean.

@@ -23,12 +23,6 @@ struct ListRow {
     std::vector<std::string> Cells;
 };
 
-// The TEOS-10 columns of a file with temperature whose density can be
-// computed: SA, CT, sigma0 and N2 (to the next measurement of the series).
-// When the series `series` (or, with none chosen, any series) has no
-// position, the SA heading says "SA = SR (no position)".
-std::vector<Column> Teos10Columns(const Session& s, int series);
-
 class ListRows {
   public:
     ListRows(Session& s, const ChannelCatalogue& cat);

@@ -4,9 +4,9 @@
 
 #include "seawater/ProfileSampler.h"
 #include "seawater/SeriesEquations.h"
+#include "seawater/Teos10Channels.h"
 #include "text/ExportFormat.h"
 #include "views/ListCells.h"
-#include "views/ListRows.h"
 
 namespace vx {
 namespace {
