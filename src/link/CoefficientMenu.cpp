@@ -1,6 +1,7 @@
 #include "link/CoefficientMenu.h"
 
 #include <algorithm>
+#include <set>
 
 namespace vx {
 
@@ -138,6 +139,7 @@ CoefWriteOutcome CoefficientMenu::Write(const CoefWriteRequest& request) {
     };
     o.Entered = Enter(request.List, request.ChangePrompts);
     Millis deadline = waiter_.Now() + request.TimeLimit;
+    std::set<std::string> codesSeen;  // a list that comes round again stops moving
     while (o.Entered && !Aborted() && waiter_.Now() < deadline) {
         if (SavePromptSeen()) {
             // Everything written here goes to the back-up as well.
@@ -154,6 +156,8 @@ CoefWriteOutcome CoefficientMenu::Write(const CoefWriteRequest& request) {
             continue;
         }
         const std::string code = Trim(CurrentLine().substr(0, 2));
+        if (codesSeen.insert(code).second)
+            deadline = waiter_.Now() + request.TimeLimit;
         if (const auto it = FindCode(pending, code); it != pending.end()) {
             const std::string value = it->second;
             pending.erase(it);
@@ -207,7 +211,8 @@ CoefReadOutcome CoefficientMenu::Read(CoefficientList list, const std::vector<st
         });
     };
     o.Entered = Enter(list, changePrompts);
-    const Millis deadline = waiter_.Now() + limit;
+    Millis deadline = waiter_.Now() + limit;
+    std::set<std::string> codesSeen;  // a list that comes round again stops moving
     while (o.Entered && !Aborted() && waiter_.Now() < deadline) {
         if (SavePromptSeen()) {
             Say("N");
@@ -224,6 +229,8 @@ CoefReadOutcome CoefficientMenu::Read(CoefficientList list, const std::vector<st
         }
         const std::string line = CurrentLine();
         const std::string code = Trim(line.substr(0, 2));
+        if (codesSeen.insert(code).second)
+            deadline = waiter_.Now() + limit;
         const bool want =
             wanted.empty() || std::find(wanted.begin(), wanted.end(), code) != wanted.end();
         if (want && !code.empty() && FindCode(o.Values, code) == o.Values.end()) {

@@ -33,7 +33,11 @@ inline constexpr const char* kSavePrompts = "!Save coefficients in back-up: Y/N!
 inline constexpr const char* kBackupMenuLine = "Back-up             <B>";
 // Between two characters of a value.
 inline constexpr Millis kCharacterGap = 50;
-// Time limits of the loops (the time spent typing values not counted).
+// Time limits of the loops, counted from the last new coefficient line: a
+// list that keeps moving is followed to its end however long it is or however
+// slow the line (the sensor list takes some 8 s at 9600 baud, longer over a
+// modem), a list that stops moving is left after the limit. The time spent
+// typing a value never counts.
 inline constexpr Millis kWriteLimit = 10000;
 inline constexpr Millis kSensorLimit = 5000;
 inline constexpr int kWakeAttempts = 20;

@@ -145,6 +145,55 @@ TEST_F(MenuBench, AWriteWhosePromptsStopComingEndsWithinItsLimitAndSaysWhatWasNo
     EXPECT_NE(sent.find("Y\r\nG"), std::string::npos) << "no value prompt: the list is left";
 }
 
+// An instrument that shows the same coefficient again after every answer.
+class CirclingList final : public sim::LinePeer {
+  public:
+    void Receive(std::string_view bytes, double) override {
+        for (const char c : bytes)
+            if (c == 'M' || c == '\n')
+                out_ += "\r\nA1 +1.0E-03\r\nChange coefficient: Y/N  Menu: <G>\r\n";
+    }
+    void Advance(double) override {}
+    std::string TakeOutput(double) override { return std::exchange(out_, {}); }
+    double NextEventTime() const override { return sim::kNever; }
+
+  private:
+    std::string out_;
+};
+
+TEST_F(MenuBench, AListThatComesRoundAgainIsLeftAfterTheLimit) {
+    CirclingList circling;
+    glue = std::make_unique<test::SimGlue>(w, *line, circling);
+    CoefWriteRequest r = TemperatureRequest();
+    r.Values = {{"B1", "+1.0000000000E+00"}};
+    const Millis start = w.Now();
+    const CoefWriteOutcome o = menu.Write(r);
+    EXPECT_FALSE(o.SaveSeen);
+    EXPECT_EQ(o.NotWritten, std::vector<std::string>{"B1"});
+    EXPECT_LE(w.Now() - start, coefmenu::kWriteLimit + 3000);
+}
+
+TEST_F(MenuBench, TheLastCodesOfTheSensorListAreWrittenOverASlowLine) {
+    // At 1200 baud every coefficient line takes some 0.6 s to show and
+    // answer: the list's 26 codes need far more than the 10 s limit, and the
+    // write goes on because the list keeps moving.
+    sim::InstrumentOptions slow;
+    slow.baud = 1200;
+    instrument.emplace(OneCast(), slow);
+    glue = std::make_unique<test::SimGlue>(w, *line, *instrument);
+    CoefWriteRequest r;
+    r.List = CoefficientList::Sensors;
+    r.ChangePrompts = coefmenu::kSensorChangePrompts;
+    r.Values = {{"HA", "+1.5000000000E+00"}, {"HC", "-2.5000000000E-01"}};
+    const Millis start = w.Now();
+    const CoefWriteOutcome o = menu.Write(r);
+    EXPECT_TRUE(o.Complete()) << DescribeWrite(o);
+    EXPECT_GT(w.Now() - start, coefmenu::kWriteLimit) << "the case needs a long list";
+    EXPECT_EQ(Value(instrument->SensorCoefficients(), "HA"), "+1.5000000000E+00");
+    EXPECT_EQ(Value(instrument->SensorCoefficients(), "HC"), "-2.5000000000E-01");
+    EXPECT_EQ(instrument->BackupSaves(), 1);
+}
+
 TEST_F(MenuBench, ReadsTheWantedSensorCodesAndLeavesTheBackUpAlone) {
     sim::InstrumentSim& sim = Instrument();
     std::vector<std::string> done;
