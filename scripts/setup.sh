@@ -101,5 +101,19 @@ export QT_QPA_PLATFORM=offscreen
 cd build-all
 printf 'Build times: %s\n' "${timings[*]}"
 # Every test has a time limit: the default below for those that set none.
-# CTest's own summary stays the last lines ("Total Test time" is the run's).
-exec ctest --output-on-failure -j "$jobs" --timeout 600
+rc=0
+ctest --output-on-failure -j "$jobs" --timeout 600 || rc=$?
+# A failure's own words stand far above the summary in a long run: repeat the
+# end of each failed test's output, then the list of failed tests, last.
+if [ $rc -ne 0 ] && [ -s Testing/Temporary/LastTestsFailed.log ]; then
+  while IFS=: read -r _ name; do
+    echo "--- the end of what $name printed:"
+    awk -v t="$name" '$0 ~ "^[0-9]+/[0-9]+ Testing: " && $3 == t { on = 1; next }
+      on && /^<end of output>$/ { exit } on && out { print } on && /^Output:$/ { getline; out = 1 }' \
+      Testing/Temporary/LastTest.log | tail -n 25
+  done < Testing/Temporary/LastTestsFailed.log
+  echo "The following tests FAILED:"
+  sed 's/^\([0-9]*\):\(.*\)/\t\1 - \2 (Failed)/' Testing/Temporary/LastTestsFailed.log
+  echo "Errors while running CTest"
+fi
+exit $rc
