@@ -1,10 +1,13 @@
 #include "alerts/AlertReplay.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
 #include "alerts/StationAlerts.h"
+#include "data/DateTime.h"
 #include "stations/T55Samples.h"
 
 namespace vx {
@@ -63,6 +66,57 @@ void AddEvents(const StationTable& table, int i, TDateTime from, TDateTime to,
     }
 }
 
+// The silence rules of the moored stations as the scheduler runs them: after
+// each read, and once a minute between reads, with the samples stored by
+// then.
+class SilenceReplay {
+  public:
+    SilenceReplay(const AlertConfig& c, StationTable& table, const std::vector<bool>& wanted,
+                  TDateTime from, TDateTime to)
+        : table_(table), rows_(table.size()), on_(table.size(), false) {
+        const SilenceSettings& s = c.Silence;
+        if (!s.SilentStation && !s.SilentSensor && !s.FlatLine)
+            return;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const StationStoredRecord& st = table[i].S;
+            if (!wanted[i] || st.Type != StationType::T55)
+                continue;
+            on_[i] = true;
+            rows_[i] = ReadRecentT55Samples(st.Folder, st.Prefix, SIZE_MAX);
+            std::vector<SampleRow>& r = rows_[i].Rows;
+            r.erase(
+                std::find_if(r.begin(), r.end(), [&](const SampleRow& x) { return x.Time > to; }),
+                r.end());
+            // The newest sample before the window is where a silence starts.
+            const auto before = std::find_if(r.rbegin(), r.rend(),
+                                             [&](const SampleRow& x) { return x.Time <= from; });
+            if (before != r.rend())
+                Newest(i, before->Time);
+        }
+    }
+    bool On(int station) const { return on_[static_cast<std::size_t>(station)]; }
+    void Newest(std::size_t station, TDateTime t) {
+        table_[station].R.LastSampleTimes[0] = FormatDateTime(t, "yyyy-mm-dd hh:nn:ss");
+    }
+    // The newest `count` rows taken by `now`.
+    RecentSamples Recent(const StationEntry& st, std::size_t count, TDateTime now) const {
+        const RecentSamples& all = rows_[static_cast<std::size_t>(&st - table_.data())];
+        RecentSamples out;
+        out.Channels = all.Channels;
+        const auto end = std::find_if(all.Rows.begin(), all.Rows.end(),
+                                      [&](const SampleRow& x) { return x.Time > now; });
+        const auto n =
+            std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(count), end - all.Rows.begin());
+        out.Rows.assign(end - n, end);
+        return out;
+    }
+
+  private:
+    StationTable& table_;
+    std::vector<RecentSamples> rows_;
+    std::vector<bool> on_;
+};
+
 }  // namespace
 
 AlertReplay ReplayAlerts(StationTable table, const AlertConfig& c, const AlertNames& names,
@@ -88,14 +142,19 @@ AlertReplay ReplayAlerts(StationTable table, const AlertConfig& c, const AlertNa
         return a.At != b.At ? a.At < b.At : a.Reference && !b.Reference;
     });
 
-    const ReadEvent* current = nullptr;
+    TDateTime at = from;
+    int station = 0;
     StationAlerts rules(c, names, [&](const AlertMessage& m) {
-        out.Alerts.push_back({current->At, current->Station, m, false});
+        out.Alerts.push_back({at, station, m, false});
         return true;
     });
+    SilenceReplay silence(c, table, wanted, from, to);
+    rules.SetSampleSource(
+        [&](const StationEntry& st, std::size_t count) { return silence.Recent(st, count, at); });
     ReferenceValues ref;
-    for (const ReadEvent& e : events) {
-        current = &e;
+    const auto read = [&](const ReadEvent& e) {
+        at = e.At;
+        station = e.Station;
         StationEntry& st = table[static_cast<std::size_t>(e.Station)];
         ReplayedStation& r = out.Stations[static_cast<std::size_t>(e.Station)];
         ++r.Reads;
@@ -123,9 +182,30 @@ AlertReplay ReplayAlerts(StationTable table, const AlertConfig& c, const AlertNa
         r.State = static_cast<AlertState>(state);
         r.Values.High = {st.R.THigh, st.R.FHigh, st.R.O2High};
         r.Values.Low = {st.R.TLow, st.R.FLow, st.R.O2Low};
+        if (silence.On(e.Station)) {
+            silence.Newest(static_cast<std::size_t>(e.Station), e.At);
+            rules.SilenceCheck(st, true, e.At);
+        }
+    };
+    // The scheduler looks at the silent stations once a minute, the last
+    // time at `to`.
+    const auto minutes = static_cast<long long>(std::ceil((to - from) * 1440.0 - 1e-6));
+    std::size_t next = 0;
+    for (long long k = 1; k <= minutes; ++k) {
+        const TDateTime tick = k == minutes ? to : from + static_cast<double>(k) / 1440.0;
+        for (; next < events.size() && events[next].At <= tick; ++next)
+            read(events[next]);
+        at = tick;
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (silence.On(static_cast<int>(i))) {
+                station = static_cast<int>(i);
+                rules.SilenceCheck(table[i], false, tick);
+            }
     }
+    for (; next < events.size(); ++next)
+        read(events[next]);
     for (ReplayedAlert& a : out.Alerts)
-        a.Last = a.At == out.Stations[static_cast<std::size_t>(a.Station)].LastRead;
+        a.Last = a.At == out.Stations[static_cast<std::size_t>(a.Station)].LastRead || a.At == to;
     // The reference was read only for its slaves.
     if (reference >= 0 && !wanted[static_cast<std::size_t>(reference)])
         out.Stations[static_cast<std::size_t>(reference)] = ReplayedStation{};

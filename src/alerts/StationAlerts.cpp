@@ -131,7 +131,8 @@ int StationAlerts::SilenceCheck(StationEntry& station, bool afterRead, TDateTime
         const std::size_t count = static_cast<std::size_t>(
             std::max(s.SilentSensorSamples, s.FlatLineSamples) + kRowsBeforeRun);
         const RecentSamples recent =
-            ReadRecentT55Samples(station.S.Folder, station.S.Prefix, count);
+            samples_ ? samples_(station, count)
+                     : ReadRecentT55Samples(station.S.Folder, station.S.Prefix, count);
         if (on[1])
             seen[1] = SensorSilence(s, recent);
         if (on[2])

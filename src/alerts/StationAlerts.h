@@ -13,6 +13,7 @@
 #include "alerts/AlertConfig.h"
 #include "alerts/AlertRules.h"
 #include "stations/AlertHooks.h"
+#include "stations/T55Samples.h"
 
 namespace vx {
 
@@ -41,6 +42,10 @@ class StationAlerts final : public AlertRules {
     // written to the log at `path` (AlertLogFilePath); none: no log, and
     // the digest is not sent.
     void SetLog(std::string path) { logPath_ = std::move(path); }
+    // Where the silence rules take a station's newest `count` samples from:
+    // its data files unless set (a replay gives what was stored by then).
+    using SampleSource = std::function<RecentSamples(const StationEntry&, std::size_t count)>;
+    void SetSampleSource(SampleSource source) { samples_ = std::move(source); }
     void SetDigestSender(DigestSend digest) { digest_ = std::move(digest); }
 
     const AlertConfig& Config() const { return config_; }
@@ -60,6 +65,7 @@ class StationAlerts final : public AlertRules {
     AlertRetry retry_;
     DigestSend digest_;
     std::string logPath_;
+    SampleSource samples_;
     // The last digest as this copy knows it (read from the log once).
     std::optional<std::optional<TDateTime>> lastDigest_;
 };

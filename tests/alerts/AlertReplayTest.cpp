@@ -165,5 +165,52 @@ TEST(AlertReplay, EveryBuoyProfileInTheWindowIsOneRead) {
     EXPECT_EQ(r.Stations[0].State, AlertState::Normal);
 }
 
+// A station that sends every 10 minutes until 12:20 and again from 13:40:
+// silent after three intervals without a sample (12:50), warned after the
+// waiting time of the rules (13:00), told when it sends again.
+TEST(AlertReplay, AStationThatStoppedSendingIsToldAndSoIsItsReturn) {
+    test::TempDir dir;
+    std::string text = "#Date - Time - Press - Temp - Turb - Fluor - Oxygen\r\n";
+    for (const int m : {0, 10, 20, 100, 110, 120})
+        text += At(m) + " 3.00 8.125 1.00 1.50 95.0\r\n";
+    test::WriteBytes(dir / "F_20250101_120000_CTS.txt", text);
+    StationTable table(1);
+    table[0].S.Name = "Fjord";
+    table[0].S.Prefix = "F";
+    table[0].S.Folder = dir.Path() + "/";
+    table[0].S.Interval = 10;
+    AlertConfig c;
+    c.Silence.SilentStation = true;
+
+    // Up to 13:30: the warning, due now while the station is still silent.
+    AlertReplay r = ReplayAlerts(table, c, AlertNamesFor(0), Time(-1), Time(90), {});
+    ASSERT_FALSE(r.Alerts.empty());
+    const ReplayedAlert& first = r.Alerts.front();
+    EXPECT_EQ(first.Message.Subject, "Fjord: First warning.");
+    EXPECT_EQ(first.Message.Body.substr(0, 41), "Alarm: No data since 2025-01-01 12:20. \r\n");
+    EXPECT_GE(first.At, Time(60) - 1e-9);
+    EXPECT_LE(first.At, Time(61) + 1e-9);
+    EXPECT_EQ(r.Stations[0].Reads, 3);
+
+    // Up to 14:00: the return at the sample of 13:40 closes it.
+    r = ReplayAlerts(table, c, AlertNamesFor(0), Time(-1), Time(120), {});
+    ASSERT_GE(r.Alerts.size(), 2u);
+    const ReplayedAlert& back = r.Alerts.back();
+    EXPECT_EQ(back.Message.Subject, "Fjord: Back to normal.");
+    EXPECT_NEAR(back.At, Time(100), 1e-9);
+    EXPECT_EQ(back.Message.Body.substr(0, 46), "Info: Data again since 2025-01-01 13:40. \r\n");
+    EXPECT_FALSE(back.Last);
+
+    // A window that begins in the silence still knows when it began.
+    r = ReplayAlerts(table, c, AlertNamesFor(0), Time(55), Time(90), {});
+    ASSERT_FALSE(r.Alerts.empty());
+    EXPECT_EQ(r.Alerts.front().Message.Subject, "Fjord: First warning.");
+    EXPECT_EQ(r.Stations[0].Reads, 0);
+
+    // Switched off, the same replay says nothing.
+    c.Silence.SilentStation = false;
+    EXPECT_TRUE(ReplayAlerts(table, c, AlertNamesFor(0), Time(-1), Time(90), {}).Alerts.empty());
+}
+
 }  // namespace
 }  // namespace vx
