@@ -119,9 +119,12 @@ void MainWindow::CreateMenus() {
                viewState_.AverageLine = on;
                RefreshViews();
            });
-    Toggle(display, QStringLiteral("mnuTeos10"), QStringLiteral("&TEOS-10 columns"), false,
-           [this](bool on) {
+    Toggle(display, QStringLiteral("mnuTeos10"), QStringLiteral("&TEOS-10 columns"),
+           v.Teos10Columns, [this](bool on) {
                viewState_.Teos10Columns = on;
+               app_.Values.Teos10Columns = on;
+               app_.Settings->WriteBool("Settings", "Teos10Columns", on);
+               app_.Settings->Flush();
                RefreshViews();
            });
     Toggle(display, QStringLiteral("mnuDensity"), QStringLiteral("&Density"), v.Density,

@@ -93,6 +93,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     // 7. The settings applied.
     ApplyAppSettings(app_.Values, app_.S);
     viewState_.OnlySelectedSeries = app_.Values.OnlySelected;
+    viewState_.Teos10Columns = app_.Values.Teos10Columns;
     // The average line exists only in only-selected-series mode.
     viewState_.AverageLine = app_.Values.Average && app_.Values.OnlySelected;
     {

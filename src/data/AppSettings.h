@@ -108,6 +108,8 @@ struct AppSettings {
     bool Average = true;
     bool Density = true;
     bool ShowCalcdensity = false;
+    // Display › TEOS-10 columns: written when it is switched.
+    bool Teos10Columns = false;
     bool MultiPassShown = false;
     std::int32_t MultiPassMaxDepth = 0;
     std::int32_t MultiPassAvgMinutes = 30;

@@ -267,6 +267,23 @@ TEST(MainWindow, AverageIsTickedOnlyWithOnlySelectedSeries) {
     EXPECT_FALSE(f.Window().Action(QStringLiteral("mnuAverage"))->isChecked());
 }
 
+// The TEOS-10 choice is the user's way of working: it stays for the next run.
+TEST(MainWindow, TheTeos10ChoiceIsRemembered) {
+    Fixture f;
+    {
+        MainWindow& w = f.Window();
+        QAction* teos = w.Action(QStringLiteral("mnuTeos10"));
+        EXPECT_FALSE(teos->isChecked());
+        teos->setChecked(true);
+        w.close();
+        f.window.reset();
+    }
+    EXPECT_TRUE(f.Window().Action(QStringLiteral("mnuTeos10"))->isChecked());
+    f.window.reset();
+    f.Settings([](SettingsStore& s) { s.WriteBool("Settings", "Teos10Columns", false); });
+    EXPECT_FALSE(f.Window().Action(QStringLiteral("mnuTeos10"))->isChecked());
+}
+
 // A SIGTERM (a shutdown, a service manager) ends the program as Exit does:
 // the settings of the run are kept. The run opened a file in another folder,
 // which it remembers as the measurement folder.
