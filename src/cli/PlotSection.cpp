@@ -1,7 +1,6 @@
 #include "cli/PlotSection.h"
 
 #include <QApplication>
-#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -12,39 +11,6 @@
 #include "data/FileNames.h"
 
 namespace vx::cli {
-namespace {
-
-bool ParseNumber(const std::string& text, double& v) {
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size() &&
-           std::isfinite(v);
-}
-
-// L,L,... (two or more, rising) or a single spacing.
-bool ParseLevels(const std::string& text, SectionLook& look) {
-    std::vector<double> values;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        double v = 0;
-        if (!ParseNumber(text.substr(start, comma - start), v))
-            return false;
-        values.push_back(v);
-        start = comma + 1;
-    }
-    if (values.size() == 1) {
-        look.Step = values[0];
-        return look.Step > 0;
-    }
-    for (std::size_t i = 1; i < values.size(); ++i)
-        if (!(values[i] > values[i - 1]))
-            return false;
-    look.Levels = values;
-    return true;
-}
-
-}  // namespace
-
 const char* const kSectionPlotHelp =
     "Sections (--kind section; no FILE):\n"
     "  --series FILE:SERIES  a cast of the section, in order along the track: series\n"
@@ -96,8 +62,8 @@ int RunSectionPlot(const SectionPlotArgs& a, bool verbose, std::FILE* out, std::
     o.BinSize = a.BinSize;
     o.Cast = a.UpCast ? CastPick::Up : CastPick::Down;
     SectionLook look;
-    if (!a.Levels.empty() && !ParseLevels(a.Levels, look))
-        return usage("--levels is L,L,... rising, or one positive spacing");
+    if (std::string why; !ParseSectionLevels(a.Levels, look, why))
+        return usage("--levels: " + why);
     if (!a.Colours.empty()) {
         const std::optional<ColourMap> map = ColourMapNamed(a.Colours);
         if (!map)

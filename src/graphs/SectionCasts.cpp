@@ -161,6 +161,34 @@ std::optional<TrackPoint> SectionPlace(const Session& s, int series) {
     return std::nullopt;
 }
 
+std::string SectionChoiceText(const SectionChoice& c) {
+    return SectionSeriesText(c.Series) + (c.Start.empty() ? "" : "  " + c.Start) +
+           (c.Placed ? "" : "  (no position)");
+}
+
+std::vector<SectionChoice> SectionChoicesOf(const Session& like, const std::string& file,
+                                            std::string& error) {
+    Session s(like.Ui(), like.Log(), like.Time());
+    ChannelCatalogue cat;
+    if (const FileResult r = OpenSet(like, s, cat, file); !r) {
+        error = r.error;
+        return {};
+    }
+    std::vector<SectionChoice> out;
+    for (const SeriesSpan& span : CastSpans(s)) {
+        if (span.Series < 1)
+            continue;
+        SectionChoice c;
+        c.Series = {file, span.Series};
+        c.Start = StartText(s, span.Series);
+        c.Placed = SectionPlace(s, span.Series).has_value();
+        out.push_back(c);
+    }
+    if (out.empty())
+        error = SetFilePath(file, ".VX8") + " has no series lines";
+    return out;
+}
+
 SectionData LoadSection(const Session& like, const std::vector<SectionSeries>& series,
                         const SectionOptions& o) {
     SectionData out;

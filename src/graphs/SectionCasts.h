@@ -66,6 +66,21 @@ struct SectionData {
 // the first own position of its measurements.
 std::optional<TrackPoint> SectionPlace(const Session& s, int series);
 
+// A series of a set as a section's chooser lists it.
+struct SectionChoice {
+    SectionSeries Series;
+    std::string Start;  // "yyyy-mm-dd hh:nn", or empty
+    bool Placed = false;
+};
+// "NAME.VX8 series N  2026-05-14 08:30", with "  (no position)" after one
+// without a place.
+std::string SectionChoiceText(const SectionChoice& c);
+
+// Every series of the set `file`, opened with the settings of `like`;
+// empty with `error` when it cannot be opened.
+std::vector<SectionChoice> SectionChoicesOf(const Session& like, const std::string& file,
+                                            std::string& error);
+
 // Reads the series in the order given, with the settings of `like` (the
 // depth method, the density choice, the units). Refused, naming them all,
 // when any series has no place; when a file or series cannot be opened,

@@ -1,6 +1,7 @@
 #include "graphs/SectionPlan.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -14,7 +15,53 @@ std::string PlaceText(const TrackPoint& p) {
     return text;
 }
 
+bool ParseNumber(std::string text, double& v) {
+    while (!text.empty() && text.front() == ' ')
+        text.erase(text.begin());
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    if (!text.empty() && text.front() == '+')
+        text.erase(text.begin());
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size() &&
+           std::isfinite(v);
+}
+
 }  // namespace
+
+bool ParseSectionLevels(const std::string& text, SectionLook& look, std::string& error) {
+    if (text.find_first_not_of(' ') == std::string::npos)
+        return true;
+    std::vector<double> values;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        double v = 0;
+        if (!ParseNumber(text.substr(start, comma - start), v)) {
+            error = "the levels are numbers separated by commas, or one spacing";
+            return false;
+        }
+        values.push_back(v);
+        start = comma + 1;
+    }
+    if (values.size() == 1) {
+        if (!(values[0] > 0)) {
+            error = "a spacing of levels must be above 0";
+            return false;
+        }
+        look.Step = values[0];
+        look.Levels.clear();
+        return true;
+    }
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if (!(values[i] > values[i - 1])) {
+            error = "the contour levels must rise from one to the next";
+            return false;
+        }
+    look.Levels = values;
+    look.Step = 0;
+    return true;
+}
 
 std::string LevelText(double value, double step) {
     int decimals = 0;

@@ -48,6 +48,10 @@ struct SectionPlan {
 bool PlanSection(const SectionData& data, double binSize, const SectionLook& look,
                  SectionPlan& plan, std::string& error);
 
+// The user's levels as typed: "L,L,..." rising (two or more) or a single
+// spacing above 0; empty text leaves the look as it is. False with `error`.
+bool ParseSectionLevels(const std::string& text, SectionLook& look, std::string& error);
+
 // The text of a level or tick: as few decimals as the step needs.
 std::string LevelText(double value, double step);
 

@@ -8,6 +8,7 @@
 #include "data/FileSet.h"
 #include "graphs/SectionCasts.h"
 #include "graphs/SectionGrid.h"
+#include "graphs/SectionPlan.h"
 #include "graphs/SectionScale.h"
 #include "processing/BinnedCast.h"
 #include "support/CastGenerator.h"
@@ -232,6 +233,38 @@ TEST(SectionScale, BandsAndColours) {
             last = light;
         }
     }
+}
+
+TEST(SectionScale, LevelsAsTyped) {
+    SectionLook look;
+    std::string error;
+    ASSERT_TRUE(ParseSectionLevels("34, 34.5,35", look, error)) << error;
+    EXPECT_EQ(look.Levels, (std::vector<double>{34, 34.5, 35}));
+    ASSERT_TRUE(ParseSectionLevels("0.25", look, error)) << error;
+    EXPECT_TRUE(look.Levels.empty());
+    EXPECT_DOUBLE_EQ(look.Step, 0.25);
+    for (const char* bad : {"3,2", "1,1", "0", "-1", "a", "1,,2", "1,2,"})
+        EXPECT_FALSE(ParseSectionLevels(bad, look, error)) << bad;
+    look = SectionLook{};
+    EXPECT_TRUE(ParseSectionLevels("", look, error));
+    EXPECT_TRUE(look.Levels.empty());
+    EXPECT_EQ(look.Step, 0);
+}
+
+TEST(Section, ChoicesListEverySeriesAndSayWhichHaveNoPosition) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteCastsAt(dir / "A", {CastTo(20, 1), CastTo(25, 2)},
+                                   {{60.0, 5.0}, {0, 0, false}}));
+    Session like;
+    std::string error;
+    const std::vector<SectionChoice> c = SectionChoicesOf(like, dir / "A", error);
+    ASSERT_EQ(c.size(), 2u) << error;
+    EXPECT_EQ(SectionChoiceText(c[0]), "A.VX8 series 1  2026-05-14 08:30");
+    EXPECT_TRUE(c[0].Placed);
+    EXPECT_FALSE(c[1].Placed);
+    EXPECT_NE(SectionChoiceText(c[1]).find("(no position)"), std::string::npos);
+    EXPECT_TRUE(SectionChoicesOf(like, dir / "NONE", error).empty());
+    EXPECT_NE(error.find("no such file"), std::string::npos);
 }
 
 }  // namespace
