@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 
 #include "data/ChannelCatalogue.h"
 #include "data/DateTime.h"
@@ -196,16 +198,34 @@ SectionData LoadSection(const Session& like, const std::vector<SectionSeries>& s
         out.Error = "a section needs at least one series";
         return out;
     }
+    // Each set opened once, however many of its series the section takes.
+    struct OpenedSet {
+        std::unique_ptr<Session> S;
+        ChannelCatalogue Cat;
+        CastFile Stored;
+    };
+    std::map<std::string, OpenedSet> sets;
+    const auto setOf = [&](const std::string& file) -> OpenedSet* {
+        if (const auto at = sets.find(file); at != sets.end())
+            return &at->second;
+        OpenedSet set;
+        set.S = std::make_unique<Session>(like.Ui(), like.Log(), like.Time());
+        if (const FileResult r = OpenSet(like, *set.S, set.Cat, file); !r) {
+            out.Error = r.error;
+            return nullptr;
+        }
+        set.Stored = ReadCastFile(file);
+        return &sets.emplace(file, std::move(set)).first->second;
+    };
+
     // Every place first, so that all the series without one are named at once.
     std::vector<TrackPoint> places;
     std::string unplaced;
     for (const SectionSeries& k : series) {
-        Session s(like.Ui(), like.Log(), like.Time());
-        ChannelCatalogue cat;
-        if (const FileResult r = OpenSet(like, s, cat, k.File); !r) {
-            out.Error = r.error;
+        const OpenedSet* set = setOf(k.File);
+        if (!set)
             return out;
-        }
+        const Session& s = *set->S;
         if (!CastSpan(s, k.Series) || k.Series < 1) {
             out.Error = SetFilePath(k.File, ".VX8") + " has no series " + std::to_string(k.Series) +
                         " (it has " + std::to_string(s.Store.RefCount) + ")";
@@ -229,22 +249,17 @@ SectionData LoadSection(const Session& like, const std::vector<SectionSeries>& s
     bin.Cast = o.Cast;
     for (std::size_t n = 0; n < series.size(); ++n) {
         const SectionSeries& k = series[n];
-        Session s(like.Ui(), like.Log(), like.Time());
-        ChannelCatalogue cat;
-        if (const FileResult r = OpenSet(like, s, cat, k.File); !r) {
-            out.Error = r.error;
-            return out;
-        }
+        OpenedSet& set = *setOf(k.File);
+        Session& s = *set.S;
         if (out.ChannelTitle.empty()) {
-            out.ChannelTitle = ChannelTitle(cat, o.Channel);
+            out.ChannelTitle = ChannelTitle(set.Cat, o.Channel);
             out.DepthTitle = "Depth (m)";
         }
-        const CastFile stored = ReadCastFile(k.File);
         CastOptions co;
-        co.MinDescentRate = stored.MinDescentRate.value_or(co.MinDescentRate);
+        co.MinDescentRate = set.Stored.MinDescentRate.value_or(co.MinDescentRate);
         std::string error;
         const std::optional<SeriesCast> cast =
-            CastOfSeries(s, k.Series, co, BoundariesOf(stored, k.Series), error);
+            CastOfSeries(s, k.Series, co, BoundariesOf(set.Stored, k.Series), error);
         Session binned(like.Ui(), like.Log(), like.Time());
         binned.Settings = like.Settings;
         BinnedRows rows;
@@ -265,7 +280,7 @@ SectionData LoadSection(const Session& like, const std::vector<SectionSeries>& s
             any = any || std::isfinite(c.Profile.Value.back());
         }
         if (!any) {
-            out.Error = SectionSeriesText(k) + " has no " + ChannelTitle(cat, o.Channel) +
+            out.Error = SectionSeriesText(k) + " has no " + ChannelTitle(set.Cat, o.Channel) +
                         " values in its " + (o.Cast == CastPick::Down ? "down-cast" : "up-cast");
             return out;
         }

@@ -14,6 +14,34 @@ double Radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;
 }
 
+// ProfileValueAt for every depth of `rows` (ascending) in one walk down
+// the profile.
+std::vector<double> ValuesOnRows(const SectionProfile& p, const std::vector<double>& rows) {
+    std::vector<double> out(rows.size(), kNaN);
+    // The bins with a value, in order.
+    std::vector<std::size_t> bins;
+    for (std::size_t i = 0; i < std::min(p.Depth.size(), p.Value.size()); ++i)
+        if (std::isfinite(p.Value[i]))
+            bins.push_back(i);
+    std::size_t k = 0;  // the first bin with a value at or below the row
+    for (std::size_t r = 0; r < rows.size() && !bins.empty(); ++r) {
+        const double z = rows[r];
+        while (k < bins.size() && p.Depth[bins[k]] < z)
+            ++k;
+        if (k == bins.size())
+            break;
+        const std::size_t below = bins[k];
+        if (p.Depth[below] == z) {
+            out[r] = p.Value[below];
+        } else if (k > 0) {
+            const std::size_t above = bins[k - 1];
+            const double f = (z - p.Depth[above]) / (p.Depth[below] - p.Depth[above]);
+            out[r] = p.Value[above] + f * (p.Value[below] - p.Value[above]);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 double GreatCircleKm(const TrackPoint& a, const TrackPoint& b) {
@@ -106,8 +134,7 @@ GriddedSection GridSection(const std::vector<SectionProfile>& given, double dept
     // Each cast's values on the rows, once.
     std::vector<std::vector<double>> onRows(casts.size(), std::vector<double>(nz, kNaN));
     for (std::size_t c = 0; c < casts.size(); ++c)
-        for (std::size_t r = 0; r < nz; ++r)
-            onRows[c][r] = ProfileValueAt(*casts[c], g.Depth[r]);
+        onRows[c] = ValuesOnRows(*casts[c], g.Depth);
 
     std::size_t left = 0;
     for (std::size_t col = 0; col < nx; ++col) {

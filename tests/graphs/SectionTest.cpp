@@ -177,10 +177,16 @@ TEST(Section, GridBetweenCastsIsLinearAndNeverExtrapolated) {
 }
 
 TEST(Section, GapsInsideACastAreBridgedInDepth) {
-    SectionProfile p{0, {1, 2, 5}, {10, 12, 18}};
+    SectionProfile p{0, {1, 2, 3, 5}, {10, 12, NAN, 18}};
     EXPECT_DOUBLE_EQ(ProfileValueAt(p, 3.5), 15);
     EXPECT_TRUE(std::isnan(ProfileValueAt(p, 0.5)));
     EXPECT_TRUE(std::isnan(ProfileValueAt(p, 5.5)));
+    // The same on the grid's rows (half a metre apart).
+    const GriddedSection g = GridSection({p}, 0.5);
+    ASSERT_EQ(g.Depth, (std::vector<double>{1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5}));
+    const std::vector<double> expected = {10, 11, 12, 13, 14, 15, 16, 17, 18};
+    for (std::size_t r = 0; r < expected.size(); ++r)
+        EXPECT_DOUBLE_EQ(g.At(0, r), expected[r]) << g.Depth[r] << " m";
 }
 
 TEST(SectionScale, NiceLevelsCoverTheRangeAtARoundStep) {
