@@ -158,9 +158,8 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, s
         return 0;
     if (o.levels || o.colours || o.bin)
         return usage("--levels, --colours and --bin belong to sections (--kind section)");
-    if (o.seriesTexts.size() > 1)
-        return usage("one --series for a graph; a section (--kind section) takes several");
-    if (!o.seriesTexts.empty() && !ParseInteger(o.seriesTexts.front(), o.series))
+    // A graph shows one series: the last --series given, as before sections.
+    if (!o.seriesTexts.empty() && !ParseInteger(o.seriesTexts.back(), o.series))
         return usage("--series needs a number");
     if (o.file.empty())
         return usage("FILE is needed");
