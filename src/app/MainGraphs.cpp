@@ -66,6 +66,11 @@ void MainWindow::CreateGraphMenus(QMenu* view) {
         [this] { ShowGraph(GraphMode::Depth, KindForDepthButton(graphState_.Kind, app_.S)); });
     Add(nullptr, QStringLiteral("mnuMultigraph"), QStringLiteral("Multigraph"),
         [this] { CmdMultigraph(); });
+    graph->addSeparator();
+    Add(graph, QStringLiteral("mnuSection"), QStringLiteral("&Section along a transect..."),
+        [this] { CmdSection(); })
+        ->setStatusTip(
+            QStringLiteral("Casts of one or several files as a section along the track"));
 }
 
 void MainWindow::CreateGraphPopup() {

@@ -40,6 +40,7 @@ class DebugDialog;
 class GettingStartedDialog;
 class StationPage;
 class SonarLink;
+struct SectionPlan;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -186,6 +187,9 @@ class MainWindow final : public QMainWindow {
     void CmdGraphColours();
     void CmdIsopycnals();
     void CmdMultigraph();
+    // View > Graph > Section along a transect (MainSection.cpp).
+    void CmdSection();
+    void PrintSection(const SectionPlan& plan);
     // From the download dialog while a live log records: the multigraph
     // shows the records so far and follows the recording.
     void OpenLiveMultigraph();

@@ -81,6 +81,8 @@ constexpr const char* kUsage =
     "                (vx800 tables --help)\n"
     "  plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
     "                a graph of one series as a PNG, SVG or PDF picture (vx800 plot --help)\n"
+    "  plot --kind section --series FILE:SERIES ... --out PICTURE\n"
+    "                a section of casts along a transect as a picture\n"
     "  print FILE --page list|table|graph --out OUT.pdf\n"
     "                the list, a table or the graphs printed into a PDF file\n"
     "                (vx800 print --help)\n"

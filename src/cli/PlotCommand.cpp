@@ -9,6 +9,7 @@
 #include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
 #include "cli/OffscreenApp.h"
+#include "cli/PlotSection.h"
 #include "cli/ToolSeries.h"
 #include "graphs/ColourSettings.h"
 #include "graphs/RangeValues.h"
@@ -22,10 +23,14 @@ constexpr const char* kHelp =
     "usage: vx800 plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
     "                  [--series N] [--upcast] [--size WIDTHxHEIGHT]\n"
     "                  [--isopycnals STEP] [--teos10]\n"
+    "       vx800 plot --kind section --series FILE:SERIES --series FILE:SERIES ...\n"
+    "                  [--channel C] --out PICTURE [--levels L] [--colours M] [--bin M]\n"
+    "                  [--upcast] [--size WIDTHxHEIGHT]\n"
     "Draws a graph of one series of the file set FILE (FILE.VX8 or its base name) as the\n"
-    "graph page shows it, with its legend, and writes it as PICTURE (.png, .svg or .pdf).\n"
+    "graph page shows it, with its legend, or a section of casts along a transect, and\n"
+    "writes it as PICTURE (.png, .svg or .pdf).\n"
     "  --kind K     ts: the T-S diagram; depth: a channel against depth or pressure;\n"
-    "               time: a channel against elapsed time\n"
+    "               time: a channel against elapsed time; section: see below\n"
     "  --channel C  sal (salinity and temperature, default), cond (conductivity and\n"
     "               temperature), svel (sound velocity and density), ox (oxygen),\n"
     "               opt1, opt2 (the optional sensors), depth (time graphs only),\n"
@@ -39,7 +44,8 @@ constexpr const char* kHelp =
     "  --teos10     T-S diagram in Absolute Salinity and Conservative Temperature\n"
     "               with sigma0 lines (TEOS-10) instead of salinity and temperature\n"
     "               with sigma-t\n"
-    "Scaling is automatic; colours, depth type and units come from the user's settings.\n"
+    "Scaling is automatic; colours, depth type and units come from the user's settings.\n";
+constexpr const char* kHelpEnd =
     "No display is needed.\n"
     "Exit status: 0 written, 1 the file, the series or the picture failed, 2 usage error.\n";
 
@@ -51,7 +57,14 @@ struct Options {
     int width = 1000, height = 700;
     std::optional<double> isopycnals;
     bool teos10 = false;
+    bool channelGiven = false;
+    std::vector<std::string> seriesTexts;  // every --series, as given
+    std::optional<std::string> levels, colours, bin;
 };
+
+std::string Help() {
+    return std::string(kHelp) + kSectionPlotHelp + kHelpEnd;
+}
 
 // A spacing of 0 (none) up to 100 kg/m3.
 bool ParseSpacing(const std::string& text, std::optional<double>& step) {
@@ -99,24 +112,32 @@ bool GraphOf(const Options& o, GraphState& g) {
 int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, std::FILE* out,
               std::FILE* err) {
     const auto usage = [err](const std::string& why) {
-        std::fprintf(err, "vx800 plot: %s\n%s", why.c_str(), kHelp);
+        std::fprintf(err, "vx800 plot: %s\n%s", why.c_str(), Help().c_str());
         return 2;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--help" || a == "-h") {
-            std::fputs(kHelp, out);
+            std::fputs(Help().c_str(), out);
             return -1;
         } else if (a == "--kind" && hasValue) {
             o.kind = args[++i];
         } else if (a == "--channel" && hasValue) {
             o.channel = args[++i];
+            o.channelGiven = true;
         } else if (a == "--out" && hasValue) {
             o.out = args[++i];
         } else if (a == "--series") {
-            if (!hasValue || !ParseInteger(args[++i], o.series))
-                return usage("--series needs a number");
+            if (!hasValue)
+                return usage("--series needs a value");
+            o.seriesTexts.push_back(args[++i]);
+        } else if (a == "--levels" && hasValue) {
+            o.levels = args[++i];
+        } else if (a == "--colours" && hasValue) {
+            o.colours = args[++i];
+        } else if (a == "--bin" && hasValue) {
+            o.bin = args[++i];
         } else if (a == "--size") {
             if (!hasValue || !ParseSize(args[++i], o.width, o.height))
                 return usage("--size is WIDTHxHEIGHT, 100 to 10000 pixels each");
@@ -133,13 +154,20 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, s
             return usage("unexpected argument " + a);
         }
     }
+    if (SameChoice(o.kind, "section"))
+        return 0;
+    if (o.levels || o.colours || o.bin)
+        return usage("--levels, --colours and --bin belong to sections (--kind section)");
+    // A graph shows one series: the last --series given, as before sections.
+    if (!o.seriesTexts.empty() && !ParseInteger(o.seriesTexts.back(), o.series))
+        return usage("--series needs a number");
     if (o.file.empty())
         return usage("FILE is needed");
     if (o.out.empty())
         return usage("--out PICTURE is needed");
     if (!GraphOf(o, g))
         return usage(
-            "--kind is ts, depth or time; --channel is sal, cond, svel, ox, opt1, opt2, "
+            "--kind is ts, depth, time or section; --channel is sal, cond, svel, ox, opt1, opt2, "
             "sa-ct, sigma0-n2 or (time graphs) depth");
     const bool ts = g.Mode == GraphMode::Depth && g.Kind == GraphKind::DepthOrTs;
     if ((o.teos10 || o.isopycnals) && !ts)
@@ -151,14 +179,51 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, s
 }  // namespace
 
 const char* PlotHelp() {
-    return kHelp;
+    static const std::string help = Help();
+    return help.c_str();
 }
+
+namespace {
+
+// --kind section: the options checked here, the rest by the section.
+int RunSection(const Options& o, bool verbose, std::FILE* out, std::FILE* err) {
+    const auto usage = [err](const std::string& why) {
+        std::fprintf(err, "vx800 plot: %s\n%s", why.c_str(), Help().c_str());
+        return 2;
+    };
+    if (!o.file.empty())
+        return usage("a section takes its casts from --series FILE:SERIES, not from FILE");
+    if (o.out.empty())
+        return usage("--out PICTURE is needed");
+    if (o.isopycnals || o.teos10)
+        return usage("--isopycnals and --teos10 belong to the T-S diagram (--kind ts)");
+    SectionPlotArgs a;
+    a.Series = o.seriesTexts;
+    a.Channel = o.channelGiven ? o.channel : "temp";
+    a.Out = o.out;
+    a.Levels = o.levels.value_or("");
+    a.Colours = o.colours.value_or("");
+    if (o.bin) {
+        char* end = nullptr;
+        a.BinSize = std::strtod(o.bin->c_str(), &end);
+        if (o.bin->empty() || *end != '\0' || !(a.BinSize > 0 && a.BinSize <= 1000))
+            return usage("--bin needs a size in metres above 0, up to 1000");
+    }
+    a.UpCast = o.upCast;
+    a.Width = o.width;
+    a.Height = o.height;
+    return RunSectionPlot(a, verbose, out, err);
+}
+
+}  // namespace
 
 int RunPlot(const std::vector<std::string>& args, bool verbose, std::FILE* out, std::FILE* err) {
     Options o;
     GraphState graph;
     if (const int status = ParseArgs(args, o, graph, out, err); status != 0)
         return status < 0 ? 0 : status;
+    if (SameChoice(o.kind, "section"))
+        return RunSection(o, verbose, out, err);
 
     SystemClock clock;
     ConsolePrompter prompter(false, err);

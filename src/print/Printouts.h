@@ -9,7 +9,9 @@
 
 #include "data/ChannelCatalogue.h"
 #include "data/Session.h"
+#include "graphs/SectionPlan.h"
 #include "print/PageGeometry.h"
+#include "print/PageHeader.h"
 #include "seawater/StandardTables.h"
 #include "views/ViewState.h"
 
@@ -42,5 +44,12 @@ int PrintGraphs(QPagedPaintDevice& device, const Session& s, const ViewState& vi
 int PrintWidgetPage(QPagedPaintDevice& device, const Session& s, const ViewState& view,
                     QWidget& chart, const PageMargins& margins,
                     const std::vector<std::string>& legend = {});
+
+// A section along a transect on one page: "Section: " and the channel, a
+// line per cast, then the section filling the body.
+int PrintSection(QPagedPaintDevice& device, const SectionPlan& plan, const PageMargins& margins);
+// Its header: the title row, then the casts' lines, in columns of twelve.
+PageHeaderLayout SectionPageHeader(const SectionPlan& plan, const PrintRect& area,
+                                   TextMeasure& measure);
 
 }  // namespace vx

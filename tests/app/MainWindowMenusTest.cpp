@@ -16,7 +16,9 @@
 
 #include "MainWindowFixture.h"
 #include "app/BuildInfo.h"
+#include "app/dialogs/TransectDialog.h"
 #include "app/instrument/AutoReadoutDialog.h"
+#include "charts/SectionChart.h"
 #include "data/FileNames.h"
 #include "sim/SampleSet.h"
 #include "support/TempDir.h"
@@ -323,6 +325,26 @@ TEST(MainWindow, ASigtermKeepsTheSettingsOfTheRun) {
 
     OpenedUserSettings kept = OpenUserSettings(settings.toStdString(), {});
     EXPECT_EQ(kept.Store->ReadString("Directory", "Vx800", ""), folder);
+}
+
+// View > Graph > Section along a transect: the dialog comes with the open
+// file's placed casts picked, and OK shows the section in a window of its own.
+TEST(MainWindow, SectionOfTheOpenFilesCasts) {
+    Fixture f;
+    const std::string base = f.Sample("LINE", 3);
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(base)));
+    QAction* a = w.Action(QStringLiteral("mnuSection"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(), QStringLiteral("&Section along a transect..."));
+    f.modal.shown.clear();
+    a->trigger();
+    EXPECT_EQ(f.modal.shown, QStringList{QStringLiteral("Section along a transect")});
+    auto* window = w.findChild<TransectWindow*>();
+    ASSERT_NE(window, nullptr) << (f.prompter.said.empty() ? "" : f.prompter.said.back());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Section: Temperature (°C)"));
+    EXPECT_EQ(window->Chart()->Plan().Casts.size(), 3u);
+    window->close();
 }
 
 }  // namespace

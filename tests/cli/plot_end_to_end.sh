@@ -61,4 +61,20 @@ set +e
 set -e
 [ $rc -eq 1 ] || fail "a missing file gave $rc"
 grep -q "NOPE.VX8" "$out/err" || fail "the error does not name the file"
+
+# A section of the demo's three casts: each picture type, at the size asked.
+base=${demo%.*}
+for type in png svg pdf; do
+  "$vx800" plot --kind section --series "$base:1" --series "$base:2" --series "$base:3" \
+    --channel sal --size 640x400 --out "$out/section.$type" > /dev/null 2> "$out/err" ||
+    fail "section .$type: $(cat "$out/err")"
+done
+magic "$out/section.png" PNG
+magic "$out/section.svg" "<svg\|<?xml"
+magic "$out/section.pdf" "%PDF"
+# PNG: width and height are the big-endian words at bytes 16 and 20.
+[ "$(od -An -tx1 -j16 -N8 "$out/section.png" | tr -d ' \n')" = "0000028000000190" ] ||
+  fail "the section PNG is not 640x400"
+grep -q "Distance (km)" "$out/section.svg" || fail "the section has no distance axis"
+grep -q "Salinity" "$out/section.svg" || fail "the section has no channel title"
 echo "plot: all kinds written"

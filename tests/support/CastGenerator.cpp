@@ -195,4 +195,20 @@ FileResult WriteCasts(const std::string& base, const std::vector<GeneratedCast>&
     return SaveFileSet(s, false, false, also);
 }
 
+FileResult WriteCastsAt(const std::string& base, const std::vector<GeneratedCast>& casts,
+                        const std::vector<CastPlace>& places) {
+    Session s;
+    StoreCasts(s, casts, true);
+    for (int k = 1; k <= s.Store.RefCount; ++k) {
+        RefLine& line = s.Store.Ref(k);
+        const bool known = k <= static_cast<int>(places.size()) && places[k - 1].Known;
+        line.StartLat = known ? places[k - 1].Lat : kMissing;
+        line.StartLon = known ? places[k - 1].Lon : kMissing;
+    }
+    s.Store.FileBase = base;
+    SaveAlso also;
+    also.Files.push_back({".RF2", EncodeRefFile(s.Store)});
+    return SaveFileSet(s, false, false, also);
+}
+
 }  // namespace vx::test

@@ -76,4 +76,13 @@ void StoreCasts(Session& s, const std::vector<GeneratedCast>& casts, bool series
 FileResult WriteCasts(const std::string& base, const std::vector<GeneratedCast>& casts,
                       bool seriesLines = true);
 
+// The same with a start position of each series: places[k] for series
+// k + 1 (latitude, longitude in degrees), none where it is unset.
+struct CastPlace {
+    double Lat = 0, Lon = 0;
+    bool Known = true;
+};
+FileResult WriteCastsAt(const std::string& base, const std::vector<GeneratedCast>& casts,
+                        const std::vector<CastPlace>& places);
+
 }  // namespace vx::test
