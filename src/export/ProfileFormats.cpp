@@ -447,7 +447,9 @@ int WrittenDepthDecimals(int format, const SetFacts& f) {
 std::vector<std::string> ProfileOutput(Session& s, const ChannelCatalogue& cat,
                                        const ProfileOptions& o,
                                        const std::vector<ProfilePoint>& given) {
-    const SetFacts f = FactsOf(s, cat);
+    SetFacts f = FactsOf(s, cat);
+    if (!f.Start)
+        f.Start = o.Position;
     const std::vector<ProfilePoint> points =
         WritesOneCast(o.Format) ? StrictlyDeeper(given, WrittenDepthDecimals(o.Format, f)) : given;
     switch (o.Format) {
@@ -481,6 +483,13 @@ std::vector<std::string> ProfileOutput(Session& s, const ChannelCatalogue& cat,
         out.push_back(SonarSentence(o.Format - profile::FirstSentence, ValuesOf(p, number), ctx));
     }
     return out;
+}
+
+std::vector<ProfilePoint> RowsAsWritten(Session& s, const ChannelCatalogue& cat, int format,
+                                        const std::vector<ProfilePoint>& points) {
+    if (!WritesOneCast(format))
+        return points;
+    return StrictlyDeeper(points, WrittenDepthDecimals(format, FactsOf(s, cat)));
 }
 
 std::string Concatenated(const std::vector<std::string>& pieces) {
