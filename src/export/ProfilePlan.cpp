@@ -2,6 +2,7 @@
 
 #include "export/ProfileLimits.h"
 #include "seawater/SeriesEquations.h"
+#include "text/FixedText.h"
 
 namespace vx {
 
@@ -43,6 +44,11 @@ ProfilePlan PlanProfile(Session& s, const ChannelCatalogue& cat, const PlanReque
     c.SalinityFixed = !fl.HasSalinity && !fl.HasConductivity;
     plan.Checks = CheckProfile(r.Format, plan.Sent, c);
     return plan;
+}
+
+std::string ThinSummary(const ProfilePlan& plan) {
+    return std::to_string(plan.Sent.size()) + " of " + std::to_string(plan.Full.size()) +
+           " points kept, largest deviation " + FixedText(plan.LargestDeviation, 3) + " m/s";
 }
 
 void ApplyPlanPosition(const ProfilePlan& plan, ProfileOptions& o) {

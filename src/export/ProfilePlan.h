@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "export/ProfileChecks.h"
@@ -35,6 +36,9 @@ struct ProfilePlan {
 };
 
 ProfilePlan PlanProfile(Session& s, const ChannelCatalogue& cat, const PlanRequest& r);
+
+// "N of M points kept, largest deviation D m/s".
+std::string ThinSummary(const ProfilePlan& plan);
 
 // The series' start position, when it has one.
 std::optional<GeoPosition> SeriesStartPosition(const Session& s);
