@@ -120,11 +120,15 @@ ProfileCheckList CheckProfile(int format, const std::vector<ProfilePoint>& rows,
     }
     if (rows.empty())
         out.Lines.push_back({"Points", false, "the profile has no row"});
-    if (l.CarriesPosition)
-        out.Lines.push_back({"Position", c.HasPosition,
-                             c.HasPosition ? std::string()
-                                           : "the series has none, there is no GPS fix and "
-                                             "none was given"});
+    if (l.CarriesPosition) {
+        CheckLine position{"Position", true, {}};
+        if (!c.HasPosition && c.PositionAsked)
+            position.Detail = "none found: asked before writing";
+        else if (!c.HasPosition)
+            position = {"Position", false,
+                        "the series has none, there is no GPS fix and none was given"};
+        out.Lines.push_back(position);
+    }
     out.Lines.push_back(
         {"Time", c.HasTime, c.HasTime ? std::string() : "the series has no time stamp"});
     return out;

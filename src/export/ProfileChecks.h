@@ -17,6 +17,7 @@ struct CheckSettings {
     int MaxPoints = 0;                 // a lower limit than the receiver's; 0: the receiver's
     int DepthDecimals = 2;             // as the format writes depths, which the receiver compares
     bool HasPosition = false;          // a position the format can carry was found
+    bool PositionAsked = false;        // else the user is asked for one before writing
     bool HasTime = false;              // the series has a time stamp
     bool HasConductivityOnly = false;  // salinity is written from conductivity
     bool SalinityFixed = false;        // the file has neither: the set salinity is written

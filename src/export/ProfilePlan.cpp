@@ -38,6 +38,7 @@ ProfilePlan PlanProfile(Session& s, const ChannelCatalogue& cat, const PlanReque
     c.MaxPoints = r.MaxPoints;
     c.DepthDecimals = cat.Depth.Decimals;
     c.HasPosition = plan.Position.has_value();
+    c.PositionAsked = r.PositionAsked;
     const std::optional<TDateTime> t0 = s.Store.DateTimeOf(s.Sel.SelFirst);
     c.HasTime = t0.has_value() && *t0 > 0;
     c.HasConductivityOnly = !fl.HasSalinity && fl.HasConductivity;
