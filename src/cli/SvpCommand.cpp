@@ -31,7 +31,7 @@ constexpr const char* kSvpHelp =
     "from row to row with no depth repeated (formats 0..4, 6, 7, 15), no missing value,\n"
     "sound velocities from 1400 to 1600 m/s, no more rows than the format's receiver\n"
     "takes (570 for formats 0, 1, 3, 4, 6 and 7; 1000 for 2; 998 and the two ends the\n"
-    "datagram adds for 15), a position for formats 1, 2, 3 and 15, and the series' time;\n"
+    "datagram adds for 15), a position for formats 1, 2 and 3, and the series' time;\n"
     "each failure names the row and why.\n"
     "  --format K    the format, by its place in the output chooser:\n"
     "                 0 EM1002 / EM3000 (.DCT)    1 EM3000 (.ASVP)     2 EM3000 SIS (.ASVP)\n"

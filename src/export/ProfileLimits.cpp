@@ -47,8 +47,11 @@ const std::array<ReceiverLimits, kProfileFormatCount> kLimits = [] {
     t[profile::Cdt] = {kLegacyPoints, true, false, false, "\r\n", -1, -1, 0, false};
     // The whole profile in one Kongsberg datagram from the surface to
     // 12000 m (the SIS example ends at 12000.0): the new generation's 1000
-    // entries, two of them the added ends.
-    t[profile::S01Block] = {kSisPoints, true, true, true, "\r\n", 2, 2, need::SoundVel, true};
+    // entries, two of them the added ends. Without a position it is an S00,
+    // which has none: no position is asked for.
+    t[profile::S01Block] = {kSisPoints, true, true, true, "\r\n", 2, 2, need::SoundVel, false};
+    // The Digiquartz sentence carries the pressure alone.
+    t[profile::FirstSentence + sonar::Digiquartz].Needs = 0;
     return t;
 }();
 
