@@ -19,24 +19,36 @@ double Interpolated(const ProfilePoint& a, const ProfilePoint& b, double depth) 
     return a.SoundVel + (b.SoundVel - a.SoundVel) * (depth - a.Depth) / span;
 }
 
-// Whether the profile, walking from i in steps of `step`, rises (or falls,
-// for a maximum) more than `tolerance` away from point i before it reaches
-// a point beyond i's value. A plateau counts once, at its first point.
-bool StandsOut(const std::vector<ProfilePoint>& p, std::size_t i, int step, double sign,
-               double tolerance) {
+// Whether point i is a minimum (sign 1) or maximum (sign -1) that stands
+// out: on each side the profile rises (falls) more than `tolerance` from it
+// before it reaches a point beyond its value. A plateau counts once, at its
+// first point. Both sides are walked a step at a time, so that a point
+// fails as soon as its shorter side does: on a gentle slope the other side
+// would take a long walk to rise by the tolerance.
+bool StandsOut(const std::vector<ProfilePoint>& p, std::size_t i, double sign, double tolerance) {
     const double v = sign * p[i].SoundVel;
-    for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(i) + step;
-         j >= 0 && j < static_cast<std::ptrdiff_t>(p.size()); j += step) {
-        const ProfilePoint& q = p[static_cast<std::size_t>(j)];
-        if (!Present(q.SoundVel))
-            return false;
-        const double w = sign * q.SoundVel;
-        if (step < 0 ? w <= v : w < v)
-            return false;
-        if (w - v > tolerance)
-            return true;
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(p.size());
+    std::ptrdiff_t left = static_cast<std::ptrdiff_t>(i) - 1, right = left + 2;
+    bool leftOut = false, rightOut = false;
+    while (!(leftOut && rightOut)) {
+        if (!leftOut) {
+            if (left < 0 || !Present(p[static_cast<std::size_t>(left)].SoundVel))
+                return false;
+            const double w = sign * p[static_cast<std::size_t>(left--)].SoundVel;
+            if (w <= v)
+                return false;
+            leftOut = w - v > tolerance;
+        }
+        if (!rightOut) {
+            if (right >= n || !Present(p[static_cast<std::size_t>(right)].SoundVel))
+                return false;
+            const double w = sign * p[static_cast<std::size_t>(right++)].SoundVel;
+            if (w < v)
+                return false;
+            rightOut = w - v > tolerance;
+        }
     }
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -56,8 +68,7 @@ ThinnedProfile ThinProfile(const std::vector<ProfilePoint>& points, double toler
             continue;
         }
         for (const double sign : {1.0, -1.0})  // a minimum, then a maximum
-            if (StandsOut(points, i, -1, sign, tolerance) &&
-                StandsOut(points, i, 1, sign, tolerance))
+            if (StandsOut(points, i, sign, tolerance))
                 keep[i] = 1;
     }
     // The segments between the points kept so far, split at their worst
