@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "export/AsvpDialog.h"
 #include "export/ProfileLimits.h"
 #include "export/ProfilePlan.h"
 #include "seawater/SelectionOps.h"
@@ -327,6 +328,23 @@ TEST_F(ProfilePlanTest, APositionLessSeriesNeedsAFixOrTheUsers) {
     const std::string ssp = Concatenated(ProfileOutput(s, cat, o, plan.Sent));
     EXPECT_NE(ssp.find("\n3330.00,S,15115.00,E,"), std::string::npos)
         << ssp.substr(ssp.size() - 80);
+}
+
+// The header dialog's preset: the series' position first, else the fix;
+// left empty, the dialog refuses it rather than write 0 and 0.
+TEST_F(ProfilePlanTest, TheAsvpHeaderTakesTheFixWhenTheSeriesHasNoPosition) {
+    Open(false);
+    const GeoPosition fix{-33.5, -151.25};
+    AsvpForm f = AsvpFormFor(s, 46000.0, fix);
+    EXPECT_EQ(f.Lat, "33.500000");
+    EXPECT_EQ(f.LatLetter, "S");
+    EXPECT_EQ(f.Lon, "151.250000");
+    EXPECT_EQ(f.LonLetter, "W");
+    EXPECT_FALSE(AsvpFormLacksPosition(f));
+    f = AsvpFormFor(s, 46000.0);
+    EXPECT_TRUE(AsvpFormLacksPosition(f));
+    f.Lon = "0";  // a position typed, even 0, is the user's
+    EXPECT_FALSE(AsvpFormLacksPosition(f));
 }
 
 }  // namespace
