@@ -42,6 +42,8 @@ ProfilePreview::ProfilePreview(QWidget* parent) : QWidget(parent) {
     sent->setPen(QPen(Qt::red, 1));
     sent->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
     plot_->legend->setVisible(true);
+    // Below the thermocline a profile leaves the lower left free.
+    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignLeft);
 
     counts_ = new QLabel(this);
     counts_->setObjectName(QStringLiteral("lblCounts"));
@@ -65,6 +67,10 @@ void ProfilePreview::Show(const ProfilePlan& plan, int rowLimit) {
     Draw(full, plan.Full);
     Draw(sent, plan.Sent);
     plot_->rescaleAxes();
+    // A little room beside the curve, and the depth from the surface.
+    plot_->xAxis->scaleRange(1.1, plot_->xAxis->range().center());
+    if (plot_->yAxis->range().lower > 0)
+        plot_->yAxis->setRangeLower(0);
     plot_->replot();
 
     QString counts = tr("%1 of %2 points sent").arg(plan.Sent.size()).arg(plan.Full.size());
