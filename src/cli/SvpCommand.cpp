@@ -15,6 +15,7 @@
 #include "export/ProfileFile.h"
 #include "export/ProfileFormats.h"
 #include "export/ProfilePlan.h"
+#include "opendata/ExportChoices.h"
 #include "seawater/SeriesEquations.h"
 
 namespace vx::cli {
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* kSvpHelp =
     "usage: vx800 svp FILE --format K --out OUT [--series N] [--content down|up|all]\n"
     "                 [--thin] [--max-points N] [--tolerance M_S] [--check-only]\n"
-    "                 [--sv-range MIN MAX] [--now \"yyyy-mm-dd hh:nn:ss\"]\n"
+    "                 [--sv-range MIN MAX] [--utc-offset HOURS] [--now \"yyyy-mm-dd hh:nn:ss\"]\n"
     "                 [--asvp-lat DEG --asvp-lon DEG --asvp-radius R --asvp-from T --asvp-to T]\n"
     "Writes the sound-velocity profile of one series of the file set FILE (FILE.VX8 or its\n"
     "base name) to OUT, exactly as the desktop program's File > Export > Sonar file does.\n"
@@ -58,6 +59,9 @@ constexpr const char* kSvpHelp =
     "  --tolerance M_S  the thinning tolerance in m/s (default 0.2)\n"
     "  --check-only  print the checks and write nothing; exit status 1 when one fails\n"
     "  --sv-range MIN MAX  the plausible sound velocities in m/s (default 1400 1600)\n"
+    "  --utc-offset HOURS  the instrument clock's offset from UTC (+2, -3.5, +05:30): the\n"
+    "                times written are taken back to UTC; without it they are written as\n"
+    "                the clock recorded them\n"
     "  --now T       the current time written by formats that carry it (TRYX NMEA)\n"
     "  --asvp-lat DEG, --asvp-lon DEG  the position of the ASVP header, decimal degrees,\n"
     "                south and west negative (default: the series' start position); for\n"
@@ -109,6 +113,7 @@ struct SvpOptions {
     int maxPoints = 0;
     double tolerance = kDefaultThinTolerance;
     double svMin = kSvPlausibleMin, svMax = kSvPlausibleMax;
+    std::optional<int> utcOffset;  // minutes
 };
 
 // Returns 0 to go on, -1 after the help, else the exit status.
@@ -181,6 +186,9 @@ int Parse(const std::vector<std::string>& args, bool lybin, SvpOptions& o, std::
             o.svMin = *lo;
             o.svMax = *hi;
             i += 2;
+        } else if (!lybin && a == "--utc-offset") {
+            if (!hasValue || !(o.utcOffset = ParseUtcOffset(args[++i])))
+                return usage("--utc-offset wants hours from -14 to +14 (+2, -3.5, +05:30)");
         } else if (!lybin && a == "--asvp-lat") {
             status = number(o.lat);
         } else if (!lybin && a == "--asvp-lon") {
@@ -250,6 +258,7 @@ int RunSvp(const std::vector<std::string>& args, bool verbose, std::FILE* out, s
     request.MaxPoints = o.maxPoints;
     request.SvMin = o.svMin;
     request.SvMax = o.svMax;
+    request.UtcOffsetGiven = o.utcOffset.has_value();
     // One coordinate given takes the other from the series, as the header
     // dialog's preset does; alone it is no position.
     const std::optional<GeoPosition> start = SeriesStartPosition(s);
@@ -284,6 +293,7 @@ int RunSvp(const std::vector<std::string>& args, bool verbose, std::FILE* out, s
     p.Sentence.SourceId = settings.SonarSourceId;
     p.Sentence.DestId = settings.SonarDestId;
     ApplyPlanPosition(plan, p);
+    p.UtcOffsetMinutes = o.utcOffset.value_or(0);
     p.Asvp.Radius = static_cast<int>(std::llround(o.radius.value_or(0)));
     if (o.from || o.to) {
         p.Asvp.ValidEnabled = true;

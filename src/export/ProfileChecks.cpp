@@ -129,8 +129,14 @@ ProfileCheckList CheckProfile(int format, const std::vector<ProfilePoint>& rows,
                         "the series has none, there is no GPS fix and none was given"};
         out.Lines.push_back(position);
     }
-    out.Lines.push_back(
-        {"Time", c.HasTime, c.HasTime ? std::string() : "the series has no time stamp"});
+    CheckLine time{"Time", c.HasTime, {}};
+    if (!c.HasTime)
+        time.Detail = "the series has no time stamp";
+    else if (c.UtcOffsetGiven)
+        time.Detail = "taken back to UTC from the instrument's clock";
+    else
+        time.Detail = "the instrument's clock, taken as UTC";
+    out.Lines.push_back(time);
     return out;
 }
 

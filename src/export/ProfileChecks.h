@@ -19,6 +19,7 @@ struct CheckSettings {
     bool HasPosition = false;          // a position the format can carry was found
     bool PositionAsked = false;        // else the user is asked for one before writing
     bool HasTime = false;              // the series has a time stamp
+    bool UtcOffsetGiven = false;       // the instrument clock's offset from UTC is known
     bool HasConductivityOnly = false;  // salinity is written from conductivity
     bool SalinityFixed = false;        // the file has neither: the set salinity is written
 };

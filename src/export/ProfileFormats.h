@@ -62,6 +62,9 @@ struct ProfileOptions {
     // The position the Kongsberg datagrams carry when the series has none
     // (a GPS fix, or one the user gave).
     std::optional<GeoPosition> Position;
+    // The instrument clock's offset from UTC in minutes (east positive):
+    // the times written are taken back to UTC. 0: written as recorded.
+    int UtcOffsetMinutes = 0;
 };
 
 // The output in the pieces it is sent in over the auxiliary link, each one

@@ -39,6 +39,7 @@ ProfilePlan PlanProfile(Session& s, const ChannelCatalogue& cat, const PlanReque
     c.DepthDecimals = cat.Depth.Decimals;
     c.HasPosition = plan.Position.has_value();
     c.PositionAsked = r.PositionAsked;
+    c.UtcOffsetGiven = r.UtcOffsetGiven;
     const std::optional<TDateTime> t0 = s.Store.DateTimeOf(s.Sel.SelFirst);
     c.HasTime = t0.has_value() && *t0 > 0;
     c.HasConductivityOnly = !fl.HasSalinity && fl.HasConductivity;

@@ -24,7 +24,8 @@ struct PlanRequest {
     // Where a position comes from when the format carries one: what the
     // user gave, else the series' start, else the GPS fix.
     std::optional<GeoPosition> UserPosition, GpsFix;
-    bool PositionAsked = false;  // the user is asked when none is found
+    bool PositionAsked = false;   // the user is asked when none is found
+    bool UtcOffsetGiven = false;  // the times are taken back to UTC
 };
 
 struct ProfilePlan {

@@ -132,11 +132,27 @@ TEST_F(SvpCheckCommandTest, ThinReportsWhatItKeptAndWritesIt) {
     EXPECT_FALSE(Written());
 }
 
+// The hand cast starts at 08:30:00 by the instrument's clock, one record
+// every 2 s: nine hours east of UTC is 23:30 the day before.
+TEST_F(SvpCheckCommandTest, TimesTakenBackToUtc) {
+    ASSERT_EQ(Svp(cast + ".VX8", {"--format", "4", "--utc-offset", "+9"}).Status, 0);
+    const std::string usr = test::ReadBytes(dir / "out");
+    EXPECT_NE(usr.find("DATE:2026.05.13 TIME:23:30 "), std::string::npos) << usr;
+    ASSERT_EQ(Svp(cast + ".VX8", {"--format", "5", "--utc-offset", "-03:30"}).Status, 0);
+    const std::string tide = test::ReadBytes(dir / "out");
+    EXPECT_EQ(tide.substr(tide.find("\r\n") + 2, 36), "202605141200 1.20\r\n202605141200 2.50")
+        << tide;
+    // Without it, the clock as recorded.
+    ASSERT_EQ(Svp(cast + ".VX8", {"--format", "4"}).Status, 0);
+    EXPECT_NE(test::ReadBytes(dir / "out").find("DATE:2026.05.14 TIME:08:30 "), std::string::npos);
+}
+
 TEST_F(SvpCheckCommandTest, UsageErrors) {
     for (const auto& [args, why] : std::vector<std::pair<std::vector<std::string>, const char*>>{
              {{"--format", "2", "--tolerance", "0"}, "--tolerance needs a number"},
              {{"--format", "2", "--max-points", "1"}, "--max-points needs a number"},
-             {{"--format", "2", "--sv-range", "1600", "1400"}, "--sv-range needs two numbers"}}) {
+             {{"--format", "2", "--sv-range", "1600", "1400"}, "--sv-range needs two numbers"},
+             {{"--format", "2", "--utc-offset", "15"}, "--utc-offset wants hours"}}) {
         const test::ProgramRun r = Svp(cast + ".VX8", args);
         EXPECT_EQ(r.Status, 2) << why;
         EXPECT_NE(r.Output.find(why), std::string::npos) << r.Output;
