@@ -2,15 +2,19 @@
 // selected measurements): the profile built and one format written, into
 // memory and into a file, beside a baseline that writes the same bytes from
 // memory. And one sonar sentence, beside the time a 115 200-baud line takes
-// to carry it.
+// to carry it. And thinning a 100 000-point profile for a receiver, beside
+// building the profile in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "export/ProfileFile.h"
 #include "export/ProfileFormats.h"
+#include "export/ProfileThin.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 #include "sim/SampleSet.h"
@@ -103,6 +107,35 @@ void BM_FileBaseline(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// Thinning within 0.2 m/s. Arg 0: the series' 100 000 points in order of
+// depth (the simulated cast's own sound velocities); arg 1: 100 000 points
+// every 0.01 m of a thermocline over a sound channel with fine structure.
+void BM_ThinProfile(benchmark::State& state) {
+    Fixture& f = Shared();
+    std::vector<vx::ProfilePoint> points;
+    if (state.range(0) == 0) {
+        points = vx::BuildProfile(f.s, f.s.Sel.SelFirst, f.s.Sel.SelLast, vx::ProfileContent::All);
+        std::stable_sort(points.begin(), points.end(),
+                         [](const auto& a, const auto& b) { return a.Depth < b.Depth; });
+    } else {
+        points.resize(100000);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const double z = 0.01 * static_cast<double>(k + 1);
+            points[k].Depth = z;
+            points[k].SoundVel =
+                1480.0 + 20.0 * std::exp(-z / 100.0) + 0.017 * z + 0.05 * std::sin(z * 10.0);
+        }
+    }
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        const vx::ThinnedProfile t = vx::ThinProfile(points, vx::kDefaultThinTolerance);
+        kept = t.Points.size();
+        benchmark::DoNotOptimize(t.Points.data());
+    }
+    state.counters["points"] = static_cast<double>(points.size());
+    state.counters["kept"] = static_cast<double>(kept);
+}
+
 // One sentence of a measurement with every value, in the formats' order.
 void BM_Sentence(benchmark::State& state) {
     const int format = static_cast<int>(state.range(0));
@@ -130,6 +163,7 @@ void BM_Sentence(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BuildProfileOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThinProfile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyBaseline)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileIntoMemory)->Arg(0)->Arg(2)->Arg(3)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileBaseline)->Arg(0)->Unit(benchmark::kMillisecond);

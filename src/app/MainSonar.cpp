@@ -11,6 +11,7 @@
 #include "export/LybinExport.h"
 #include "export/ProfileFile.h"
 #include "export/ProfileFormats.h"
+#include "export/ProfilePlan.h"
 #include "link/AuxProfileSend.h"
 
 namespace vx {
@@ -40,6 +41,19 @@ void MainWindow::CmdExportProfile() {
     link.Network = aux.SendUDP() || aux.UseIP();
     link.Address = QString::fromStdString(aux.IPaddress());
     FileCommentDialog chooser(app_.Values.SonarBlockFormat, s.Sel.UpCast, link, this);
+    std::optional<GeoPosition> gps;
+    if (sonar_ && sonar_->LastFix())
+        gps = GeoPosition{sonar_->LastFix()->Lat(), sonar_->LastFix()->Lon()};
+    // The ASVP header dialog asks for a position the series and the GPS lack.
+    chooser.SetPlanSource([this, &s, gps](int format, ProfileContent content, bool thin) {
+        PlanRequest r;
+        r.Format = format;
+        r.Content = content;
+        r.Thin = thin;
+        r.GpsFix = gps;
+        r.PositionAsked = IsAsvpFormat(format);
+        return PlanProfile(s, app_.Catalogue, r);
+    });
     if (chooser.exec() != QDialog::Accepted || chooser.Chosen() == FileCommentDialog::Target::None)
         return;
     const int format = chooser.Format();
@@ -67,14 +81,17 @@ void MainWindow::CmdExportProfile() {
     o.Sentence.UtcNow = sonar_->Output().Context().UtcNow;
     o.Sentence.SourceId = app_.Values.SonarSourceId;
     o.Sentence.DestId = app_.Values.SonarDestId;
+    const ProfilePlan& plan = chooser.Plan();
     if (IsAsvpFormat(format)) {
-        AsvpExportDialog header(AsvpFormFor(s, o.Sentence.LocalNow), s.Ui(), this);
+        AsvpExportDialog header(AsvpFormFor(s, o.Sentence.LocalNow, gps), s.Ui(), this);
         if (header.exec() != QDialog::Accepted || !header.Header())
             return;
         o.Asvp = *header.Header();
+    } else {
+        ApplyPlanPosition(plan, o);
     }
-    const std::vector<ProfilePoint> points = ProfilePointsOf(s, format, chooser.Content());
-    const std::vector<std::string> pieces = ProfileOutput(s, app_.Catalogue, o, points);
+    // What the preview showed goes out.
+    const std::vector<std::string> pieces = ProfileOutput(s, app_.Catalogue, o, plan.Sent);
 
     if (chooser.Chosen() == FileCommentDialog::Target::CommPort) {
         // Every format but the Kongsberg datagram ends with an empty line.

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <ctime>
 
-#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/GpsPanel.h"
+#include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/InstrumentPage.h"
 #include "data/ChannelFlags.h"
 #include "seawater/SeriesEquations.h"
@@ -26,7 +26,10 @@ TDateTime UtcNow() {
 }  // namespace
 
 SonarLink::SonarLink(AppContext& app, InstrumentPage& page, QObject* parent)
-    : QObject(parent), app_(app), page_(page), output_(app.AuxComm, app.InstComm),
+    : QObject(parent),
+      app_(app),
+      page_(page),
+      output_(app.AuxComm, app.InstComm),
       gps_(&app.AuxComm) {
     button_ = new QPushButton(tr("S&onar"));
     button_->setObjectName(QStringLiteral("btnSonar"));
@@ -49,7 +52,8 @@ SonarLink::SonarLink(AppContext& app, InstrumentPage& page, QObject* parent)
         return dlg->Running() && dlg->Engine().Live() &&
                (dlg->Engine().TypeFlags() & ch::SoundVel) != 0;
     };
-    connect(dlg, &InstrumentDownloadDialog::liveRecord, this, [this](int index) { LiveRecord(index); });
+    connect(dlg, &InstrumentDownloadDialog::liveRecord, this,
+            [this](int index) { LiveRecord(index); });
     dlg->GpsSource = [this] { return panel_->Position(); };
     gps_.OnFix = [this](const GpsFix& f) { Fix(f); };
 
@@ -127,6 +131,7 @@ void SonarLink::SetOutputOn(bool on) {
 }
 
 void SonarLink::Fix(const GpsFix& fix) {
+    lastFix_ = fix;
     panel_->SetFix(fix);
     if (PositionChanged)
         PositionChanged(fix.Lat(), fix.Lon());

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 #include "app/AppContext.h"
 #include "link/CommParams.h"
@@ -49,6 +50,8 @@ class SonarLink : public QObject {
     GpsPanel* Panel() const { return panel_; }
     SonarOutput& Output() { return output_; }
     GpsLink& Gps() { return gps_; }
+    // The last position the GPS gave, if any.
+    const std::optional<GpsFix>& LastFix() const { return lastFix_; }
 
   private:
     void Fix(const GpsFix& fix);
@@ -64,6 +67,7 @@ class SonarLink : public QObject {
     QPushButton* button_;
     GpsPanel* panel_;
     int udpPort_ = -1;  // the port listened on, -1: none
+    std::optional<GpsFix> lastFix_;
 };
 
 }  // namespace vx

@@ -14,6 +14,8 @@
 #include "export/LybinExport.h"
 #include "export/ProfileFile.h"
 #include "export/ProfileFormats.h"
+#include "export/ProfilePlan.h"
+#include "opendata/ExportChoices.h"
 #include "seawater/SeriesEquations.h"
 
 namespace vx::cli {
@@ -21,10 +23,17 @@ namespace {
 
 constexpr const char* kSvpHelp =
     "usage: vx800 svp FILE --format K --out OUT [--series N] [--content down|up|all]\n"
-    "                 [--now \"yyyy-mm-dd hh:nn:ss\"] [--asvp-lat DEG --asvp-lon DEG\n"
-    "                 --asvp-radius R --asvp-from T --asvp-to T]\n"
+    "                 [--thin] [--max-points N] [--tolerance M_S] [--check-only]\n"
+    "                 [--sv-range MIN MAX] [--utc-offset HOURS] [--now \"yyyy-mm-dd hh:nn:ss\"]\n"
+    "                 [--asvp-lat DEG --asvp-lon DEG --asvp-radius R --asvp-from T --asvp-to T]\n"
     "Writes the sound-velocity profile of one series of the file set FILE (FILE.VX8 or its\n"
     "base name) to OUT, exactly as the desktop program's File > Export > Sonar file does.\n"
+    "The profile is checked first and nothing is written when a check fails: depths rising\n"
+    "from row to row with no depth repeated (formats 0..4, 6, 7, 15), no missing value,\n"
+    "sound velocities from 1400 to 1600 m/s, no more rows than the format's receiver\n"
+    "takes (570 for formats 0, 1, 3, 4, 6 and 7; 1000 for 2; 998 and the two ends the\n"
+    "datagram adds for 15), a position for formats 1, 2 and 3, and the series' time;\n"
+    "each failure names the row and why.\n"
     "  --format K    the format, by its place in the output chooser:\n"
     "                 0 EM1002 / EM3000 (.DCT)    1 EM3000 (.ASVP)     2 EM3000 SIS (.ASVP)\n"
     "                 3 SSP (.SSP)                4 HIPAP / HPR (.USR) 5 NEPTUNE tide (.tide)\n"
@@ -41,15 +50,30 @@ constexpr const char* kSvpHelp =
     "                8..17 but 15; the others hold one cast and write the down-cast\n"
     "                (the up-cast with up), depths rising from row to row as written:\n"
     "                a point whose depth reads as the row before is left out\n"
+    "  --thin        thin the profile of formats 0..4, 6, 7 and 15 to the points needed\n"
+    "                for the sound velocity interpolated between them to stay within the\n"
+    "                tolerance of every point left out (keeping the first and the last point\n"
+    "                and every minimum and maximum standing out by more than the tolerance);\n"
+    "                prints \"N of M points kept, largest deviation D m/s\"\n"
+    "  --max-points N  at most N rows, below the receiver's own limit\n"
+    "  --tolerance M_S  the thinning tolerance in m/s (default 0.2)\n"
+    "  --check-only  print the checks and write nothing; exit status 1 when one fails\n"
+    "  --sv-range MIN MAX  the plausible sound velocities in m/s (default 1400 1600)\n"
+    "  --utc-offset HOURS  the instrument clock's offset from UTC (+2, -3.5, +05:30): the\n"
+    "                times written are taken back to UTC; without it they are written as\n"
+    "                the clock recorded them\n"
     "  --now T       the current time written by formats that carry it (TRYX NMEA)\n"
     "  --asvp-lat DEG, --asvp-lon DEG  the position of the ASVP header, decimal degrees,\n"
-    "                south and west negative (default: the series' start position, else 0)\n"
+    "                south and west negative (default: the series' start position); for\n"
+    "                formats 3 and 15 the position when the series has none. A format with\n"
+    "                a position is refused when there is none\n"
     "  --asvp-radius R  the radius the profile is valid in, metres (default 0)\n"
     "  --asvp-from T, --asvp-to T  the time the profile is valid from and to\n"
     "                (\"yyyy-mm-dd hh:nn:ss\"; default: not given)\n"
     "Depth method, units, the .DCT header choice and the sonar ids come from the user's\n"
     "settings file when there is one, else their defaults.\n"
-    "Exit status: 0 written, 1 the file, series or output could not be used, 2 usage error.\n";
+    "Exit status: 0 written (or checked), 1 the file, series or output could not be used or a\n"
+    "check failed, 2 usage error.\n";
 
 constexpr const char* kLybinHelp =
     "usage: vx800 lybin FILE --out OUT.xml [--series N] [--observer TEXT]\n"
@@ -85,6 +109,11 @@ struct SvpOptions {
     std::string content = "down";
     std::optional<TDateTime> now, from, to;
     std::optional<double> lat, lon, radius;
+    bool thin = false, checkOnly = false;
+    int maxPoints = 0;
+    double tolerance = kDefaultThinTolerance;
+    double svMin = kSvPlausibleMin, svMax = kSvPlausibleMax;
+    std::optional<int> utcOffset;  // minutes
 };
 
 // Returns 0 to go on, -1 after the help, else the exit status.
@@ -137,6 +166,29 @@ int Parse(const std::vector<std::string>& args, bool lybin, SvpOptions& o, std::
                 return usage("--content is down, up or all");
             o.content = kContents[k];
             ++i;
+        } else if (!lybin && a == "--thin") {
+            o.thin = true;
+        } else if (!lybin && a == "--check-only") {
+            o.checkOnly = true;
+        } else if (!lybin && a == "--max-points") {
+            if (!hasValue || !ParseInteger(args[++i], o.maxPoints) || o.maxPoints < 2)
+                return usage("--max-points needs a number of at least 2");
+        } else if (!lybin && a == "--tolerance") {
+            std::optional<double> t;
+            if (!hasValue || !(t = ParseNumberArgument(args[++i])) || !(*t > 0))
+                return usage("--tolerance needs a number of m/s above 0");
+            o.tolerance = *t;
+        } else if (!lybin && a == "--sv-range") {
+            std::optional<double> lo, hi;
+            if (i + 2 >= args.size() || !(lo = ParseNumberArgument(args[i + 1])) ||
+                !(hi = ParseNumberArgument(args[i + 2])) || !(*lo < *hi))
+                return usage("--sv-range needs two numbers, the lower first");
+            o.svMin = *lo;
+            o.svMax = *hi;
+            i += 2;
+        } else if (!lybin && a == "--utc-offset") {
+            if (!hasValue || !(o.utcOffset = ParseUtcOffset(args[++i])))
+                return usage("--utc-offset wants hours from -14 to +14 (+2, -3.5, +05:30)");
         } else if (!lybin && a == "--asvp-lat") {
             status = number(o.lat);
         } else if (!lybin && a == "--asvp-lon") {
@@ -157,7 +209,7 @@ int Parse(const std::vector<std::string>& args, bool lybin, SvpOptions& o, std::
     }
     if (o.file.empty())
         return usage("FILE is needed");
-    if (o.out.empty())
+    if (o.out.empty() && !(o.checkOnly && !lybin))
         return usage("--out OUT is needed");
     if (!lybin && o.format < 0)
         return usage("--format K is needed");
@@ -194,6 +246,44 @@ int RunSvp(const std::vector<std::string>& args, bool verbose, std::FILE* out, s
         return 1;
     }
 
+    if (o.from && o.to && *o.from > *o.to) {
+        std::fprintf(err, "vx800 svp: Valid-to is before Valid-from.\n");
+        return 2;
+    }
+    PlanRequest request;
+    request.Format = o.format;
+    request.Content = o.content == "all" ? ProfileContent::All : ProfileContent::Cast;
+    request.Thin = o.thin;
+    request.Tolerance = o.tolerance;
+    request.MaxPoints = o.maxPoints;
+    request.SvMin = o.svMin;
+    request.SvMax = o.svMax;
+    request.UtcOffsetGiven = o.utcOffset.has_value();
+    // One coordinate given takes the other from the series, as the header
+    // dialog's preset does; alone it is no position.
+    const std::optional<GeoPosition> start = SeriesStartPosition(s);
+    if (o.lat && o.lon)
+        request.UserPosition = GeoPosition{*o.lat, *o.lon};
+    else if ((o.lat || o.lon) && start)
+        request.UserPosition = GeoPosition{o.lat.value_or(start->Lat), o.lon.value_or(start->Lon)};
+    const ProfilePlan plan = PlanProfile(s, cat, request);
+
+    if (plan.Thinned)
+        std::fprintf(out, "%s\n", ThinSummary(plan).c_str());
+    if (o.checkOnly) {
+        for (const CheckLine& line : plan.Checks.Lines)
+            std::fprintf(out, "%s %s%s%s\n", line.Passed ? "passed" : "FAILED", line.Name.c_str(),
+                         line.Passed ? "" : ": ", line.Detail.c_str());
+        return plan.Checks.Passed() ? 0 : 1;
+    }
+    if (!plan.Checks.Passed()) {
+        for (const CheckLine& line : plan.Checks.Lines)
+            if (!line.Passed)
+                std::fprintf(err, "vx800 svp: %s: %s\n", line.Name.c_str(), line.Detail.c_str());
+        std::fprintf(err, "vx800 svp: nothing written\n");
+        return 1;
+    }
+
     ProfileOptions p;
     p.Format = o.format;
     p.VxHeading = settings.VxHeading;
@@ -202,26 +292,15 @@ int RunSvp(const std::vector<std::string>& args, bool verbose, std::FILE* out, s
     p.Sentence.UtcNow = o.now.value_or(UtcNow());
     p.Sentence.SourceId = settings.SonarSourceId;
     p.Sentence.DestId = settings.SonarDestId;
-    if (const RefLine* line = CurrentSeriesLine(s);
-        line && line->StartLat > -998 && line->StartLon > -998) {
-        p.Asvp.Lat = line->StartLat;
-        p.Asvp.Lon = line->StartLon;
-    }
-    p.Asvp.Lat = o.lat.value_or(p.Asvp.Lat);
-    p.Asvp.Lon = o.lon.value_or(p.Asvp.Lon);
+    ApplyPlanPosition(plan, p);
+    p.UtcOffsetMinutes = o.utcOffset.value_or(0);
     p.Asvp.Radius = static_cast<int>(std::llround(o.radius.value_or(0)));
     if (o.from || o.to) {
         p.Asvp.ValidEnabled = true;
         p.Asvp.ValidFrom = o.from.value_or(*o.to);
         p.Asvp.ValidTo = o.to.value_or(*o.from + 0.5);
-        if (p.Asvp.ValidFrom > p.Asvp.ValidTo) {
-            std::fprintf(err, "vx800 svp: Valid-to is before Valid-from.\n");
-            return 2;
-        }
     }
-    const ProfileContent content = o.content == "all" ? ProfileContent::All : ProfileContent::Cast;
-    const std::vector<ProfilePoint> points = ProfilePointsOf(s, o.format, content);
-    return Write(o.out, Concatenated(ProfileOutput(s, cat, p, points)), "svp", err);
+    return Write(o.out, Concatenated(ProfileOutput(s, cat, p, plan.Sent)), "svp", err);
 }
 
 int RunLybin(const std::vector<std::string>& args, bool verbose, std::FILE* out, std::FILE* err) {

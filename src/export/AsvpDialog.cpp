@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "text/FixedText.h"
 #include "seawater/SeriesEquations.h"
+#include "text/FixedText.h"
 
 namespace vx {
 
@@ -32,13 +32,14 @@ std::optional<double> Number(std::string text) {
 
 char Letter(const std::string& text) {
     const std::size_t i = text.find_first_not_of(' ');
-    return i == std::string::npos ? ' '
-                                  : static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    return i == std::string::npos
+               ? ' '
+               : static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
 }
 
 }  // namespace
 
-AsvpForm AsvpFormFor(const Session& s, TDateTime now) {
+AsvpForm AsvpFormFor(const Session& s, TDateTime now, const std::optional<GeoPosition>& fix) {
     AsvpForm f;
     if (const RefLine* line = CurrentSeriesLine(s)) {
         if (line->StartLat > -998) {
@@ -50,9 +51,22 @@ AsvpForm AsvpFormFor(const Session& s, TDateTime now) {
             f.LonLetter = line->StartLon < 0 ? "W" : "E";
         }
     }
+    if (fix && f.Lat.empty() && f.Lon.empty()) {
+        f.Lat = FixedText(std::fabs(fix->Lat), 6);
+        f.LatLetter = fix->Lat < 0 ? "S" : "N";
+        f.Lon = FixedText(std::fabs(fix->Lon), 6);
+        f.LonLetter = fix->Lon < 0 ? "W" : "E";
+    }
     f.ValidFrom = now;
     f.ValidTo = now + 0.5;
     return f;
+}
+
+bool AsvpFormLacksPosition(const AsvpForm& form) {
+    const auto blank = [](const std::string& t) {
+        return t.find_first_not_of(' ') == std::string::npos;
+    };
+    return blank(form.Lat) && blank(form.Lon);
 }
 
 AsvpCheck CheckAsvpForm(const AsvpForm& form) {

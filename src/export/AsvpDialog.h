@@ -25,14 +25,21 @@ struct AsvpForm {
 };
 
 // The preset: the start position of the current series (letters N/S and
-// E/W by sign), else empty fields.
-AsvpForm AsvpFormFor(const Session& s, TDateTime now);
+// E/W by sign), else `fix` (a GPS position) when given, else empty fields.
+AsvpForm AsvpFormFor(const Session& s, TDateTime now,
+                     const std::optional<GeoPosition>& fix = std::nullopt);
+
+// Whether the form was left without a position: both fields empty would
+// write 0 and 0, a place in the Gulf of Guinea, without anyone saying so.
+bool AsvpFormLacksPosition(const AsvpForm& form);
+inline constexpr const char* kAsvpNoPosition =
+    "No position for the profile: enter its latitude and longitude.";
 
 enum class AsvpField { None, Lat, Lon, Radius, ValidTo };
 struct AsvpCheck {
-    std::optional<AsvpHeader> Header;  // set when the form is good
+    std::optional<AsvpHeader> Header;   // set when the form is good
     AsvpField Field = AsvpField::None;  // the field to go back to
-    std::string Message;               // the error box's text
+    std::string Message;                // the error box's text
 };
 // OK: in latitude, longitude and radius the first "," reads as "."; an
 // empty field is 0; a latitude with the letter S and a longitude with the

@@ -92,6 +92,7 @@ struct SetFacts {
     TDateTime T0 = 0, TLast = 0;
     std::string Base, Name, Folder;
     std::optional<GeoPosition> Start;
+    double ClockToUtc = 0;  // days added to the instrument's clock for UTC
     int DepthDecimals = 2, TempDecimals = 3, SalDecimals = 2, CondDecimals = 2, SvDecimals = 2;
 };
 
@@ -259,8 +260,11 @@ std::vector<std::string> Usr(const SetFacts& f, const std::vector<ProfilePoint>&
     return out;
 }
 
-TDateTime PointTime(const ProfilePoint& p) {
-    return p.Date.Year == kNoTimeStampYear ? 0.0 : DateTimeFromBytes(p.Date).value_or(0.0);
+TDateTime PointTime(const ProfilePoint& p, double clockToUtc) {
+    if (p.Date.Year == kNoTimeStampYear)
+        return 0.0;
+    const std::optional<TDateTime> t = DateTimeFromBytes(p.Date);
+    return t ? *t + clockToUtc : 0.0;
 }
 
 std::vector<std::string> Tide(const SetFacts& f, const std::vector<ProfilePoint>& points) {
@@ -268,8 +272,8 @@ std::vector<std::string> Tide(const SetFacts& f, const std::vector<ProfilePoint>
                                       " " + FormatDateTime(f.T0, "yyyymmddhhnn") + " " +
                                       FormatDateTime(f.TLast, "yyyymmddhhnn") + " )")};
     for (const ProfilePoint& p : points)
-        out.push_back(
-            Line(FormatDateTime(PointTime(p), "yyyymmddhhnn") + " " + FixedText(p.Depth, 2)));
+        out.push_back(Line(FormatDateTime(PointTime(p, f.ClockToUtc), "yyyymmddhhnn") + " " +
+                           FixedText(p.Depth, 2)));
     return out;
 }
 
@@ -447,7 +451,15 @@ int WrittenDepthDecimals(int format, const SetFacts& f) {
 std::vector<std::string> ProfileOutput(Session& s, const ChannelCatalogue& cat,
                                        const ProfileOptions& o,
                                        const std::vector<ProfilePoint>& given) {
-    const SetFacts f = FactsOf(s, cat);
+    SetFacts f = FactsOf(s, cat);
+    if (!f.Start)
+        f.Start = o.Position;
+    if (o.UtcOffsetMinutes != 0) {
+        f.ClockToUtc = -o.UtcOffsetMinutes / 1440.0;
+        for (TDateTime* t : {&f.T0, &f.TLast})
+            if (*t != 0)
+                *t += f.ClockToUtc;
+    }
     const std::vector<ProfilePoint> points =
         WritesOneCast(o.Format) ? StrictlyDeeper(given, WrittenDepthDecimals(o.Format, f)) : given;
     switch (o.Format) {
@@ -481,6 +493,13 @@ std::vector<std::string> ProfileOutput(Session& s, const ChannelCatalogue& cat,
         out.push_back(SonarSentence(o.Format - profile::FirstSentence, ValuesOf(p, number), ctx));
     }
     return out;
+}
+
+std::vector<ProfilePoint> RowsAsWritten(Session& s, const ChannelCatalogue& cat, int format,
+                                        const std::vector<ProfilePoint>& points) {
+    if (!WritesOneCast(format))
+        return points;
+    return StrictlyDeeper(points, WrittenDepthDecimals(format, FactsOf(s, cat)));
 }
 
 std::string Concatenated(const std::vector<std::string>& pieces) {

@@ -4,6 +4,7 @@
 // for "Kongsberg.S01").
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,12 @@ struct ProfileOptions {
     bool VxHeading = true;  // the ".DCT" writes its own header, else the fixed one
     bool Averages = true;   // the averages display: the ".pro" names mean T and S
     SonarContext Sentence;  // the sentence formats: clock and ids
+    // The position the Kongsberg datagrams carry when the series has none
+    // (a GPS fix, or one the user gave).
+    std::optional<GeoPosition> Position;
+    // The instrument clock's offset from UTC in minutes (east positive):
+    // the times written are taken back to UTC. 0: written as recorded.
+    int UtcOffsetMinutes = 0;
 };
 
 // The output in the pieces it is sent in over the auxiliary link, each one
@@ -68,6 +75,10 @@ struct ProfileOptions {
 std::vector<std::string> ProfileOutput(Session& s, const ChannelCatalogue& cat,
                                        const ProfileOptions& o,
                                        const std::vector<ProfilePoint>& points);
+// The rows `format` writes of `points`: for a format of one cast, the
+// points whose depth, as written, is deeper than the row before.
+std::vector<ProfilePoint> RowsAsWritten(Session& s, const ChannelCatalogue& cat, int format,
+                                        const std::vector<ProfilePoint>& points);
 std::string Concatenated(const std::vector<std::string>& pieces);
 
 // The name of the set's main file without directory, as the headers name it.

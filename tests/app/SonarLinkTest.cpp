@@ -215,6 +215,34 @@ TEST(SonarLink, TheAsvpHeaderDialogKeepsAskingUntilItsFieldsRead) {
         "( SoundVelocity 1.01 1234 202605140830 -12.500000 5.322100 300 0 0 CAST_1.VX8 P 4 )");
 }
 
+// A series without a start position and no GPS fix: the header dialog
+// comes up empty, and left so, it asks again rather than write 0 and 0.
+TEST(SonarLink, AnAsvpWithoutAnyPositionAsksForOne) {
+    Desk d;
+    ASSERT_TRUE(test::WriteProfileCast(d.base, 0x1F, false));
+    MainWindow& w = d.Window();
+    d.Choose(2, "btnFile");
+    d.prompter.saveName = d.dir / "nowhere";
+    d.dialogs.act[QStringLiteral("TdlgASVP")] = [&d](QDialog& dlg) {
+        if (d.dialogs.shown[QStringLiteral("TdlgASVP")] == 1) {
+            EXPECT_EQ(Child<QLineEdit>(dlg, "edLat")->text(), "");
+            EXPECT_EQ(Child<QLineEdit>(dlg, "edLon")->text(), "");
+        } else {
+            Child<QLineEdit>(dlg, "edLat")->setText("1.5");
+            Child<QLineEdit>(dlg, "edLon")->setText("2.25");
+        }
+        test::ClickOk(dlg);
+    };
+    w.Action(QStringLiteral("mnuSonarFile"))->trigger();
+    EXPECT_EQ(d.dialogs.shown[QStringLiteral("TdlgASVP")], 2);
+    EXPECT_NE(std::find(d.prompter.said.begin(), d.prompter.said.end(),
+                        "error:No position for the profile: enter its latitude and longitude."),
+              d.prompter.said.end());
+    const std::string text = test::ReadBytes(d.dir / "nowhere.asvp");
+    EXPECT_EQ(text.substr(0, text.find("\r\n")),
+              "( SoundVelocity 1.01 1234 202605140830 1.500000 2.250000 0 0 0 CAST_1.VX8 P 4 )");
+}
+
 TEST(SonarLink, LybinFileWithTheObserverTyped) {
     Desk d;
     MainWindow& w = d.Window();

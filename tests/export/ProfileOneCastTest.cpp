@@ -11,6 +11,7 @@
 #include <set>
 
 #include "export/ProfileFormats.h"
+#include "export/ProfilePlan.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 #include "support/ProfileCast.h"
@@ -125,15 +126,20 @@ class ProfileOneCastTest : public ::testing::Test {
         // The catalogue of model 810 writes depths with 2 decimals.
         ASSERT_EQ(cat.Depth.Decimals, 2);
     }
-    std::vector<std::string> Depths(const Format& f, bool upCast, ProfileContent content) {
+    std::vector<std::string> Depths(const Format& f, bool upCast, ProfileContent content,
+                                    bool thin = false) {
         SelectWholeSeries(s, 1);
         s.Sel.UpCast = upCast;
         ComputeSelectionStats(s);
         EXPECT_EQ(s.Sel.TurnIndex, static_cast<int>(cast.down.size()) - 1);
         ProfileOptions o;
         o.Format = f.index;
-        const std::string text =
-            Concatenated(ProfileOutput(s, cat, o, ProfilePointsOf(s, f.index, content)));
+        PlanRequest r;
+        r.Format = f.index;
+        r.Content = content;
+        r.Thin = thin;
+        const std::string text = Concatenated(ProfileOutput(
+            s, cat, o, thin ? PlanProfile(s, cat, r).Sent : ProfilePointsOf(s, f.index, content)));
         std::vector<std::string> lines = Lines(text);
         EXPECT_GE(lines.size(), f.head + f.tail) << text;
         if (lines.size() < f.head + f.tail)
@@ -179,6 +185,25 @@ TEST_F(ProfileOneCastTest, EveryFormatWritesTheCastOnceWhateverTheContent) {
                 EXPECT_EQ(Depths(f, upCast, content), want)
                     << f.name << (upCast ? ", up-cast" : ", down-cast")
                     << (content == ProfileContent::All ? ", all selected" : "");
+        }
+    }
+}
+
+// The generated sound velocity is linear in pressure: thinned, every format
+// writes the first and the last depth of the cast alone (besides the
+// Kongsberg block's added ends), and its reader still finds them.
+TEST_F(ProfileOneCastTest, ThinnedOutputKeepsItsLayout) {
+    for (const Format& f : kFormats) {
+        for (const auto& [upCast, truth] :
+             {std::pair{false, cast.down}, std::pair{true, cast.up}}) {
+            const std::vector<std::string> all = Written(truth, f.decimals);
+            std::vector<std::string> want{all.front(), all.back()};
+            if (f.surfaceAndFloor) {
+                want.insert(want.begin(), "0.00");
+                want.push_back("12000.00");
+            }
+            EXPECT_EQ(Depths(f, upCast, ProfileContent::Cast, true), want)
+                << f.name << (upCast ? ", up-cast" : ", down-cast");
         }
     }
 }

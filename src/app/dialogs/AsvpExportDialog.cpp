@@ -110,6 +110,12 @@ AsvpForm AsvpExportDialog::Form() const {
 }
 
 void AsvpExportDialog::accept() {
+    // Both fields empty would write 0 and 0 without anyone saying so.
+    if (AsvpFormLacksPosition(Form())) {
+        prompter_.Error(kAsvpNoPosition);
+        lat_->setFocus();
+        return;
+    }
     const AsvpCheck c = CheckAsvpForm(Form());
     if (!c.Header) {
         prompter_.Error(c.Message);

@@ -25,7 +25,7 @@ class AsvpExportDialog : public QDialog {
     const std::optional<AsvpHeader>& Header() const { return header_; }
 
     // OK: an invalid field is named in an error box and gets the focus; the
-    // dialog stays.
+    // dialog stays. So it does when latitude and longitude are both empty.
     void accept() override;
 
   private:

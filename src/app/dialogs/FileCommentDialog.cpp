@@ -1,6 +1,7 @@
 #include "app/dialogs/FileCommentDialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/dialogs/ProfilePreview.h"
 #include "export/ProfileFormats.h"
 
 namespace vx {
@@ -39,14 +41,17 @@ FileCommentDialog::FileCommentDialog(int format, bool upCast, const Link& link, 
         column->addWidget(radio);
     }
     content_->button(0)->setChecked(true);
+    thin_ = new QCheckBox(tr("Thin for the receiver"), this);
+    thin_->setObjectName(QStringLiteral("cbThin"));
+    thin_->setVisible(false);
 
-    comm_ = new QPushButton(link.Network && !link.Address.isEmpty() ? link.Address
-                                                                     : tr("Comm port"),
-                            this);
+    comm_ = new QPushButton(
+        link.Network && !link.Address.isEmpty() ? link.Address : tr("Comm port"), this);
     comm_->setObjectName(QStringLiteral("btnComm"));
-    comm_->setIcon(style()->standardIcon(link.Network ? QStyle::SP_DriveNetIcon
-                                                      : QStyle::SP_ComputerIcon));
+    comm_->setIcon(
+        style()->standardIcon(link.Network ? QStyle::SP_DriveNetIcon : QStyle::SP_ComputerIcon));
     comm_->setEnabled(link.Usable);
+    usable_ = link.Usable;
     file_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("File"), this);
     file_->setObjectName(QStringLiteral("btnFile"));
     file_->setDefault(true);
@@ -64,13 +69,21 @@ FileCommentDialog::FileCommentDialog(int format, bool upCast, const Link& link, 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // The buttons decide themselves; the box's accepted signal has nothing to add.
     connect(formats_, &QListWidget::currentRowChanged, this, [this] { FormatChanged(); });
-    connect(formats_, &QListWidget::itemDoubleClicked, this, [this] { file_->click(); });
+    connect(formats_, &QListWidget::itemDoubleClicked, this, [this] {
+        if (file_->isEnabled())
+            file_->click();
+    });
+    connect(content_, &QButtonGroup::idClicked, this, [this] { Refresh(); });
+    connect(thin_, &QCheckBox::toggled, this, [this] { Refresh(); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label);
-    layout->addWidget(formats_, 1);
-    layout->addWidget(box);
-    layout->addWidget(buttons);
+    auto* layout = new QHBoxLayout(this);
+    auto* choices = new QVBoxLayout;
+    choices->addWidget(label);
+    choices->addWidget(formats_, 1);
+    choices->addWidget(box);
+    choices->addWidget(thin_);
+    choices->addWidget(buttons);
+    layout->addLayout(choices);
     if (Format() == profile::Ssp)
         content_->button(1)->setChecked(true);
     resize(340, 460);
@@ -84,10 +97,38 @@ ProfileContent FileCommentDialog::Content() const {
     return content_->checkedId() == 1 ? ProfileContent::All : ProfileContent::Cast;
 }
 
+bool FileCommentDialog::Thin() const {
+    return thin_->isChecked();
+}
+
+void FileCommentDialog::SetPlanSource(PlanSource source) {
+    source_ = std::move(source);
+    if (!preview_) {
+        preview_ = new ProfilePreview(this);
+        static_cast<QHBoxLayout*>(layout())->addWidget(preview_, 1);
+        thin_->setVisible(true);
+        resize(760, 520);
+    }
+    Refresh();
+}
+
 void FileCommentDialog::FormatChanged() {
     // The SSP datagram takes every selected measurement.
     if (Format() == profile::Ssp)
         content_->button(1)->setChecked(true);
+    Refresh();
+}
+
+void FileCommentDialog::Refresh() {
+    if (!source_)
+        return;
+    const int limit = RowLimit(Format(), 0);
+    thin_->setEnabled(limit > 0);
+    plan_ = source_(Format(), Content(), Thin() && limit > 0);
+    preview_->Show(plan_, limit);
+    const bool passed = plan_.Checks.Passed();
+    comm_->setEnabled(usable_ && passed);
+    file_->setEnabled(passed);
 }
 
 }  // namespace vx

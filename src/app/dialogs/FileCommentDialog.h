@@ -1,14 +1,18 @@
 // "Output to": the format of a sound-velocity profile export, whether the
 // cast or all selected measurements go out, and where: the auxiliary port
-// ("Comm port") or a file ("File").
+// ("Comm port") or a file ("File"). Given a source of plans, it shows a
+// preview of what goes out (thinned for the receiver when ticked) and the
+// buttons act on it: they are off while a check fails.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
-#include "export/ProfileBuild.h"
+#include "export/ProfilePlan.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QListWidget;
 class QPushButton;
 
@@ -21,7 +25,7 @@ class FileCommentDialog : public QDialog {
     enum class Target { None, CommPort, File };
 
     struct Link {
-        bool Usable = false;  // the auxiliary port can carry it
+        bool Usable = false;   // the auxiliary port can carry it
         bool Network = false;  // its output goes as UDP datagrams
         QString Address;       // then the button shows it
     };
@@ -30,17 +34,31 @@ class FileCommentDialog : public QDialog {
     // first content choice "Up-cast".
     FileCommentDialog(int format, bool upCast, const Link& link, QWidget* parent = nullptr);
 
+    // The plan of a format, content and whether to thin.
+    using PlanSource = std::function<ProfilePlan(int format, ProfileContent content, bool thin)>;
+    // Adds the preview, drawn at once and after every change of choice.
+    void SetPlanSource(PlanSource source);
+
     int Format() const;
     ProfileContent Content() const;
+    bool Thin() const;
     Target Chosen() const { return target_; }
+    // What the preview shows, which the buttons send or write.
+    const ProfilePlan& Plan() const { return plan_; }
 
   private:
     void FormatChanged();
+    void Refresh();
 
     QListWidget* formats_;
     QButtonGroup* content_;
     QPushButton* comm_;
     QPushButton* file_;
+    QCheckBox* thin_;
+    class ProfilePreview* preview_ = nullptr;
+    PlanSource source_;
+    ProfilePlan plan_;
+    bool usable_ = false;
     Target target_ = Target::None;
 };
 
