@@ -1,5 +1,4 @@
 #include <cmath>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,13 +24,7 @@ CastRecipe LiveRecipe() {
     r.AirSeconds = 0;
     r.AirAfterSeconds = 0;
     r.LoopAt = 0;
-    auto state = std::make_shared<unsigned>(7u);
-    const auto noise = [state]() {
-        *state = *state * 1664525u + 1013904223u;
-        return 0.003 * ((*state >> 8) / double(1u << 24) * 2.0 - 1.0);
-    };
-    r.Salinity = [noise](double p) { return 34.0 + 0.02 * p + noise(); };
-    r.Temperature = [noise](double p) { return (p < 15 ? 14.0 : 14.0 - 0.2 * (p - 15)) + noise(); };
+    r.SensorNoise = 0.003;
     return r;
 }
 
