@@ -233,6 +233,12 @@ void ForgetHandFlags(QcFile& f, int series, QcChannel c, MeasRange numbers) {
         it->second = std::move(kept);
 }
 
+std::optional<SeriesQc> KeptSeriesQc(Session& s, int series, std::string& error) {
+    const QcFile kept = ReadQcFile(s.Store.FileBase);
+    return RunSeriesQc(s, series, kept.Thresholds.value_or(QcConfig{}),
+                       ReadCastFile(s.Store.FileBase), HandFlagsOf(kept, series), error);
+}
+
 std::optional<SeriesQc> RunAndKeep(Session& s, int series, const std::optional<QcConfig>& config,
                                    const CastFile& casts, QcFile& f, std::string& error) {
     const QcConfig used = config ? *config : f.Thresholds.value_or(QcConfig{});

@@ -102,6 +102,13 @@ TEST(QcFile, HandSetFlagsSurviveARunOfTheTestsKeptBesideTheSet) {
     EXPECT_EQ(qc->TestCounts[static_cast<int>(QcTest::Spike)]
                             [static_cast<int>(QcChannel::Temperature)][qcflag::Fail],
               1);
+    // What a view shows: the same, read from beside the set.
+    s.Store.FileBase = base;
+    const std::optional<SeriesQc> shown = KeptSeriesQc(s, 1, error);
+    ASSERT_TRUE(shown) << error;
+    EXPECT_EQ(shown->Flag(QcChannel::Temperature, shown->SampleOf(spike)), qcflag::Pass);
+    EXPECT_EQ(shown->Flag(QcChannel::Salinity, shown->SampleOf(30)), qcflag::Fail);
+    EXPECT_TRUE(shown->Hidden(shown->SampleOf(30)));
     // Without the spike's hand flag the tests' verdict shows again.
     ForgetHandFlags(again, 1, QcChannel::Temperature, {spike, spike});
     ASSERT_TRUE(WriteQcFile(base, again));
