@@ -20,7 +20,7 @@ namespace vx::cli {
 const char* const kListHelp =
     "usage: vx800 list FILE [--out F] [--msdos] [--sep C] [--series N] [--first M --last M] "
     "[--ud]\n"
-    "                       [--gps] [--date-format 0|1|2] [--teos10]\n"
+    "                       [--gps] [--date-format 0|1|2] [--teos10] [--qc-flags]\n"
     "Writes the measurements of a file set as a text list (Windows-1252, CR LF) to F, or to\n"
     "standard output without --out.\n"
     "  --msdos          fixed columns without series lines\n"
@@ -38,6 +38,10 @@ const char* const kListHelp =
     "                   the next measurement of the series); SA takes the measurement's or its\n"
     "                   series' position, without one SA = SR and a line says so (not with\n"
     "                   --msdos)\n"
+    "  --qc-flags       quality-flag columns after the others (not with --msdos): QF:salinity\n"
+    "                   and so on for each channel the file has, then QF:worst; 1 pass, 2 not\n"
+    "                   evaluated, 3 suspect, 4 fail, 9 missing, as vx800 qc finds them with\n"
+    "                   the thresholds and the flags set by hand kept in FILE.QCF\n"
     "Depth type, oxygen unit, the shallow-end mask and the other display choices come from the\n"
     "user's settings file.\n";
 
@@ -98,6 +102,8 @@ int RunList(const std::vector<std::string>& args, bool verbose) {
             o.IncludeGps = true;
         } else if (a == "--teos10") {
             o.Teos10 = true;
+        } else if (a == "--qc-flags") {
+            o.QcFlags = true;
         } else if (a == "--out" || a == "--sep" || a == "--series" || a == "--first" ||
                    a == "--last" || a == "--date-format") {
             if (!NeedValue(args, i))
@@ -128,6 +134,10 @@ int RunList(const std::vector<std::string>& args, bool verbose) {
     }
     if (o.Teos10 && o.Msdos) {
         std::fputs("vx800 list: --teos10 does not go with the fixed --msdos columns\n", stderr);
+        return 2;
+    }
+    if (o.QcFlags && o.Msdos) {
+        std::fputs("vx800 list: --qc-flags does not go with the fixed --msdos columns\n", stderr);
         return 2;
     }
     SystemClock clock;

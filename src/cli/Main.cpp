@@ -27,6 +27,7 @@
 #include "cli/PlotCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/ProbeCommand.h"
+#include "cli/QcCommand.h"
 #include "cli/RegdbCommand.h"
 #include "cli/SeriesEditCommand.h"
 #include "cli/SettingsCommand.h"
@@ -70,6 +71,9 @@ constexpr const char* kUsage =
     "  casts FILE [--series N] [--json] [--down A:B] ...\n"
     "                the air, soak, down-cast, up-cast and loops of each cast, and the\n"
     "                boundaries the user moves (vx800 casts --help)\n"
+    "  qc FILE [--series N] [--config QC.json] [--json] [--write]\n"
+    "                quality-control flags of every sample: gross range, spike, rate of\n"
+    "                change, flat line, density inversion (vx800 qc --help)\n"
     "  bin FILE --out OUT.csv|OUT.nc|OUT.VX8 [--series N] [--cast down|up] [--size S]\n"
     "                a cast without its loops in pressure or depth bins, or at standard\n"
     "                levels (vx800 bin --help)\n"
@@ -214,6 +218,11 @@ const Command kCommands[] = {
          return vx::cli::RunCasts(args, verbose);
      },
      vx::cli::CastsHelp},
+    {"qc",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunQc(args, verbose);
+     },
+     vx::cli::QcHelp},
     {"bin",
      [](const std::vector<std::string>& args, bool verbose) {
          return vx::cli::RunBin(args, verbose);

@@ -14,7 +14,7 @@ namespace vx::cli {
 
 const char* const kNetcdfHelp =
     "usage: vx800 netcdf FILE --out OUT.nc [--series N] [--utc-offset HOURS]\n"
-    "                    [--position LAT,LON] [--teos10]\n"
+    "                    [--position LAT,LON] [--teos10] [--qc-flags]\n"
     "Writes a measurement file set (FILE.VX8 or its base name) as a NetCDF-4 file after the\n"
     "CF conventions 1.8: every series a profile (featureType \"profile\", the contiguous\n"
     "ragged array: dimensions profile and obs, row_size), with time, lat and lon per\n"
@@ -39,11 +39,16 @@ const char* const kNetcdfHelp =
     "                        (g kg-1), sea_water_conservative_temperature (degree_C) and\n"
     "                        sea_water_sigma_theta (sigma0, kg m-3); their comments name TEOS-10\n"
     "                        and say \"SA = SR (no position)\" for series without a position\n"
+    "  --qc-flags            a quality flag variable NAME_qc beside every variable, named in\n"
+    "                        its ancillary_variables (standard_name status_flag, flag_values\n"
+    "                        1, 2, 3, 4, 9, flag_meanings \"pass not_evaluated suspect fail\n"
+    "                        missing\"): the tests of vx800 qc with the thresholds and the\n"
+    "                        flags set by hand kept in FILE.QCF\n"
     "Exit status: 0 written, 1 the set or OUT cannot be used, 2 usage error.\n";
 
 const char* const kOdvHelp =
     "usage: vx800 odv FILE --out OUT.txt [--series N] [--utc-offset HOURS]\n"
-    "                 [--position LAT,LON] [--teos10]\n"
+    "                 [--position LAT,LON] [--teos10] [--qc-flags]\n"
     "Writes a measurement file set (FILE.VX8 or its base name) as an ODV generic spreadsheet:\n"
     "tab-separated UTF-8 text with \"//\" comment lines, the column labels Cruise, Station,\n"
     "Type, yyyy-mm-ddThh:mm:ss, Longitude [degrees_east], Latitude [degrees_north],\n"
@@ -59,6 +64,10 @@ const char* const kOdvHelp =
     "  --position LAT,LON    decimal degrees (south and west negative) for every series\n"
     "                        recorded without a position, e.g. 60.39,5.32\n"
     "  --teos10              TEOS-10 columns: SA (g/kg), CT (degC) and sigma0 (kg/m3)\n"
+    "  --qc-flags            a QF column after every value in ODV's generic flags: 0 good\n"
+    "                        (pass), 1 unknown (not evaluated, and missing values), 4\n"
+    "                        questionable (suspect), 8 bad (fail); the tests of vx800 qc\n"
+    "                        with the thresholds and the flags set by hand kept in FILE.QCF\n"
     "Exit status: 0 written, 1 the set or OUT cannot be used, 2 usage error.\n";
 
 namespace {
@@ -97,6 +106,8 @@ int Parse(const char* command, const char* help, const std::vector<std::string>&
             }
         } else if (w == "--teos10") {
             a.Choices.Teos10 = true;
+        } else if (w == "--qc-flags") {
+            a.Choices.QcFlags = true;
         } else if (a.File.empty() && !w.empty() && w[0] != '-') {
             a.File = w;
         } else {

@@ -7,6 +7,7 @@
 #include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "data/Windows1252.h"
+#include "processing/QcFile.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 #include "seawater/Teos10Channels.h"
@@ -82,6 +83,8 @@ class ListBuilder {
     template <typename Flush>
     void Build(std::string& out, std::size_t chunk, Flush flush) {
         ResolveRange();
+        if (o_.QcFlags && !o_.Msdos)
+            RunQc();
         if (o_.Msdos) {
             MsdosHeading(out);
         } else {
@@ -250,7 +253,52 @@ class ListBuilder {
             Sep(out);
             out += "Dc/Uc";
         }
+        if (o_.QcFlags)
+            for (const QcChannel c : qcChannels_) {
+                Sep(out);
+                out += std::string("QF:") + QcChannelKey(c);
+            }
+        if (o_.QcFlags) {
+            Sep(out);
+            out += "QF:worst";
+        }
         out += kCrLf;
+    }
+
+    // The quality flags of every series the list reaches, with the
+    // thresholds and the user's flags kept beside the set. Only the
+    // channels the file has get a column, then the worst of them.
+    void RunQc() {
+        const QcFile kept = ReadQcFile(st_.FileBase);
+        const CastFile casts = ReadCastFile(st_.FileBase);
+        for (const SeriesSpan& span : CastSpans(s_)) {
+            if (span.First > last_ || span.First + span.Count <= first_)
+                continue;
+            std::string error;
+            if (auto qc = RunSeriesQc(s_, span.Series, kept.Thresholds.value_or(QcConfig{}), casts,
+                                      HandFlagsOf(kept, span.Series), error))
+                qc_.push_back(std::move(*qc));
+        }
+        for (const QcChannel c : kQcChannels)
+            if (!qc_.empty() && qc_.front().Has(c))
+                qcChannels_.push_back(c);
+    }
+
+    // The flag fields of record i: each channel's, then the worst; empty
+    // where the record is in no series the tests ran on.
+    void QcFields(std::string& out, int i) const {
+        const SeriesQc* qc = nullptr;
+        for (const SeriesQc& x : qc_)
+            if (i >= x.FirstRecord && i < x.FirstRecord + x.Count())
+                qc = &x;
+        for (std::size_t k = 0; k <= qcChannels_.size(); ++k) {
+            Sep(out);
+            if (!qc)
+                continue;
+            const int sample = i - qc->FirstRecord;
+            AppendInteger(
+                out, k < qcChannels_.size() ? qc->Flag(qcChannels_[k], sample) : qc->Worst(sample));
+        }
     }
 
     // "SA = SR (no position)" when a listed measurement has no place, with
@@ -381,6 +429,8 @@ class ListBuilder {
             Sep(out);
             out += i <= s_.Sel.TurnIndex ? '1' : '2';
         }
+        if (o_.QcFlags)
+            QcFields(out, i);
         out += kCrLf;
     }
 
@@ -459,6 +509,8 @@ class ListBuilder {
     const DerivedFlags flags_;
     const std::string base1252_;
     int first_ = 0, last_ = -1;
+    std::vector<SeriesQc> qc_;
+    std::vector<QcChannel> qcChannels_;
 };
 
 }  // namespace

@@ -22,6 +22,11 @@ struct ListOptions {
     // The TEOS-10 columns (SA, CT, sigma0, N2) after the others, in the
     // standard layout only; a line says when SA = SR for want of a position.
     bool Teos10 = false;
+    // Quality flags after the others, in the standard layout only: a column
+    // "QF:salinity" and so on per channel the file has, then "QF:worst"
+    // (1 pass, 2 not evaluated, 3 suspect, 4 fail, 9 missing), found with
+    // the thresholds and the flags set by hand kept beside the set.
+    bool QcFlags = false;
 };
 
 // The list as the bytes of the file.

@@ -28,6 +28,9 @@ struct ProfileChoices {
     // TEOS-10 columns beside the EOS-80 ones: Absolute Salinity, Conservative
     // Temperature and sigma0.
     bool Teos10 = false;
+    // A quality flag beside every value: the tests run with the thresholds
+    // and the flags set by hand kept beside the set (NAME.QCF).
+    bool QcFlags = false;
 };
 
 // "+2", "-3.5", "+05:30", "0": hours east of Greenwich, from -14 to +14, a

@@ -73,6 +73,14 @@ class NcFile {
         if (Ok() && !filled.empty())
             Check(nc_put_var_double(id_, var, filled.data()));
     }
+    void Bytes(int var, const char* name, const std::vector<signed char>& values) {
+        Check(nc_put_att_schar(id_, var, name, NC_BYTE, values.size(), values.data()));
+    }
+    void Put(int var, const std::vector<uint8_t>& values) {
+        const std::vector<signed char> bytes(values.begin(), values.end());
+        if (Ok() && !bytes.empty())
+            Check(nc_put_var_schar(id_, var, bytes.data()));
+    }
     void Put(int var, const std::vector<int>& values) {
         if (Ok() && !values.empty())
             Check(nc_put_var_int(id_, var, values.data()));
@@ -186,7 +194,26 @@ std::string HistoryOptions(const NetcdfOptions& o) {
     }
     if (o.Teos10)
         out += " --teos10";
+    if (o.QcFlags)
+        out += " --qc-flags";
     return out;
+}
+
+// The quality flags of a data variable: NAME_qc, named in the variable's
+// ancillary_variables, with the CF flag attributes.
+int DefineFlags(NcFile& nc, int dataVar, const ProfileColumn& c, int obsDim) {
+    const std::string name = c.Name + "_qc";
+    const int v = nc.Var(name, NC_BYTE, obsDim);
+    nc.Text(v, "standard_name", "status_flag");
+    nc.Text(v, "long_name", "quality flag of " + c.LongName);
+    nc.Bytes(v, "flag_values", {1, 2, 3, 4, 9});
+    nc.Text(v, "flag_meanings", "pass not_evaluated suspect fail missing");
+    nc.Text(v, "comment",
+            "tests after the IOOS QARTOD manual for CTD data: gross range, spike, rate of "
+            "change, flat line, density inversion, pressure in the down-cast; a derived value "
+            "has the worst flag of its inputs");
+    nc.Text(dataVar, "ancillary_variables", name);
+    return v;
 }
 
 }  // namespace
@@ -251,7 +278,7 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
         nc.Text(obsTimeVar, "comment", timeComment);
         nc.FillDouble(obsTimeVar);
 
-        std::vector<int> columnVars;
+        std::vector<int> columnVars, flagVars;
         for (const ProfileColumn& c : p.Columns) {
             const int v = nc.Var(c.Name, NC_DOUBLE, obsDim);
             nc.Text(v, "standard_name", c.StandardName);
@@ -269,6 +296,7 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
             if (c.Name != "depth")
                 nc.Text(v, "coordinates", "time lat lon depth");
             columnVars.push_back(v);
+            flagVars.push_back(c.Flags.empty() ? -1 : DefineFlags(nc, v, c, obsDim));
         }
 
         const MeasStore& st = s.Store;
@@ -317,8 +345,11 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
         if (counted)
             nc.Put(countVar, o.RowCounts);
         nc.Put(obsTimeVar, p.MeasurementTime);
-        for (std::size_t c = 0; c < p.Columns.size(); ++c)
+        for (std::size_t c = 0; c < p.Columns.size(); ++c) {
             nc.Put(columnVars[c], p.Columns[c].Values);
+            if (flagVars[c] >= 0)
+                nc.Put(flagVars[c], p.Columns[c].Flags);
+        }
         if (!nc.Close() || !nc.Ok()) {
             std::error_code ec;
             std::filesystem::remove(temp, ec);

@@ -9,6 +9,7 @@
 #include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "opendata/ProfileColumns.h"
+#include "processing/QcTests.h"
 
 namespace vx {
 namespace {
@@ -31,6 +32,24 @@ std::string OdvTime(double unixSeconds) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
     return text;
+}
+
+// ODV's generic quality flags (a single digit: 0 good, 1 unknown, 4
+// questionable, 8 bad), as the ODV spreadsheet description of the Japan
+// Oceanographic Data Center gives them
+// (www.jodc.go.jp/NEW_JDOSS_HP/format/feti_format/odv_data_structure_e.htm).
+// Not evaluated is unknown; a missing value has no value and unknown.
+char OdvFlag(uint8_t flag) {
+    switch (flag) {
+        case qcflag::Pass:
+            return '0';
+        case qcflag::Suspect:
+            return '4';
+        case qcflag::Fail:
+            return '8';
+        default:
+            return '1';
+    }
 }
 
 }  // namespace
@@ -68,7 +87,7 @@ std::string OdvText(Session& s, const ChannelCatalogue& cat, const OdvOptions& o
         "Cruise\tStation\tType\tyyyy-mm-ddThh:mm:ss\tLongitude [degrees_east]\t"
         "Latitude [degrees_north]\tBot. Depth [m]";
     for (const ProfileColumn& c : p.Columns)
-        out += "\t" + c.OdvLabel;
+        out += "\t" + c.OdvLabel + (c.Flags.empty() ? "" : "\tQF");
     out += "\n";
     std::size_t row = 0;
     for (std::size_t k = 0; k < p.Series.size(); ++k) {
@@ -86,6 +105,10 @@ std::string OdvText(Session& s, const ChannelCatalogue& cat, const OdvOptions& o
             for (const ProfileColumn& c : p.Columns) {
                 out += '\t';
                 Fixed(out, c.Values[row], c.Decimals);
+                if (!c.Flags.empty()) {
+                    out += '\t';
+                    out += OdvFlag(c.Flags[row]);
+                }
             }
             out += '\n';
         }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "processing/QcFile.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 #include "seawater/Teos10Channels.h"
@@ -191,6 +192,43 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
         c.Decimals = decimals;
         p.Columns.push_back(std::move(c));
     };
+    // The channels whose flags a column's value carries: its own, or the
+    // worst of those it is computed from.
+    const auto flaggedBy = [](Kind k) -> std::vector<QcChannel> {
+        using C = QcChannel;
+        switch (k) {
+            case Kind::Pressure:
+            case Kind::Depth:
+                return {C::Pressure};
+            case Kind::Salinity:
+                return {C::Salinity};
+            case Kind::Conductivity:
+                return {C::Conductivity};
+            case Kind::Temperature:
+                return {C::Temperature};
+            case Kind::Saturation:
+                return {C::Oxygen};
+            case Kind::Concentration:
+                return {C::Oxygen, C::Salinity, C::Temperature};
+            case Kind::Opt1:
+                return {C::Optional1};
+            case Kind::Opt1Concentration:
+                return {C::Optional1, C::Salinity, C::Temperature};
+            case Kind::Opt2:
+                return {C::Optional2};
+            case Kind::Opt2Concentration:
+                return {C::Optional2, C::Salinity, C::Temperature};
+            case Kind::SoundVel:
+                return {C::SoundVelocity};
+            case Kind::AbsoluteSalinity:
+                return {C::Salinity, C::Pressure};
+            case Kind::Density:
+            case Kind::ConservativeTemperature:
+            case Kind::Sigma0:
+                return {C::Salinity, C::Temperature, C::Pressure};
+        }
+        return {};
+    };
     const OxygenNames ox = OxygenNamesOf(OxygenUnitOf(s));
     const ChannelInfo& sal = cat.Entry(ChannelEntry::Salinity);
     const ChannelInfo& cond = cat.Entry(ChannelEntry::Conductivity);
@@ -287,6 +325,13 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
             }
     RecomputeProfileDepths(s);
     const int userSeries = st.CurrentSeries;
+    // The flags with the thresholds and the user's flags kept beside the set.
+    QcFile kept;
+    CastFile casts;
+    if (choices.QcFlags) {
+        kept = ReadQcFile(st.FileBase);
+        casts = ReadCastFile(st.FileBase);
+    }
 
     for (const Range& r : Ranges(s, choices.Series)) {
         st.CurrentSeries = r.series;
@@ -309,6 +354,12 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
         p.PositionGiven.push_back(given);
         p.Latitude.push_back(at ? at->Lat : kNaN);
         p.Longitude.push_back(at ? at->Lon : kNaN);
+        std::optional<SeriesQc> qc;
+        if (choices.QcFlags) {
+            std::string error;
+            qc = RunSeriesQc(s, r.series, kept.Thresholds.value_or(QcConfig{}), casts,
+                             HandFlagsOf(kept, r.series), error);
+        }
         double profileTime = kNaN;
         bool withoutPlace = false;
         for (int i = r.first; i < r.first + r.count; ++i) {
@@ -393,6 +444,13 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
                         break;
                 }
                 p.Columns[c].Values.push_back(v);
+                if (choices.QcFlags) {
+                    uint8_t f = qcflag::Missing;
+                    if (!std::isnan(v))
+                        f = qc ? DerivedQcFlag(*qc, i - r.first, flaggedBy(kinds[c]))
+                               : qcflag::NotEvaluated;
+                    p.Columns[c].Flags.push_back(f == qcflag::None ? qcflag::NotEvaluated : f);
+                }
             }
         }
         p.Time.push_back(profileTime);

@@ -7,6 +7,7 @@
 // clock's readings, and the profile says so.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ struct ProfileColumn {
     int Decimals = 3;
     std::string Comment;  // how the values were found, when that needs saying
     std::vector<double> Values;
+    // With the quality flags chosen, one per value (1 pass, 2 not evaluated,
+    // 3 suspect, 4 fail, 9 missing); a derived value has the worst flag of
+    // the channels it is computed from. Else empty.
+    std::vector<uint8_t> Flags;
 };
 
 struct Profiles {

@@ -36,7 +36,8 @@ double ConductivityOf(double S, double T, double P) {
 
 class Builder {
   public:
-    Builder(const CastRecipe& r, GeneratedCast& out) : r_(r), out_(out), noise_(r.Seed) {}
+    Builder(const CastRecipe& r, GeneratedCast& out)
+        : r_(r), out_(out), noise_(r.Seed), sensor_(r.Seed + 7919u) {}
 
     int Next() const { return out_.FirstNumber + static_cast<int>(out_.Samples.size()); }
 
@@ -45,7 +46,11 @@ class Builder {
             {0.0, r_.PressureOffset + noise_.Next(r_.Noise), 20.0, 0.0, 0.0, true});
     }
     void Water(double p) {
-        const double S = r_.Salinity(p), T = r_.Temperature(p);
+        double S = r_.Salinity(p), T = r_.Temperature(p);
+        if (r_.SensorNoise > 0) {
+            S += sensor_.Next(r_.SensorNoise);
+            T += sensor_.Next(r_.SensorNoise);
+        }
         out_.Samples.push_back({p, p + r_.PressureOffset + noise_.Next(r_.Noise), T, S,
                                 ConductivityOf(S, T, p), false});
     }
@@ -61,6 +66,7 @@ class Builder {
     const CastRecipe& r_;
     GeneratedCast& out_;
     Noise noise_;
+    Noise sensor_;  // a stream of its own: the pressures stay as without it
 };
 
 int Seconds(double s) {

@@ -36,6 +36,10 @@ struct CastRecipe {
     double AscentRate = 1.0;     // dbar/s
     double AirAfterSeconds = 5;
     double Noise = 0.01;  // dbar, at most, either way
+    // Salinity and temperature in water carry a noise of this much, at
+    // most, either way, as a live sensor's readings do (conductivity is
+    // worked out from the values with it).
+    double SensorNoise = 0;
     unsigned Seed = 1;
     // Salinity and temperature at a true pressure (dbar).
     std::function<double(double)> Salinity = [](double p) { return 34.0 + 0.02 * p; };

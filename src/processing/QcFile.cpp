@@ -1,0 +1,253 @@
+#include "processing/QcFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "data/FileNames.h"
+#include "data/IniFile.h"
+#include "data/SetCommit.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kThresholds = "Thresholds";
+constexpr std::string_view kSeriesPrefix = "Series ";
+constexpr std::string_view kHandPrefix = "Hand ";
+
+std::optional<int> WholeNumber(std::string_view text) {
+    int v = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != end)
+        return std::nullopt;
+    return v;
+}
+
+std::string RunsText(const std::vector<QcRun>& runs) {
+    std::string out;
+    for (const QcRun& r : runs) {
+        if (!out.empty())
+            out += ",";
+        out += std::to_string(r.Numbers.First);
+        if (r.Numbers.Last != r.Numbers.First)
+            out += "-" + std::to_string(r.Numbers.Last);
+        out += ":" + std::to_string(r.Flag);
+    }
+    return out;
+}
+
+// "FIRST[-LAST]:FLAG" items separated by commas; a bad item is passed over.
+std::vector<QcRun> ParseRuns(std::string_view text) {
+    std::vector<QcRun> out;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        std::string_view item = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        const std::size_t colon = item.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const std::optional<int> flag = WholeNumber(item.substr(colon + 1));
+        const std::string_view numbers = item.substr(0, colon);
+        // The dash of a range, not the sign of a negative first number.
+        const std::size_t dash = numbers.find('-', 1);
+        const std::optional<int> first = WholeNumber(numbers.substr(0, dash));
+        const std::optional<int> last =
+            dash == std::string_view::npos ? first : WholeNumber(numbers.substr(dash + 1));
+        if (!flag || !IsQcFlag(*flag) || !first || !last || *last < *first)
+            continue;
+        out.push_back({{*first, *last}, static_cast<uint8_t>(*flag)});
+    }
+    return out;
+}
+
+// The series number of a section "PREFIXn", if it is one.
+std::optional<int> SeriesOfSection(std::string_view section, std::string_view prefix) {
+    if (section.size() <= prefix.size() ||
+        !SameNameIgnoringCase(section.substr(0, prefix.size()), prefix))
+        return std::nullopt;
+    const std::optional<int> k = WholeNumber(section.substr(prefix.size()));
+    if (!k || *k < 0)
+        return std::nullopt;
+    return k;
+}
+
+std::string Section(std::string_view prefix, int series) {
+    return "[" + std::string(prefix) + std::to_string(series) + "]" + kCrLf;
+}
+
+}  // namespace
+
+std::string QcFileText(const QcFile& f) {
+    std::string out;
+    if (f.Thresholds) {
+        out += std::string("[") + kThresholds + "]" + kCrLf;
+        out += "Json=" + QcConfigJson(*f.Thresholds) + kCrLf;
+    }
+    for (const auto& [series, channels] : f.Flags) {
+        out += Section(kSeriesPrefix, series);
+        for (const auto& [c, runs] : channels)
+            out += std::string(QcChannelKey(c)) + "=" + RunsText(runs) + kCrLf;
+    }
+    for (const auto& [series, hand] : f.Hand) {
+        if (hand.empty())
+            continue;
+        out += Section(kHandPrefix, series);
+        // One line per channel, its runs in the order they are laid on.
+        for (const QcChannel c : kQcChannels) {
+            std::vector<QcRun> runs;
+            for (const QcHandFlag& h : hand)
+                if (h.Channel == c)
+                    runs.push_back({h.Numbers, h.Flag});
+            if (!runs.empty())
+                out += std::string(QcChannelKey(c)) + "=" + RunsText(runs) + kCrLf;
+        }
+    }
+    return out;
+}
+
+QcFile ParseQcFile(std::string_view text) {
+    const IniFile ini = IniFile::Parse(text);
+    QcFile f;
+    if (const auto json = ini.Read(kThresholds, "Json")) {
+        std::string error;
+        f.Thresholds = ParseQcConfig(*json, error);
+    }
+    for (const std::string& section : ini.Sections()) {
+        const std::optional<int> flags = SeriesOfSection(section, kSeriesPrefix);
+        const std::optional<int> hand = SeriesOfSection(section, kHandPrefix);
+        if (!flags && !hand)
+            continue;
+        for (const auto& [key, value] : ini.SectionValues(section)) {
+            std::string name = key;
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            const std::optional<QcChannel> c = QcChannelOfKey(name);
+            if (!c)
+                continue;
+            std::vector<QcRun> runs = ParseRuns(value);
+            if (runs.empty())
+                continue;
+            if (flags) {
+                f.Flags[*flags][*c] = std::move(runs);
+            } else {
+                for (const QcRun& r : runs)
+                    f.Hand[*hand].push_back({*c, r.Numbers, r.Flag});
+            }
+        }
+    }
+    return f;
+}
+
+QcFile ReadQcFile(const std::string& base) {
+    const std::optional<std::string> text = ReadFileBytes(SetFilePath(base, kQcFileExt));
+    return text ? ParseQcFile(*text) : QcFile{};
+}
+
+FileResult WriteQcFile(const std::string& base, const QcFile& f) {
+    if (base.empty())
+        return FileResult::Fail("No measurement file named.");
+    // A save of the set cut off earlier is completed first, as the set's
+    // own save does, so the commits never mix.
+    if (FileResult finished = FinishInterruptedSave(base); !finished)
+        return finished;
+    const std::string path = SetFilePath(base, kQcFileExt);
+    SetCommit commit(JournalPathOf(SetFilePath(base, ".VX8")));
+    if (f.Empty()) {
+        if (!FileExists(path))
+            return {};
+        commit.Remove(path);
+    } else {
+        Replacement& file = commit.Add(path);
+        const std::string text = QcFileText(f);
+        if (!file.Open() || !file.Write(text.data(), text.size()) || !file.Close())
+            return FileResult::Fail(file.Error().empty() ? path + ": write failed" : file.Error());
+    }
+    std::string error;
+    if (!commit.Commit(error))
+        return FileResult::Fail(error);
+    return {};
+}
+
+QcChannelRuns RunsOf(const SeriesQc& qc) {
+    QcChannelRuns out;
+    for (const QcChannel c : kQcChannels) {
+        if (!qc.Has(c))
+            continue;
+        std::vector<QcRun>& runs = out[c];
+        for (int k = 0; k < qc.Count(); ++k) {
+            const int n = qc.Numbers[k];
+            const uint8_t flag = qc.Flag(c, k);
+            if (!runs.empty() && runs.back().Flag == flag && runs.back().Numbers.Last + 1 == n)
+                runs.back().Numbers.Last = n;
+            else
+                runs.push_back({{n, n}, flag});
+        }
+    }
+    return out;
+}
+
+uint8_t KeptFlag(const QcFile& f, int series, QcChannel c, int number) {
+    const auto s = f.Flags.find(series);
+    if (s == f.Flags.end())
+        return qcflag::None;
+    const auto runs = s->second.find(c);
+    if (runs == s->second.end())
+        return qcflag::None;
+    for (const QcRun& r : runs->second)
+        if (number >= r.Numbers.First && number <= r.Numbers.Last)
+            return r.Flag;
+    return qcflag::None;
+}
+
+std::vector<QcHandFlag> HandFlagsOf(const QcFile& f, int series) {
+    const auto it = f.Hand.find(series);
+    return it == f.Hand.end() ? std::vector<QcHandFlag>{} : it->second;
+}
+
+void SetHandFlag(QcFile& f, int series, const QcHandFlag& h) {
+    ForgetHandFlags(f, series, h.Channel, h.Numbers);
+    f.Hand[series].push_back(h);
+}
+
+void ForgetHandFlags(QcFile& f, int series, QcChannel c, MeasRange numbers) {
+    const auto it = f.Hand.find(series);
+    if (it == f.Hand.end())
+        return;
+    std::vector<QcHandFlag> kept;
+    for (const QcHandFlag& h : it->second) {
+        if (h.Channel != c || h.Numbers.Last < numbers.First || h.Numbers.First > numbers.Last) {
+            kept.push_back(h);
+            continue;
+        }
+        // The parts of the run on either side of the forgotten numbers stay.
+        if (h.Numbers.First < numbers.First)
+            kept.push_back({c, {h.Numbers.First, numbers.First - 1}, h.Flag});
+        if (h.Numbers.Last > numbers.Last)
+            kept.push_back({c, {numbers.Last + 1, h.Numbers.Last}, h.Flag});
+    }
+    if (kept.empty())
+        f.Hand.erase(it);
+    else
+        it->second = std::move(kept);
+}
+
+std::optional<SeriesQc> KeptSeriesQc(Session& s, int series, std::string& error) {
+    const QcFile kept = ReadQcFile(s.Store.FileBase);
+    return RunSeriesQc(s, series, kept.Thresholds.value_or(QcConfig{}),
+                       ReadCastFile(s.Store.FileBase), HandFlagsOf(kept, series), error);
+}
+
+std::optional<SeriesQc> RunAndKeep(Session& s, int series, const std::optional<QcConfig>& config,
+                                   const CastFile& casts, QcFile& f, std::string& error) {
+    const QcConfig used = config ? *config : f.Thresholds.value_or(QcConfig{});
+    std::optional<SeriesQc> qc = RunSeriesQc(s, series, used, casts, HandFlagsOf(f, series), error);
+    if (!qc)
+        return qc;
+    f.Thresholds = used;
+    f.Flags[series] = RunsOf(*qc);
+    return qc;
+}
+
+}  // namespace vx
