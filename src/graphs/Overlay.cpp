@@ -106,7 +106,7 @@ std::shared_ptr<OverlaySet> OpenOverlaySet(const std::string& path, const Sessio
     return set;
 }
 
-std::string OverlayLegend(const Session& s, int series) {
+std::string OverlayLegendText(const Session& s, int series) {
     std::string text = FileNameOnly(s.Store.FileBase) + ".VX8, series " + std::to_string(series);
     if (series >= 1 && series <= s.Store.RefCount)
         if (const auto t = DateTimeFromBytes(s.Store.Ref(series).Start))
@@ -118,7 +118,7 @@ bool OverlayList::Add(std::shared_ptr<OverlaySet> set, int series, bool upCast) 
     if (!set || series < 1 || series > set->S.Store.RefCount)
         return false;
     OverlayEntry e;
-    e.Legend = OverlayLegend(set->S, series);
+    e.Legend = OverlayLegendText(set->S, series);
     e.Set = std::move(set);
     e.Series = series;
     e.UpCast = upCast;

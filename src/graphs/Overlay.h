@@ -59,7 +59,7 @@ struct OverlayEntry {
 };
 
 // The legend line of series k of the set: file, series, start time.
-std::string OverlayLegend(const Session& s, int series);
+std::string OverlayLegendText(const Session& s, int series);
 
 class OverlayList {
   public:
