@@ -1,9 +1,12 @@
 #include "charts/GraphPage.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QVBoxLayout>
 
 #include "charts/ChartPlot.h"
@@ -70,6 +73,7 @@ GraphPage::GraphPage(QWidget* parent)
 
     Connect(*upper_);
     Connect(*lower_);
+    setAcceptDrops(true);
 }
 
 void GraphPage::SetLegend(QWidget* legend) {
@@ -241,6 +245,18 @@ void GraphPage::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void GraphPage::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void GraphPage::dropEvent(QDropEvent* e) {
+    if (!e->mimeData()->hasUrls())
+        return;
+    e->acceptProposedAction();
+    emit urlsDropped(e->mimeData()->urls());
 }
 
 void GraphPage::PopupAt(QPoint globalPos) {

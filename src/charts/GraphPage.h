@@ -5,6 +5,8 @@
 // to a picture file.
 #pragma once
 
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 #include <array>
 
@@ -85,9 +87,13 @@ class GraphPage : public QWidget {
     void oneMeasurement();
     // A double click on a time graph: the record under the mouse.
     void showMeasurement(int recordIndex);
+    // Files dropped on the page (for the overlay).
+    void urlsDropped(const QList<QUrl>& urls);
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     void Connect(ChartPlot& chart);
