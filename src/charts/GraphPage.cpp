@@ -198,6 +198,7 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
 void GraphPage::BuildOverlay(const OverlayGraph& g, const ColourSettings& colours) {
     StartBuild(colours);
     overlayShown_ = true;
+    overlayLines_ = OverlayLegendLines(g);
     legendArea_->hide();
     overlayLegend_->SetCurves(g.Curves);
     overlayLegend_->show();

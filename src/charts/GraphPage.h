@@ -60,6 +60,10 @@ class GraphPage : public QWidget {
     // legend in place of the file's. The next Build() draws the file again.
     void BuildOverlay(const OverlayGraph& g, const ColourSettings& colours);
     bool OverlayShown() const { return overlayShown_; }
+    // The overlay's legend as printed (nothing while no overlay is shown).
+    std::vector<std::string> OverlayPrintLegend() const {
+        return overlayShown_ ? overlayLines_ : std::vector<std::string>{};
+    }
     const OverlayLegend& OverlayLegendPanel() const { return *overlayLegend_; }
     // The plan of the graph last built.
     const GraphPlan& Plan() const { return plan_; }
@@ -125,6 +129,7 @@ class GraphPage : public QWidget {
     bool timeGraphDrawn_ = false;
     bool building_ = false;
     bool overlayShown_ = false;
+    std::vector<std::string> overlayLines_;
     int selFirst_ = 0, selLast_ = 0, interval_ = 0;
     double isopycnalStep_ = kDefaultIsopycnalStep;
 };

@@ -151,6 +151,13 @@ std::size_t OverlayList::VisibleCount() const {
                                                   [](const OverlayEntry& e) { return !e.Hidden; }));
 }
 
+std::vector<std::string> OverlayLegendLines(const OverlayGraph& g) {
+    std::vector<std::string> lines;
+    for (const OverlayCurve& c : g.Curves)
+        lines.push_back(c.Legend + " (" + c.ColourName + ")");
+    return lines;
+}
+
 OverlayGraph BuildOverlayGraph(const OverlayList& list, GraphState state,
                                const std::array<int, kStdDepthCount>& stdDepths) {
     state.Mode = GraphMode::Depth;
@@ -188,6 +195,7 @@ OverlayGraph BuildOverlayGraph(const OverlayList& list, GraphState state,
         OverlayCurve c;
         c.Entry = d.Index;
         c.Colour = kOverlayPalette[d.Entry->Colour % kOverlayPalette.size()];
+        c.ColourName = kOverlayColourNames[d.Entry->Colour % kOverlayPalette.size()];
         c.Legend = d.Entry->Legend;
         c.Upper = PointsFor(d, out.Plan, &GraphPlan::Upper, &Graph::Upper);
         c.Lower = PointsFor(d, out.Plan, &GraphPlan::Lower, &Graph::Lower);

@@ -48,6 +48,10 @@ inline constexpr std::array<OverlayColour, 10> kOverlayPalette{{
     {150, 170, 0},   // olive
 }};
 
+// The palette's colours in words, for legends printed without colour.
+inline constexpr std::array<const char*, kOverlayPalette.size()> kOverlayColourNames{
+    "blue", "red", "green", "violet", "orange", "cyan", "black", "brown", "magenta", "olive"};
+
 struct OverlayEntry {
     std::shared_ptr<OverlaySet> Set;
     int Series = 1;
@@ -85,6 +89,7 @@ class OverlayList {
 struct OverlayCurve {
     std::size_t Entry = 0;  // its index in the list
     OverlayColour Colour;
+    const char* ColourName = "";
     std::string Legend;
     PointSeries Upper, Lower;
 };
@@ -98,6 +103,9 @@ struct OverlayGraph {
     // measurements, or without a chart's channel, has no points there.
     std::vector<OverlayCurve> Curves;
 };
+
+// The legend as printed: "file, series N, start (colour)" per curve.
+std::vector<std::string> OverlayLegendLines(const OverlayGraph& g);
 
 // Depth graphs (mode Depth) or the T-S diagram of the shown entries, each
 // series scaled automatically as it would be alone; the axes take the

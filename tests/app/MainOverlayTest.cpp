@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -77,6 +79,22 @@ TEST(MainOverlay, SeriesOfOtherFileSetsJoinTheOpenFilesOnOneGraph) {
     w.Action(QStringLiteral("mnuDepth3"))->trigger();
     EXPECT_EQ(w.Graphs()->Plan().Mode, ChartMode::Ts);
     EXPECT_EQ(w.Graphs()->Upper().OverlayLineCount(), 5);
+
+    // Printed: the charts as shown under the overlay's legend, the colours
+    // in words; the T-S diagram fills one page.
+    const std::vector<std::string> printed = w.Graphs()->OverlayPrintLegend();
+    ASSERT_EQ(printed.size(), 5u);
+    EXPECT_EQ(printed[0], expected[0].toStdString() + " (blue)");
+    EXPECT_EQ(printed[4], expected[4].toStdString() + " (orange)");
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(150);
+        EXPECT_EQ(w.PrintShownPage(writer, false), 1);
+    }
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
 
     // Unticked: hidden; removed: gone from the list.
     dialog->Items()->item(1)->setCheckState(Qt::Unchecked);

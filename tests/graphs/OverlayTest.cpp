@@ -135,6 +135,9 @@ TEST(OverlayGraph, DepthGraphAxesSpanEverySeries) {
     EXPECT_EQ(g.Curves[0].Colour, kOverlayPalette[0]);
     EXPECT_EQ(g.Curves[1].Colour, kOverlayPalette[1]);
     EXPECT_EQ(g.Curves[1].Legend, "CASTB.VX8, series 1, 2026-03-01 05:06:07");
+    EXPECT_EQ(OverlayLegendLines(g),
+              (std::vector<std::string>{"CASTA.VX8, series 1, 2026-03-01 05:06:07 (blue)",
+                                        "CASTB.VX8, series 1, 2026-03-01 05:06:07 (red)"}));
     // Temperature 2..10 and salinity 33..35 over both; the depth axis from
     // the surface to at least 50 m.
     EXPECT_EQ(g.Plan.Upper.Range, (MinMax{2, 10}));
