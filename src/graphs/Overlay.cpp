@@ -16,7 +16,9 @@ namespace {
 void SelectSeries(Session& s, int series, bool upCast) {
     SelectWholeSeries(s, series);
     s.Sel.UpCast = upCast;
-    RecomputeProfileDepths(s);
+    // Profiling depths are worked out for the whole file at once.
+    if (!s.Profile.Valid)
+        RecomputeProfileDepths(s);
     ComputeSelectionStats(s);
 }
 
