@@ -12,6 +12,7 @@
 
 #include "app/MainWindow.h"
 #include "app/dialogs/ColourDialogWindow.h"
+#include "app/dialogs/OverlayDialog.h"
 #include "app/dialogs/ScaleDialogWindow.h"
 #include "app/instrument/InstrumentDownloadDialog.h"
 #include "app/instrument/InstrumentPage.h"
@@ -71,6 +72,10 @@ void MainWindow::CreateGraphMenus(QMenu* view) {
         [this] { CmdSection(); })
         ->setStatusTip(
             QStringLiteral("Casts of one or several files as a section along the track"));
+    Add(graph, QStringLiteral("mnuOverlay"), QStringLiteral("&Overlay..."),
+        [this] { CmdOverlay(); })
+        ->setStatusTip(
+            QStringLiteral("Series of this and other files on one depth graph or T-S diagram"));
 }
 
 void MainWindow::CreateGraphPopup() {
@@ -170,6 +175,12 @@ void MainWindow::BuildGraphs() {
     GraphState state = graphState_;
     state.Teos10 = viewState_.Teos10Columns;
     graphs_->SetIsopycnalStep(app_.Values.IsopycnalStep);
+    if (OverlayDrawn()) {
+        graphs_->BuildOverlay(BuildOverlayGraph(overlay_, state, app_.Values.StdDepths),
+                              ColoursFrom(app_.Values));
+        legend_->SetExtraLines({});
+        return;
+    }
     const GraphOutcome drawn = graphs_->Build(app_.S, app_.Catalogue, state, scaling_.Values,
                                               app_.Values.StdDepths, ColoursFrom(app_.Values));
     // The parts of the cast in colour behind the lines, named in the legend
@@ -228,6 +239,32 @@ void MainWindow::CmdMultigraph() {
     mgraph_->SetGpsDisplay(app_.S.Settings.GpsDisplay);
     mgraph_->SetTeos10(viewState_.Teos10Columns);
     mgraph_->Open();
+}
+
+bool MainWindow::OverlayDrawn() const {
+    // Time graphs stay the open file's own.
+    return overlayDialog_ && overlayDialog_->isVisible() && !overlay_.Empty() &&
+           graphState_.Mode == GraphMode::Depth;
+}
+
+void MainWindow::CmdOverlay() {
+    if (!overlayDialog_) {
+        overlayDialog_ = new OverlayDialog(overlay_, app_.S, this);
+        connect(overlayDialog_, &OverlayDialog::changed, this, [this] {
+            if (CurrentPage() == Page::Graphs)
+                BuildGraphs();
+        });
+        // Closed: the graph is the open file's again.
+        connect(overlayDialog_, &QDialog::finished, this, [this] {
+            if (CurrentPage() == Page::Graphs)
+                BuildGraphs();
+        });
+    }
+    overlayDialog_->show();
+    overlayDialog_->raise();
+    const GraphKind kind =
+        graphState_.Mode == GraphMode::Depth ? graphState_.Kind : GraphKind::SalinityTemperature;
+    ShowGraph(GraphMode::Depth, kind);
 }
 
 void MainWindow::OpenLiveMultigraph() {

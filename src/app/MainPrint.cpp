@@ -7,9 +7,9 @@
 #include "app/dialogs/MarginDialog.h"
 #include "app/instrument/InstrumentPage.h"
 #include "charts/GraphPage.h"
-#include "multigraph/MultigraphTexts.h"
 #include "multigraph/MultigraphChart.h"
 #include "multigraph/MultigraphDialog.h"
+#include "multigraph/MultigraphTexts.h"
 #include "print/EchoPrint.h"
 #include "print/PrinterPage.h"
 #include "print/Printouts.h"
@@ -50,7 +50,7 @@ int MainWindow::PrintShownPage(QPagedPaintDevice& device, bool selection) {
         case Page::Graphs:
             SetDocumentTitle(device, QString::fromLatin1(kGraphDocument));
             return PrintGraphs(device, app_.S, viewState_, *graphs_, margins,
-                               app_.Values.GraphSingle);
+                               app_.Values.GraphSingle, graphs_->OverlayPrintLegend());
         default:
             return 0;
     }

@@ -21,6 +21,7 @@
 #include "app/StartSwitches.h"
 #include "app/dialogs/AirPressureDialog.h"
 #include "app/dialogs/Computing.h"
+#include "app/dialogs/OverlayDialog.h"
 #include "app/instrument/InstrumentPage.h"
 #include "app/instrument/LampWidget.h"
 #include "app/stations/StationPage.h"
@@ -218,6 +219,13 @@ void MainWindow::CreatePages() {
     });
     connect(graphs_, &GraphPage::showMeasurement, this,
             [this](int index) { ShowMeasurementInList(index); });
+    connect(graphs_, &GraphPage::urlsDropped, this, [this](const QList<QUrl>& urls) {
+        const QStringList files = MeasurementFilesIn(urls);
+        if (files.isEmpty())
+            return;
+        CmdOverlay();
+        overlayDialog_->AddFileSets(files);
+    });
     tableOrChart_->addWidget(table_);
     tableOrChart_->addWidget(graphs_);
     tableLayout->addWidget(legend_);

@@ -14,6 +14,7 @@
 #include "app/instrument/LampWidget.h"
 #include "export/ExportCommands.h"
 #include "graphs/GraphState.h"
+#include "graphs/Overlay.h"
 #include "graphs/RangeValues.h"
 #include "views/ViewState.h"
 
@@ -35,6 +36,7 @@ class RawCalibrationDialog;
 class GraphPage;
 class TableView;
 class MultigraphDialog;
+class OverlayDialog;
 class ProgressDialog;
 class DebugDialog;
 class GettingStartedDialog;
@@ -79,6 +81,10 @@ class MainWindow final : public QMainWindow {
     void ShowGraph(GraphMode mode, GraphKind kind);
     // The multigraph window, once it was opened (else nullptr).
     MultigraphDialog* Multigraph() const { return mgraph_; }
+    // The series drawn together while the overlay window is open (kept
+    // for the run of the program), and that window once opened.
+    const OverlayList& Overlay() const { return overlay_; }
+    OverlayDialog* OverlayWindow() const { return overlayDialog_; }
     const Scaling& GraphScaling() const { return scaling_; }
     InstrumentPage* Instrument() const { return instrument_; }
     // The network station page ("TCP readout").
@@ -190,6 +196,9 @@ class MainWindow final : public QMainWindow {
     // View > Graph > Section along a transect (MainSection.cpp).
     void CmdSection();
     void PrintSection(const SectionPlan& plan);
+    // Opens the overlay window and draws the overlay on the depth graph.
+    void CmdOverlay();
+    bool OverlayDrawn() const;
     // From the download dialog while a live log records: the multigraph
     // shows the records so far and follows the recording.
     void OpenLiveMultigraph();
@@ -232,6 +241,8 @@ class MainWindow final : public QMainWindow {
     QStackedWidget* tableOrChart_ = nullptr;
     GraphPage* graphs_ = nullptr;
     MultigraphDialog* mgraph_ = nullptr;
+    OverlayList overlay_;
+    OverlayDialog* overlayDialog_ = nullptr;
     // The store indices of the records a live log has completed (-1: none).
     int liveFirst_ = -1, liveLast_ = -1;
     QMenu* timeMenu_ = nullptr;

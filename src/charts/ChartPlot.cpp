@@ -139,6 +139,23 @@ const std::vector<Isopycnal>& ChartPlot::Isopycnals() const {
     return isopycnals_->Lines();
 }
 
+void ChartPlot::SetOverlayLines(const std::vector<OverlayLine>& lines) {
+    while (overlay_.size() < lines.size())
+        overlay_.push_back(std::make_unique<FastLineSeries>(xAxis, yAxis));
+    overlayCount_ = static_cast<int>(lines.size());
+    for (std::size_t i = 0; i < overlay_.size(); ++i) {
+        FastLineSeries& line = *overlay_[i];
+        if (i < lines.size()) {
+            line.Assign(lines[i].X, lines[i].Y);
+            line.SetColour(lines[i].Colour);
+            line.SetVisible(true);
+        } else {
+            line.Clear();
+            line.SetVisible(false);
+        }
+    }
+}
+
 void ChartPlot::SetXAutomatic() {
     xAutomatic_ = true;
 }

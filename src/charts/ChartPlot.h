@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "charts/FastLineSeries.h"
@@ -89,6 +90,17 @@ class ChartPlot : public QCustomPlot {
 
     FastLineSeries& Series() { return *series_; }
     const FastLineSeries& Series() const { return *series_; }
+    // Overlays: more lines over the series, each in a colour of its own;
+    // an empty list removes them.
+    struct OverlayLine {
+        std::span<const double> X, Y;
+        QColor Colour;
+    };
+    void SetOverlayLines(const std::vector<OverlayLine>& lines);
+    int OverlayLineCount() const { return overlayCount_; }
+    const FastLineSeries& OverlaySeries(int i) const {
+        return *overlay_[static_cast<std::size_t>(i)];
+    }
     // T-S diagram: the standard depths passed, labelled on every drawing.
     void SetDepthMarks(std::vector<StdDepthMark> marks);
     const std::vector<TsLabel>& DepthLabels() const;
@@ -186,6 +198,9 @@ class ChartPlot : public QCustomPlot {
     QColor lineColour_ = Qt::red;
 
     std::unique_ptr<FastLineSeries> series_;
+    // Kept for the next overlay once made: the plot owns their drawing.
+    std::vector<std::unique_ptr<FastLineSeries>> overlay_;
+    int overlayCount_ = 0;
     QSharedPointer<ChartStepTicker> xTicker_, yTicker_;
     QCPTextElement* titleElement_;
     ChartFooter* footer_;

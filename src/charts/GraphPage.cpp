@@ -1,12 +1,16 @@
 #include "charts/GraphPage.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QVBoxLayout>
 
 #include "charts/ChartPlot.h"
+#include "charts/OverlayLegend.h"
 #include "graphs/ZoomRules.h"
 #include "views/StoredColour.h"
 
@@ -30,6 +34,7 @@ ChartPlot::Mode ChartModeOf(ChartMode m) {
 GraphPage::GraphPage(QWidget* parent)
     : QWidget(parent),
       legendArea_(new QWidget(this)),
+      overlayLegend_(new OverlayLegend(this)),
       upper_(new ChartPlot(this)),
       lower_(new ChartPlot(this)),
       menu_(new QMenu(this)),
@@ -54,6 +59,8 @@ GraphPage::GraphPage(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(legendArea_);
+    layout->addWidget(overlayLegend_);
+    overlayLegend_->hide();
     layout->addWidget(note_);
     layout->addWidget(upper_, 1);
     layout->addWidget(lower_, 1);
@@ -66,6 +73,7 @@ GraphPage::GraphPage(QWidget* parent)
 
     Connect(*upper_);
     Connect(*lower_);
+    setAcceptDrops(true);
 }
 
 void GraphPage::SetLegend(QWidget* legend) {
@@ -96,9 +104,8 @@ void GraphPage::ApplyColours(const ColourSettings& colours) {
         c->replot(QCustomPlot::rpQueuedRefresh);
 }
 
-void GraphPage::Fill(ChartPlot& chart, const Graph& g, const ValueChartPlan& plan,
+void GraphPage::Fill(ChartPlot& chart, const GraphPlan& p, const ValueChartPlan& plan,
                      const PointSeries& points, bool upCast) {
-    const GraphPlan& p = g.Plan;
     chart.SetMode(ChartModeOf(p.Mode));
     chart.SetXStep(p.X.XStep);
     chart.SetCastLabel(!p.X.CastLabel.empty(), upCast);
@@ -130,13 +137,11 @@ void GraphPage::ShowCharts(const GraphPlan& plan) {
     lower_->setVisible(plan.Lower.Visible() && !plan.UpperFillsPage);
 }
 
-GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const GraphState& state,
-                              const RangeValues& ranges,
-                              const std::array<int, kStdDepthCount>& stdDepths,
-                              const ColourSettings& colours) {
+void GraphPage::StartBuild(const ColourSettings& colours) {
     for (ChartPlot* c : {upper_, lower_}) {
         c->LockRedraw();
         c->Series().Clear();
+        c->SetOverlayLines({});
         c->SetDepthMarks({});
         c->SetCastMarks({});
         c->SetIsopycnals(std::nullopt, 0);
@@ -148,6 +153,23 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
     SetColours(colours);
     timeGraphDrawn_ = false;
     building_ = true;
+}
+
+void GraphPage::FinishBuild() {
+    upper_->UnlockRedraw();
+    lower_->UnlockRedraw();
+    building_ = false;
+    AlignValueLabels();
+}
+
+GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const GraphState& state,
+                              const RangeValues& ranges,
+                              const std::array<int, kStdDepthCount>& stdDepths,
+                              const ColourSettings& colours) {
+    StartBuild(colours);
+    overlayShown_ = false;
+    overlayLegend_->hide();
+    legendArea_->show();
 
     const Graph g = BuildGraph(s, cat, state, ranges, stdDepths);
     plan_ = g.Plan;
@@ -155,8 +177,8 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
     note_->setVisible(!g.Note.empty());
     zoom_.Reset(g.Plan.Mode, g.Plan.X.XStep, g.Plan.Upper.Step.Increment);
     if (g.Outcome != GraphOutcome::OneMeasurement) {
-        Fill(*upper_, g, g.Plan.Upper, g.Upper, s.Sel.UpCast);
-        Fill(*lower_, g, g.Plan.Lower, g.Lower, s.Sel.UpCast);
+        Fill(*upper_, g.Plan, g.Plan.Upper, g.Upper, s.Sel.UpCast);
+        Fill(*lower_, g.Plan, g.Plan.Lower, g.Lower, s.Sel.UpCast);
         upper_->SetDepthMarks(g.Marks);
         upper_->SetIsopycnals(g.Plan.Isopycnals, isopycnalStep_);
         ShowCharts(g.Plan);
@@ -167,13 +189,37 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
         selLast_ = s.Sel.SelLast;
         interval_ = s.Sel.SelInterval;
     }
-    upper_->UnlockRedraw();
-    lower_->UnlockRedraw();
-    building_ = false;
-    AlignValueLabels();
+    FinishBuild();
     if (g.Outcome == GraphOutcome::OneMeasurement)
         emit oneMeasurement();
     return g.Outcome;
+}
+
+void GraphPage::BuildOverlay(const OverlayGraph& g, const ColourSettings& colours) {
+    StartBuild(colours);
+    overlayShown_ = true;
+    overlayLines_ = OverlayLegendLines(g);
+    legendArea_->hide();
+    overlayLegend_->SetCurves(g.Curves);
+    overlayLegend_->show();
+    note_->hide();
+
+    plan_ = g.Plan;
+    zoom_.Reset(g.Plan.Mode, g.Plan.X.XStep, g.Plan.Upper.Step.Increment);
+    Fill(*upper_, g.Plan, g.Plan.Upper, {}, false);
+    Fill(*lower_, g.Plan, g.Plan.Lower, {}, false);
+    for (auto [chart, points] :
+         {std::pair{upper_, &OverlayCurve::Upper}, {lower_, &OverlayCurve::Lower}}) {
+        std::vector<ChartPlot::OverlayLine> lines;
+        for (const OverlayCurve& c : g.Curves)
+            lines.push_back(
+                {(c.*points).X, (c.*points).Y, QColor(c.Colour.R, c.Colour.G, c.Colour.B)});
+        chart->SetOverlayLines(lines);
+    }
+    upper_->SetIsopycnals(g.Plan.Isopycnals, isopycnalStep_);
+    ShowCharts(g.Plan);
+    layout()->activate();
+    FinishBuild();
 }
 
 void GraphPage::SetCastMarks(const std::vector<CastMark>& marks) {
@@ -200,6 +246,18 @@ void GraphPage::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void GraphPage::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void GraphPage::dropEvent(QDropEvent* e) {
+    if (!e->mimeData()->hasUrls())
+        return;
+    e->acceptProposedAction();
+    emit urlsDropped(e->mimeData()->urls());
 }
 
 void GraphPage::PopupAt(QPoint globalPos) {

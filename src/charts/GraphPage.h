@@ -5,6 +5,8 @@
 // to a picture file.
 #pragma once
 
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 #include <array>
 
@@ -16,6 +18,7 @@
 #include "graphs/ColourSettings.h"
 #include "graphs/GraphBuilder.h"
 #include "graphs/GraphState.h"
+#include "graphs/Overlay.h"
 #include "graphs/RangeValues.h"
 
 class QAction;
@@ -26,6 +29,7 @@ class QVBoxLayout;
 namespace vx {
 
 class ChartPlot;
+class OverlayLegend;
 
 class GraphPage : public QWidget {
     Q_OBJECT
@@ -52,6 +56,15 @@ class GraphPage : public QWidget {
     GraphOutcome Build(Session& s, const ChannelCatalogue& cat, const GraphState& state,
                        const RangeValues& ranges, const std::array<int, kStdDepthCount>& stdDepths,
                        const ColourSettings& colours);
+    // Draws an overlay instead: every curve in its colour, the overlay's
+    // legend in place of the file's. The next Build() draws the file again.
+    void BuildOverlay(const OverlayGraph& g, const ColourSettings& colours);
+    bool OverlayShown() const { return overlayShown_; }
+    // The overlay's legend as printed (nothing while no overlay is shown).
+    std::vector<std::string> OverlayPrintLegend() const {
+        return overlayShown_ ? overlayLines_ : std::vector<std::string>{};
+    }
+    const OverlayLegend& OverlayLegendPanel() const { return *overlayLegend_; }
     // The plan of the graph last built.
     const GraphPlan& Plan() const { return plan_; }
     // The parts of the cast marked on both charts (cleared by Build).
@@ -78,13 +91,19 @@ class GraphPage : public QWidget {
     void oneMeasurement();
     // A double click on a time graph: the record under the mouse.
     void showMeasurement(int recordIndex);
+    // Files dropped on the page (for the overlay).
+    void urlsDropped(const QList<QUrl>& urls);
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     void Connect(ChartPlot& chart);
-    void Fill(ChartPlot& chart, const Graph& g, const ValueChartPlan& plan,
+    void StartBuild(const ColourSettings& colours);
+    void FinishBuild();
+    void Fill(ChartPlot& chart, const GraphPlan& p, const ValueChartPlan& plan,
               const PointSeries& points, bool upCast);
     void ShowCharts(const GraphPlan& plan);
     void SetColours(const ColourSettings& colours);
@@ -98,6 +117,7 @@ class GraphPage : public QWidget {
 
     QVBoxLayout* legendLayout_;
     QWidget* legendArea_;
+    OverlayLegend* overlayLegend_;
     QLabel* note_;
     ChartPlot* upper_;
     ChartPlot* lower_;
@@ -108,6 +128,8 @@ class GraphPage : public QWidget {
     GraphPlan plan_;
     bool timeGraphDrawn_ = false;
     bool building_ = false;
+    bool overlayShown_ = false;
+    std::vector<std::string> overlayLines_;
     int selFirst_ = 0, selLast_ = 0, interval_ = 0;
     double isopycnalStep_ = kDefaultIsopycnalStep;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "cli/PlotSection.h"
 #include "cli/ToolSeries.h"
 #include "graphs/ColourSettings.h"
+#include "graphs/Overlay.h"
 #include "graphs/RangeValues.h"
 #include "views/LegendPanel.h"
 #include "views/ViewState.h"
@@ -22,7 +24,7 @@ namespace {
 constexpr const char* kHelp =
     "usage: vx800 plot FILE --kind ts|depth|time [--channel C] --out PICTURE\n"
     "                  [--series N] [--upcast] [--size WIDTHxHEIGHT]\n"
-    "                  [--isopycnals STEP] [--teos10]\n"
+    "                  [--isopycnals STEP] [--teos10] [--overlay FILE:SERIES ...]\n"
     "       vx800 plot --kind section --series FILE:SERIES --series FILE:SERIES ...\n"
     "                  [--channel C] --out PICTURE [--levels L] [--colours M] [--bin M]\n"
     "                  [--upcast] [--size WIDTHxHEIGHT]\n"
@@ -44,10 +46,15 @@ constexpr const char* kHelp =
     "  --teos10     T-S diagram in Absolute Salinity and Conservative Temperature\n"
     "               with sigma0 lines (TEOS-10) instead of salinity and temperature\n"
     "               with sigma-t\n"
+    "  --overlay FILE:SERIES  depth graph or T-S diagram: draw series SERIES of the\n"
+    "               file set FILE (numbered as vx800 info shows them) over the series\n"
+    "               of FILE, each in its own colour with a legend line of file,\n"
+    "               series and start time; the axes span all (repeat for more)\n"
     "Scaling is automatic; colours, depth type and units come from the user's settings.\n";
 constexpr const char* kHelpEnd =
     "No display is needed.\n"
-    "Exit status: 0 written, 1 the file, the series or the picture failed, 2 usage error.\n";
+    "Exit status: 0 written, 1 the file, the series or the picture failed, 2 usage error\n"
+    "(an --overlay FILE:SERIES that names no file set or no series of it included).\n";
 
 struct Options {
     std::string file, out;
@@ -60,7 +67,24 @@ struct Options {
     bool channelGiven = false;
     std::vector<std::string> seriesTexts;  // every --series, as given
     std::optional<std::string> levels, colours, bin;
+    std::vector<std::string> overlays;  // FILE:SERIES as given
 };
+
+struct OverlayArgument {
+    std::string file;
+    int series = 0;
+};
+
+// FILE:SERIES, split at the last colon (a file name may hold colons).
+std::optional<OverlayArgument> ParseOverlay(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return std::nullopt;
+    const std::optional<int> series = WholeNumberIn(text.substr(colon + 1), 1, 1000000);
+    if (!series)
+        return std::nullopt;
+    return OverlayArgument{text.substr(0, colon), *series};
+}
 
 std::string Help() {
     return std::string(kHelp) + kSectionPlotHelp + kHelpEnd;
@@ -144,6 +168,13 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, s
         } else if (a == "--isopycnals") {
             if (!hasValue || !ParseSpacing(args[++i], o.isopycnals))
                 return usage("--isopycnals needs a spacing from 0 to 100 kg/m3");
+        } else if (a == "--overlay") {
+            if (!hasValue)
+                return usage("--overlay needs FILE:SERIES");
+            o.overlays.push_back(args[++i]);
+            if (!ParseOverlay(o.overlays.back()))
+                return usage("--overlay " + o.overlays.back() +
+                             ": not FILE:SERIES with a series number from 1");
         } else if (a == "--teos10") {
             o.teos10 = true;
         } else if (a == "--upcast") {
@@ -172,7 +203,47 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, s
     const bool ts = g.Mode == GraphMode::Depth && g.Kind == GraphKind::DepthOrTs;
     if ((o.teos10 || o.isopycnals) && !ts)
         return usage("--isopycnals and --teos10 belong to the T-S diagram (--kind ts)");
+    if (!o.overlays.empty() && g.Mode != GraphMode::Depth)
+        return usage("--overlay belongs to the depth graphs and the T-S diagram");
     g.Teos10 = o.teos10;
+    return 0;
+}
+
+// The series of FILE (--series) first, then every --overlay; a file named
+// twice is read once. 0 when all are in the list, else 2 after a message
+// that names the argument.
+int CollectOverlay(const Options& o, const Session& like, OverlayList& list, std::FILE* err) {
+    std::map<std::string, std::shared_ptr<OverlaySet>> sets;
+    std::vector<std::pair<std::string, OverlayArgument>> wanted{
+        {o.file, OverlayArgument{o.file, o.series}}};
+    for (const std::string& text : o.overlays)
+        wanted.emplace_back(text, *ParseOverlay(text));
+    for (const auto& [text, arg] : wanted) {
+        std::shared_ptr<OverlaySet>& set = sets[arg.file];
+        if (!set) {
+            std::string error;
+            set = OpenOverlaySet(arg.file, like, error);
+            if (!set) {
+                std::fprintf(err, "vx800 plot: --overlay %s: %s\n", text.c_str(), error.c_str());
+                return 2;
+            }
+        }
+        if (!list.Add(set, arg.series, o.upCast)) {
+            std::fprintf(err, "vx800 plot: --overlay %s: the file has no series %d (it has %d)\n",
+                         text.c_str(), arg.series, set->S.Store.RefCount);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+int Write(GraphPage& page, const Options& o, std::FILE* out, std::FILE* err) {
+    QString error;
+    if (!page.RenderTo(QString::fromStdString(o.out), &error)) {
+        std::fprintf(err, "vx800 plot: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    std::fprintf(out, "%s written\n", o.out.c_str());
     return 0;
 }
 
@@ -234,11 +305,21 @@ int RunPlot(const std::vector<std::string>& args, bool verbose, std::FILE* out, 
     if (const int status = OpenToolSeries(s, cat, "plot", o.file, o.series, o.upCast, err))
         return status;
 
+    OverlayList overlay;
+    if (!o.overlays.empty())
+        if (const int status = CollectOverlay(o, s, overlay, err))
+            return status;
+
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication(verbose);
     ViewState view;
     GraphPage page;
     page.resize(o.width, o.height);
     page.SetIsopycnalStep(o.isopycnals.value_or(settings.IsopycnalStep));
+    if (!overlay.Empty()) {
+        page.BuildOverlay(BuildOverlayGraph(overlay, graph, settings.StdDepths),
+                          ColoursFrom(settings));
+        return Write(page, o, out, err);
+    }
     auto* legend = new LegendPanel(s, view);
     page.SetLegend(legend);
     legend->Refresh();
@@ -250,13 +331,7 @@ int RunPlot(const std::vector<std::string>& args, bool verbose, std::FILE* out, 
         std::fprintf(err, "vx800 plot: %s\n", kOneMeasurementSelected);
         return 1;
     }
-    QString error;
-    if (!page.RenderTo(QString::fromStdString(o.out), &error)) {
-        std::fprintf(err, "vx800 plot: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
-    std::fprintf(out, "%s written\n", o.out.c_str());
-    return 0;
+    return Write(page, o, out, err);
 }
 
 }  // namespace vx::cli

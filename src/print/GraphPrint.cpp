@@ -55,12 +55,12 @@ void PrintChart(QPainter& p, ChartPlot& chart, const QRect& target, double print
 }  // namespace
 
 int PrintGraphs(QPagedPaintDevice& device, const Session& s, const ViewState& view, GraphPage& page,
-                const PageMargins& margins, bool single) {
+                const PageMargins& margins, bool single, const std::vector<std::string>& legend) {
     const bool landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
     const PrintRect area = PrintableRect(margins, MeasuresOf(device), landscape);
     QtTextMeasure measure(device);
     const PageHeaderLayout header =
-        LayoutPageHeader(LegendLines(s, view), area, landscape, measure);
+        LayoutPageHeader(legend.empty() ? LegendLines(s, view) : legend, area, landscape, measure);
     const QRect body(area.Left, header.BodyTop(area), area.Width(),
                      std::max(area.Bottom - header.BodyTop(area), 1));
     const bool lowerShown = page.Lower().isVisibleTo(&page);

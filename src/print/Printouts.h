@@ -36,8 +36,10 @@ int PrintTable(QPagedPaintDevice& device, Session& s, const ChannelCatalogue& ca
 
 // The upper chart in the upper half of the body and the lower in the lower
 // half; with `single`, or a T-S diagram, each chart takes a whole page.
+// The header holds the legend lines given (the file's when there are none).
 int PrintGraphs(QPagedPaintDevice& device, const Session& s, const ViewState& view, GraphPage& page,
-                const PageMargins& margins, bool single);
+                const PageMargins& margins, bool single,
+                const std::vector<std::string>& legend = {});
 
 // The multigraph's chart filling the body of one page, below a header of
 // the legend lines given (the legend of the file when there are none).

@@ -120,6 +120,7 @@ const std::vector<Item>& Map() {
         {Where::Action, "mnuDepth6", "&Conductivity / Temperature", "-1--"},
         {Where::Action, "mnuDepth7", "S&A / CT (TEOS-10)", "----"},
         {Where::Action, "mnuDepth8", "σ0 / &N² (TEOS-10)", "----"},
+        {Where::Action, "mnuOverlay", "&Overlay..."},
         {Where::Action, "mnuInstrument", "&Instrument", "1111", QKeySequence(Qt::Key_F6)},
         // Display
         {Where::Menu, "&Display", "&Display"},

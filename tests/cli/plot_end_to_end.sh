@@ -77,4 +77,38 @@ magic "$out/section.pdf" "%PDF"
   fail "the section PNG is not 640x400"
 grep -q "Distance (km)" "$out/section.svg" || fail "the section has no distance axis"
 grep -q "Salinity" "$out/section.svg" || fail "the section has no channel title"
+
+# Overlays: the demo's three casts (an hour apart from 08:00 on 14 May 2026,
+# as the simulator writes them) on one graph, each series in its own colour
+# with its legend line; the file may be named with or without .VX8.
+base=${demo%.VX8}
+"$vx800" plot "$demo" --kind ts --size 900x650 --overlay "$base:2" --overlay "$demo:3" \
+  --out "$out/over.svg" > /dev/null 2> "$out/err" || fail "overlay: $(cat "$out/err")"
+"$vx800" plot "$demo" --kind depth --size 900x650 --overlay "$base:3" --out "$out/over.png" \
+  > /dev/null 2> "$out/err" || fail "depth overlay: $(cat "$out/err")"
+for k in 1 2 3; do
+  line=$(printf 'DEMO.VX8, series %d, 2026-05-14 %02d:00:00' "$k" $((7 + k)))
+  grep -qF "$line" "$out/over.svg" || fail "the overlay has no legend line \"$line\""
+done
+# Three lines of points, each in a colour none of the others has.
+# (The SVG sets the pen on a group, then lists the group's polylines.)
+strokes=$(awk '/<g .*stroke="#/ { match($0, /stroke="#[0-9a-f]*"/); pen = substr($0, RSTART, RLENGTH) }
+  /<polyline/ { if (gsub(/,/, ",") > 50) print pen }' "$out/over.svg" |
+  grep -Ev '#([0-9a-f]{2})\1\1"' | sort -u | wc -l)  # not the isopycnals' grey
+[ "$strokes" -eq 3 ] || fail "the overlay has $strokes long lines of different colours, not 3"
+grep -q 'width="900"' "$out/over.svg" || fail "the overlay SVG is not 900 wide"
+# The PNG header holds the size: 900 x 650.
+[ "$(od -An -tx1 -j16 -N8 "$out/over.png" | tr -d ' \n')" = "000003840000028a" ] ||
+  fail "the overlay PNG is not 900x650"
+
+set +e
+for bad in "$base:9" "$out/NOPE:1" "$base" "$base:0" "$base:x"; do
+  "$vx800" plot "$demo" --kind depth --overlay "$bad" --out "$out/x.png" 2> "$out/err"; rc=$?
+  [ $rc -eq 2 ] || fail "--overlay $bad gave $rc, not 2"
+  grep -qF -- "$bad" "$out/err" || fail "the error does not name $bad: $(cat "$out/err")"
+done
+"$vx800" plot "$demo" --kind time --channel depth --overlay "$base:2" --out "$out/x.png" 2> /dev/null
+rc=$?
+set -e
+[ $rc -eq 2 ] || fail "an overlay of time graphs gave $rc, not a usage error"
 echo "plot: all kinds written"
