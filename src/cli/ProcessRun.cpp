@@ -5,7 +5,6 @@
 
 #include "cli/ProcessProvenance.h"
 #include "cli/Sha256.h"
-#include "cli/TablesCommand.h"
 #include "data/AppSettings.h"
 #include "data/ChannelCatalogue.h"
 #include "data/FileIo.h"
@@ -23,6 +22,7 @@
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 #include "seawater/StandardTables.h"
+#include "views/TableText.h"
 
 namespace vx::cli {
 namespace {
