@@ -26,7 +26,7 @@ truncate -s $((52 + 52 * 40 + 17)) in/damaged.VX8
 
 "$vx800" process --example-recipe >example.toml || fail "example recipe"
 sed -e 's/^odv = false/odv = true/' -e 's/^tables = false/tables = true/' \
-    -e 's/^enabled = false/enabled = true/' example.toml >recipe.toml
+    -e 's/^svp = false/svp = true/' -e 's/^enabled = false/enabled = true/' example.toml >recipe.toml
 grep -q '^odv = true' recipe.toml || fail "the example has no odv line"
 
 set +e
@@ -42,12 +42,39 @@ done
 grep -q '^4 done, 0 skipped as up to date, 1 failed$' summary.txt || fail "summary: $(cat summary.txt)"
 [ ! -s stderr.txt ] || fail "a progress bar or message without a terminal: $(cat stderr.txt)"
 for n in cast1 cast2 cast3 lower; do
-    for o in "$n.txt" "$n.nc" "${n}_odv.txt" "${n}_tables.txt"; do
+    for o in "$n.txt" "$n.nc" "${n}_odv.txt" "${n}_tables.txt" "${n}_svp.asvp"; do
         [ -f "a/$o" ] && [ -f "a/$o.prov.json" ] || fail "a/$o or its provenance missing: $(ls a)"
     done
 done
 ls a | grep -q damaged && fail "outputs of the damaged set: $(ls a | grep damaged)"
-ls a | grep -v -e '\.prov\.json$' -e '\.txt$' -e '\.nc$' && fail "other files in the output folder"
+ls a | grep -v -e '\.prov\.json$' -e '\.txt$' -e '\.nc$' -e '\.asvp$' && fail "other files in the output folder"
+
+# Each series' table under its own line.
+[ "$(grep -c '^Series [12]$' a/cast1_tables.txt)" -eq 2 ] || fail "tables: $(head -3 a/cast1_tables.txt)"
+
+# A progress bar on a terminal (standard error a pseudo-terminal here), the
+# summary still on standard output.
+/usr/bin/python3 - "$vx800" <<'PY' || fail "progress bar"
+import os, pty, subprocess, sys
+master, slave = pty.openpty()
+with open("tty-summary.txt", "w") as out:
+    p = subprocess.run([sys.argv[1], "process", "--recipe", "recipe.toml", "--out", "tty",
+                        "in/cast1", "in/cast2"], stdout=out, stderr=slave)
+os.close(slave)
+shown = b""
+while True:
+    try:
+        chunk = os.read(master, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    shown += chunk
+assert p.returncode == 0, p.returncode
+assert b"] 1/2" in shown and b"] 2/2" in shown, shown
+assert "2 done, 0 skipped as up to date, 0 failed" in open("tty-summary.txt").read()
+PY
+rm -r tty
 
 # The same again, and with two jobs: the same bytes.
 "$vx800" process --recipe recipe.toml --out b in >/dev/null && fail "second run exit 0"
@@ -65,7 +92,8 @@ def sha(path):
 for name in ["cast1", "cast2", "cast3", "lower"]:
     inputs = sorted(f for f in os.listdir("in") if f.split(".")[0] == name)
     want = {f: sha(os.path.join("in", f)) for f in inputs}
-    for out in [name + ".txt", name + ".nc", name + "_odv.txt", name + "_tables.txt"]:
+    for out in [name + ".txt", name + ".nc", name + "_odv.txt", name + "_tables.txt",
+                name + "_svp.asvp"]:
         side = json.load(open(os.path.join("a", out + ".prov.json")))
         assert side["output"] == {"file": out, "sha256": sha(os.path.join("a", out))}, side["output"]
         p = side["provenance"]
