@@ -204,7 +204,10 @@ std::string ExampleRecipe() {
             std::string line = std::string(o.Key) + " = " + ValueText(o, defaults);
             if (line.size() < 28)
                 line.append(28 - line.size(), ' ');
-            out += line + " # " + o.Comment + "\n";
+            out += line + " # " + o.Comment;
+            if (o.Kind == OptionKind::Choice)
+                out += ": " + ChoiceWords(o.Choices);
+            out += "\n";
         }
     }
     return out;

@@ -58,10 +58,9 @@ std::vector<RecipeStep> MakeSteps() {
         {"settings",
          "The computation choices of the desktop program's settings. The user's own\n"
          "settings file is not read: the recipe alone decides.",
-         {Choice("density", "in-situ density or sigma-t", {"in-situ", "sigma-t"},
-                 VX_FIELD(int, Settings.Density)),
-          Choice("depth", "the depth column: pressure, UNESCO depth, fixed position, profiling",
-                 {"pressure", "unesco", "fixed", "profiling"}, VX_FIELD(int, Settings.Depth)),
+         {Choice("density", "density", {"in-situ", "sigma-t"}, VX_FIELD(int, Settings.Density)),
+          Choice("depth", "the depth column", {"pressure", "unesco", "fixed", "profiling"},
+                 VX_FIELD(int, Settings.Depth)),
           Choice("oxygen", "the oxygen unit", {"mg/l", "ml/l", "umol/kg", "umol/l"},
                  VX_FIELD(int, Settings.Oxygen)),
           Choice("turbidity", "the turbidity unit", {"FTU", "NTU"},
@@ -82,9 +81,9 @@ std::vector<RecipeStep> MakeSteps() {
                  false, VX_FIELD(double, Casts.SurfaceBand))}});
     steps.push_back(
         {"tare",
-         "Pressure tare: subtracted from every pressure of a series.",
-         {Choice("mode", "none; air: the mean pressure in air before the cast; fixed: offset_dbar",
-                 {"none", "air", "fixed"}, VX_FIELD(int, Tare.Mode)),
+         "Pressure tare, subtracted from every pressure of a series: none; air, the mean\n"
+         "pressure of its samples in air before the cast; fixed, offset_dbar.",
+         {Choice("mode", "the tare", {"none", "air", "fixed"}, VX_FIELD(int, Tare.Mode)),
           Number("offset_dbar", "the pressure subtracted in the fixed mode", -1e9, false,
                  VX_FIELD(double, Tare.Offset))}});
     steps.push_back(
@@ -93,7 +92,7 @@ std::vector<RecipeStep> MakeSteps() {
          "averaged into bins; the outputs then hold one row per bin.",
          {Flag("enabled", "false: the outputs hold every measurement", VX_FIELD(bool, Bin.Enabled)),
           Number("size", "the bin size, dbar or m", 0, true, VX_FIELD(double, Bin.Bin.Size)),
-          Choice("by", "pressure bins, or depth bins in metres", {"pressure", "depth"},
+          Choice("by", "the bin axis (depth bins in metres)", {"pressure", "depth"},
                  [](Recipe& r, const int* v) {
                      if (v)
                          r.Bin.Bin.By = *v == 0 ? BinAxis::Pressure : BinAxis::Depth;
@@ -122,10 +121,10 @@ std::vector<RecipeStep> MakeSteps() {
     svpFormat.Whole = true;
     steps.push_back(
         {"outputs",
-         "What is written for each input NAME, each with NAME...prov.json beside it.",
+         "What is written for each input NAME; beside each output OUT goes OUT.prov.json.",
          {Flag("list", "NAME.txt, the text list", VX_FIELD(bool, Outputs.List)),
           Flag("tables", "NAME_tables.txt, a table of each series", VX_FIELD(bool, Outputs.Tables)),
-          Choice("table_kind", "standard depths, temperatures or sectioned depths",
+          Choice("table_kind", "the table (standard depths, temperatures, sectioned depths)",
                  {"depth", "temp", "sect"}, VX_FIELD(int, Outputs.TableKind)),
           Flag("netcdf", "NAME.nc, NetCDF after the CF conventions",
                VX_FIELD(bool, Outputs.Netcdf)),
