@@ -209,12 +209,11 @@ int RunProcess(const std::vector<std::string>& args, bool, std::FILE* out, std::
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i; (i = next++) < inputs.size();) {
-            if (!run[i]) {
-            } else if (StopSignals::Requested()) {
+            // An input left out for its name keeps the reason given above.
+            if (run[i] && StopSignals::Requested())
                 outcomes[i].Reason = "stopped before it began";
-            } else {
+            else if (run[i])
                 outcomes[i] = ProcessInput(c, inputs[i]);
-            }
             bar.Step();
         }
     };

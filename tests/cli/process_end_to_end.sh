@@ -164,6 +164,20 @@ set -e
 [ $rc -eq 2 ] || fail "bad recipe exit $rc"
 grep -q '^vx800 process: bad.toml:3: unknown key "sise" in \[bin\]$' err.txt || fail "$(cat err.txt)"
 [ ! -e z ] || fail "a bad recipe made the output folder"
+# Two inputs of one name would write the same outputs; an input that is not
+# there is reported like a damaged one.
+mkdir -p twice/x twice/y
+cp in/cast1.* twice/x/ && cp in/cast1.* twice/y/
+set +e
+"$vx800" process --recipe recipe.toml --out twice/out -j 3 twice/x twice/y nothere >twice.txt
+rc=$?
+set -e
+[ $rc -eq 1 ] || fail "exit $rc"
+[ "$(cat twice.txt)" = "done     cast1
+failed   cast1: twice/y/cast1.VX8: the same name as twice/x/cast1.VX8
+failed   nothere: nothere.VX8: no such file
+1 done, 0 skipped as up to date, 2 failed" ] || fail "$(cat twice.txt)"
+
 # Ctrl-C during a run: what is written is whole and has its provenance, no
 # temporary file is left, the inputs not begun are reported.
 # Long casts descend slowly: no loop edit by rate here.
