@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -152,6 +153,18 @@ class ProgressBar {
     bool shown_ = false;
 };
 
+// One input's failure of any kind (memory above all) is that input's alone.
+InputOutcome ProcessGuarded(const ProcessContext& c, const std::string& input) {
+    try {
+        return ProcessInput(c, input);
+    } catch (const std::exception& e) {
+        InputOutcome o;
+        o.Name = FileNameOnly(BaseOfFileName(input));
+        o.Reason = input + ": " + e.what();
+        return o;
+    }
+}
+
 }  // namespace
 
 std::string ProcessHelp() {
@@ -213,7 +226,7 @@ int RunProcess(const std::vector<std::string>& args, bool, std::FILE* out, std::
             if (run[i] && StopSignals::Requested())
                 outcomes[i].Reason = "stopped before it began";
             else if (run[i])
-                outcomes[i] = ProcessInput(c, inputs[i]);
+                outcomes[i] = ProcessGuarded(c, inputs[i]);
             bar.Step();
         }
     };
