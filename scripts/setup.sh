@@ -24,6 +24,7 @@ packages=(
   libqcustomplot-dev libqcustomplot2.1-qt6
   libcurl4-openssl-dev python3-pyftpdlib python3-aiosmtpd
   libnetcdf-dev python3-netcdf4 python3-xarray python3-gsw nlohmann-json3-dev
+  libtomlplusplus-dev python3-distributed
   poppler-utils ccache
 )
 

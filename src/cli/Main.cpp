@@ -28,6 +28,7 @@
 #include "cli/PrintCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/QcCommand.h"
+#include "cli/ProcessCommand.h"
 #include "cli/RegdbCommand.h"
 #include "cli/SeriesEditCommand.h"
 #include "cli/SettingsCommand.h"
@@ -120,6 +121,9 @@ constexpr const char* kUsage =
     "  answer --port DEVICE --seconds N --out DIR\n"
     "                wait for calls from LX560 units on a modem; store and mail their\n"
     "                telegrams (vx800 answer --help)\n"
+    "  process --recipe RECIPE.toml --out DIR [-j N] INPUT...\n"
+    "                file sets or folders through the steps of a recipe, each output with\n"
+    "                its provenance (vx800 process --help)\n"
     "  netcdf FILE --out OUT.nc [--series N]\n"
     "                the profiles as NetCDF after the CF conventions (vx800 netcdf --help)\n"
     "  alert test --sms DEVICE --numbers N,...\n"
@@ -278,6 +282,11 @@ const Command kCommands[] = {
          return vx::cli::RunRegdb(args, stdout, stderr);
      },
      [] { return std::string(vx::cli::kRegdbHelp); }},
+    {"process",
+     [](const std::vector<std::string>& args, bool verbose) {
+         return vx::cli::RunProcess(args, verbose);
+     },
+     vx::cli::ProcessHelp},
     {"netcdf", vx::cli::RunNetcdf, [] { return std::string(vx::cli::kNetcdfHelp); }},
     {"alert", vx::cli::RunAlert, [] { return std::string(vx::cli::kAlertHelp); }},
     {"sms-pdu", vx::cli::RunSmsPdu, [] { return std::string(vx::cli::kSmsPduHelp); }},

@@ -314,14 +314,17 @@ FileResult WriteNetcdf(Session& s, const ChannelCatalogue& cat, const std::strin
                     ", one profile per measurement series.");
         nc.Text(NC_GLOBAL, "instrument", instrument);
         nc.Int(NC_GLOBAL, "instrument_serial_number", st.Header.InstrumentNo);
-        nc.Text(NC_GLOBAL, "source", source);
-        nc.Text(NC_GLOBAL, "date_created", created);
+        nc.Text(NC_GLOBAL, "source", o.Source.empty() ? source : o.Source);
+        if (!o.WithoutCreatedTime)
+            nc.Text(NC_GLOBAL, "date_created", created);
         nc.Text(NC_GLOBAL, "history",
-                created + " " + o.Program + " " +
+                (o.WithoutCreatedTime ? std::string() : created + " ") + o.Program + " " +
                     (o.HistoryCommand.empty() ? "netcdf " + source + HistoryOptions(o)
                                               : o.HistoryCommand));
         if (processed)
             nc.Text(NC_GLOBAL, "processing", o.Processing);
+        for (const auto& [name, value] : o.Attributes)
+            nc.Text(NC_GLOBAL, name.c_str(), value);
         nc.Text(NC_GLOBAL, "comment", GlobalComment(p));
         if (const double t0 = MinOf(p.MeasurementTime, false); std::isfinite(t0)) {
             const auto iso = p.AnyLocalTimes() ? IsoLocal : IsoUtc;

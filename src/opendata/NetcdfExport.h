@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/ChannelCatalogue.h"
@@ -24,6 +25,13 @@ struct NetcdfOptions : ProfileChoices {
     std::string Processing;
     std::string HistoryCommand;
     std::vector<int> RowCounts;
+    // A batch run's provenance: the "source" attribute in place of the file
+    // name, no creation time (date_created left out, the history without
+    // one) so that the same input gives the same bytes, and global text
+    // attributes of its own, in this order.
+    std::string Source;
+    bool WithoutCreatedTime = false;
+    std::vector<std::pair<std::string, std::string>> Attributes;
 };
 
 // Writes `file` (replaced only when complete); the error names the file.

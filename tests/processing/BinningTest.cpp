@@ -10,6 +10,7 @@
 #include "data/DateTime.h"
 #include "processing/BinnedCast.h"
 #include "processing/BinnedCsv.h"
+#include "processing/BinnedSet.h"
 #include "processing/Binning.h"
 #include "support/CastGenerator.h"
 #include "support/SeawaterReference.h"
@@ -229,6 +230,121 @@ TEST(Binning, APartThatIsAbsentIsSaid) {
     BinnedRows rows;
     EXPECT_FALSE(BinCast(s, *cast, {}, {}, out, rows, error));
     EXPECT_EQ(error, "the cast has no down-cast");
+}
+
+// Two casts, one series each, as the generator makes them.
+struct TwoCasts {
+    GeneratedCast first, second;
+    Session s;
+    TwoCasts(CastRecipe a, CastRecipe b) {
+        first = test::GenerateCast(a);
+        second = test::GenerateCast(b, static_cast<int>(first.Samples.size()) + 1);
+        test::StoreCasts(s, {first, second});
+    }
+};
+
+TEST(BinnedSet, EverySeriesIsBinnedIntoOneSetWithASeriesPerCast) {
+    CastRecipe a, b;
+    a.Bottom = 30;
+    b.Bottom = 50;
+    b.Seed = 2;
+    TwoCasts casts(a, b);
+    CastOptions co;
+    co.MinDescentRate = 0;
+    Session out;
+    BinnedSet set;
+    std::string error;
+    ASSERT_TRUE(BinEverySeries(casts.s, CastFile{}, co, BinOptions{}, {}, Interpolation::Linear,
+                               out, set, error))
+        << error;
+    // The first cast against the generator's truth; the second as binning
+    // it alone gives it (its own tests hold that to the truth), moved to
+    // follow the first.
+    const std::map<int, Expected> one = MeansOf(casts.first, 1.0, [&casts](int n) {
+        return casts.first.Down.Contains(n) && !casts.first.Loop.Contains(n);
+    });
+    Binned alone;
+    const std::optional<SeriesCast> second = CastOfSeries(casts.s, 2, co, {}, error);
+    ASSERT_TRUE(second &&
+                BinCast(casts.s, *second, BinOptions{}, co, alone.out, alone.rows, error));
+    const int n1 = static_cast<int>(one.size()), n2 = alone.out.Store.Count();
+    ASSERT_EQ(out.Store.RefCount, 2);
+    ASSERT_EQ(out.Store.Count(), n1 + n2);
+    EXPECT_EQ(out.Store.Ref(1).RecordPos, 1);
+    EXPECT_EQ(out.Store.Ref(2).RecordPos, n1 + 1);
+    EXPECT_EQ(out.Store.Ref(2).StartMeasNo, n1 + 1);
+    EXPECT_NEAR(out.Store.Ref(2).StartLat, alone.out.Store.Ref(1).StartLat, 1e-12);
+    std::vector<int> counts;
+    int k = 0;
+    for (const auto& [bin, e] : one) {
+        SCOPED_TRACE("row " + std::to_string(k));
+        const MeasRecord& r = out.Store.RecordAt(k);
+        EXPECT_EQ(r.MeasNo, k + 1);
+        EXPECT_NEAR(r.Pressure, e.P, 1e-9);
+        EXPECT_NEAR(r.Temperature, e.T, 1e-9);
+        counts.push_back(e.count);
+        ++k;
+    }
+    for (int i = 0; i < n2; ++i, ++k) {
+        SCOPED_TRACE("row " + std::to_string(k));
+        const MeasRecord& r = out.Store.RecordAt(k);
+        EXPECT_EQ(r.MeasNo, k + 1);
+        EXPECT_EQ(r.Pressure, alone.out.Store.RecordAt(i).Pressure);
+        EXPECT_EQ(r.Salinity, alone.out.Store.RecordAt(i).Salinity);
+        counts.push_back(alone.rows.Count[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(set.RowCounts, counts);
+    EXPECT_TRUE(set.Notes.empty());
+    EXPECT_EQ(set.Processing,
+              "1 dbar pressure bins of the down-cast of each series (loops left out)");
+}
+
+TEST(BinnedSet, ASeriesWithoutTheCastPartIsLeftOutAndNamed) {
+    CastRecipe a, b;
+    b.StartAtBottom = true;  // no down-cast
+    TwoCasts casts(a, b);
+    Session out;
+    BinnedSet set;
+    std::string error;
+    ASSERT_TRUE(BinEverySeries(casts.s, CastFile{}, CastOptions{}, BinOptions{}, {},
+                               Interpolation::Linear, out, set, error));
+    EXPECT_EQ(out.Store.RefCount, 1);
+    ASSERT_EQ(set.Notes.size(), 1u);
+    EXPECT_EQ(set.Notes[0], "series 2: the cast has no down-cast");
+
+    TwoCasts neither(b, b);
+    EXPECT_FALSE(BinEverySeries(neither.s, CastFile{}, CastOptions{}, BinOptions{}, {},
+                                Interpolation::Linear, out, set, error));
+    EXPECT_EQ(error, "the cast has no down-cast");
+}
+
+TEST(BinnedSet, TareTakesEachCastsPressureInAirOrAFixedOffset) {
+    CastRecipe a, b;
+    a.Noise = b.Noise = 0;
+    a.PressureOffset = 0.12;
+    b.PressureOffset = 0.3;
+    for (const TareMode mode : {TareMode::AirBefore, TareMode::Fixed}) {
+        SCOPED_TRACE(mode == TareMode::Fixed ? "fixed" : "air");
+        TwoCasts casts(a, b);
+        std::vector<std::string> notes;
+        TarePressures(casts.s, CastOptions{}, mode, 0.5, notes);
+        EXPECT_TRUE(notes.empty());
+        int i = 0;
+        for (const GeneratedCast* c : {&casts.first, &casts.second}) {
+            const double offset = mode == TareMode::Fixed ? 0.5 : c == &casts.first ? 0.12 : 0.3;
+            for (const test::CastSample& x : c->Samples)
+                EXPECT_NEAR(casts.s.Store.RecordAt(i++).Pressure, x.P - offset, 1e-9);
+        }
+    }
+    // A cast that starts in water has no pressure in air: it keeps its pressures.
+    CastRecipe wet = a;
+    wet.AirSeconds = 0;
+    TwoCasts casts(wet, b);
+    std::vector<std::string> notes;
+    TarePressures(casts.s, CastOptions{}, TareMode::AirBefore, 0, notes);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "series 1: no pressure in air before the cast, no tare");
+    EXPECT_NEAR(casts.s.Store.RecordAt(0).Pressure, casts.first.Samples[0].P, 1e-9);
 }
 
 }  // namespace

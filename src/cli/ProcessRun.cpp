@@ -1,0 +1,275 @@
+#include "cli/ProcessRun.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "cli/ProcessProvenance.h"
+#include "cli/Sha256.h"
+#include "data/AppSettings.h"
+#include "data/ChannelCatalogue.h"
+#include "data/FileIo.h"
+#include "data/FileNames.h"
+#include "data/FileSet.h"
+#include "data/Interfaces.h"
+#include "data/Records.h"
+#include "data/SessionSettingsIo.h"
+#include "export/ListExport.h"
+#include "export/ProfileFile.h"
+#include "export/ProfileFormats.h"
+#include "opendata/NetcdfExport.h"
+#include "opendata/OdvExport.h"
+#include "processing/BinnedSet.h"
+#include "seawater/SelectionOps.h"
+#include "seawater/SeriesEquations.h"
+#include "seawater/StandardTables.h"
+#include "views/TableText.h"
+
+namespace vx::cli {
+namespace {
+
+// The netCDF library is not safe to call from two threads at once.
+std::mutex netcdfLock;
+
+constexpr int kTableKinds[] = {kStdDepthTable, kStdTempTable, kSectionedTable};
+
+std::string SvpName(const Recipe& r, const std::string& name) {
+    return name + "_svp" + ProfileFormatOf(r.Outputs.SvpFormat).Extension;
+}
+
+AppSettings SettingsOf(const Recipe& r) {
+    AppSettings a;
+    a.Density = r.Settings.Density == 0;
+    a.DepthType = r.Settings.Depth;
+    a.OxUnit = r.Settings.Oxygen;
+    a.TurbUnit = r.Settings.Turbidity;
+    return a;
+}
+
+void SelectSeries(Session& s, int k) {
+    if (s.Store.RefCount > 0)
+        SelectWholeSeries(s, k);
+    RecomputeProfileDepths(s);
+    ComputeSelectionStats(s);
+}
+
+std::string ListBytes(Session& s, const ChannelCatalogue& cat, const Recipe& r) {
+    SelectSeries(s, 1);
+    ListOptions o;
+    o.Teos10 = r.Teos10;
+    o.Last = s.Store.Count() - 1;
+    ExportFormat f;
+    f.DateTimeStyle = 1;  // dd.mm.yyyy hh:mm:ss, whatever the machine's locale
+    return ListText(s, cat, o, f);
+}
+
+std::string TablesBytes(Session& s, const ChannelCatalogue& cat, const Recipe& r,
+                        const AppSettings& a) {
+    std::string out;
+    const int series = std::max(1, s.Store.RefCount);
+    for (int k = 1; k <= series; ++k) {
+        SelectSeries(s, k);
+        const TableSettings ts = TableSettingsOf(a);
+        StandardTables tables;
+        tables.Build(s, ts);
+        ViewState view;
+        view.TableKind = kTableKinds[r.Outputs.TableKind];
+        view.AvgInStdDepthSect = a.AvgInStdDepthSect;
+        view.MultiPass = a.MultiPassShown;
+        view.Teos10Columns = r.Teos10;
+        TableRows rows(s, cat, tables, ts);
+        rows.Rebuild(view);
+        out += (k > 1 ? "\n" : "") + std::string("Series ") + std::to_string(k) + "\n" +
+               TableText(rows);
+    }
+    return out;
+}
+
+std::optional<std::string> SvpBytes(Session& s, const ChannelCatalogue& cat, const Recipe& r,
+                                    const AppSettings& a, TDateTime now, std::string& error) {
+    SelectSeries(s, 1);
+    const DerivedFlags& f = s.Store.Flags();
+    if (f.IsAirPressure || f.PressureOnly) {
+        error = "No sound velocity data in file!";
+        return std::nullopt;
+    }
+    ProfileOptions p;
+    p.Format = r.Outputs.SvpFormat;
+    p.VxHeading = a.VxHeading;
+    p.Averages = a.Average;
+    p.Sentence.LocalNow = now;
+    p.Sentence.UtcNow = now;
+    if (const RefLine* line = CurrentSeriesLine(s);
+        line && line->StartLat > -998 && line->StartLon > -998) {
+        p.Asvp.Lat = line->StartLat;
+        p.Asvp.Lon = line->StartLon;
+    }
+    const std::vector<ProfilePoint> points = ProfilePointsOf(s, p.Format, ProfileContent::Cast);
+    return Concatenated(ProfileOutput(s, cat, p, points));
+}
+
+// The time a sentence format writes: the given one, else the first series'
+// start, so that the same input gives the same bytes.
+TDateTime FixedNow(const Session& s, const std::optional<TDateTime>& now) {
+    if (now)
+        return *now;
+    for (int i = 0; i < s.Store.Count(); ++i)
+        if (const std::optional<TDateTime> t = s.Store.DateTimeOf(i); t && *t > 1)
+            return *t;
+    return 0;
+}
+
+// The provenance line goes last among the comment lines at the top, so the
+// file still starts as ODV writes it.
+std::string WithOdvProvenance(std::string text, const std::string& provenance) {
+    std::size_t at = 0;
+    while (text.compare(at, 2, "//") == 0 && text.find('\n', at) != std::string::npos)
+        at = text.find('\n', at) + 1;
+    return text.insert(at, OdvProvenanceLine(provenance));
+}
+
+}  // namespace
+
+std::vector<std::string> OutputNames(const Recipe& r, const std::string& name) {
+    std::vector<std::string> out;
+    if (r.Outputs.List)
+        out.push_back(name + ".txt");
+    if (r.Outputs.Tables)
+        out.push_back(name + "_tables.txt");
+    if (r.Outputs.Netcdf)
+        out.push_back(name + ".nc");
+    if (r.Outputs.Odv)
+        out.push_back(name + "_odv.txt");
+    if (r.Outputs.Svp)
+        out.push_back(SvpName(r, name));
+    return out;
+}
+
+InputOutcome ProcessInput(const ProcessContext& c, const std::string& input) {
+    InputOutcome result;
+    const std::string base = BaseOfFileName(input);
+    result.Name = FileNameOnly(base);
+    const Recipe& r = c.Steps;
+    const auto fail = [&result](std::string why) {
+        result.State = InputState::Failed;
+        result.Reason = std::move(why);
+        return result;
+    };
+
+    std::vector<InputFile> files;
+    for (const std::string& path : SetFiles(base)) {
+        const std::optional<std::string> sha = FileSha256Hex(path);
+        if (!sha)
+            return fail(ErrnoText(path));
+        files.push_back({FileNameOnly(path), *sha});
+    }
+    if (files.empty())
+        return fail(input + ": no such file");
+    const std::string provenance = ProvenanceJson(c.RecipeSha256, files, r, c.Now);
+    const std::vector<std::string> names = OutputNames(r, result.Name);
+    const auto pathOf = [&c](const std::string& name) { return c.OutDir + "/" + name; };
+    if (!c.Force) {
+        bool all = true;
+        for (const std::string& name : names)
+            all = all && UpToDate(pathOf(name), provenance);
+        if (all) {
+            result.State = InputState::Skipped;
+            return result;
+        }
+    }
+
+    SilentPrompter prompter;
+    NullTrace trace;
+    SystemClock clock;
+    Session s(prompter, trace, clock);
+    const AppSettings settings = SettingsOf(r);
+    ApplyAppSettings(settings, s);
+    s.Store.FileBase = base;
+    if (const FileResult opened = OpenFileSet(s); !opened)
+        return fail(opened.error.empty() ? input + ": cannot be read" : opened.error);
+    // The reader takes the whole measurements of a file cut short; a batch
+    // run reports the set as damaged rather than process part of it.
+    const std::string main = SetFilePath(base, ".VX8");
+    if (const std::optional<std::uint64_t> size = FileSizeOf(main);
+        size && *size >= kHeaderSize && (*size - kHeaderSize) % kMeasRecordSize != 0)
+        return fail(main + ": the file is cut short (" +
+                    std::to_string((*size - kHeaderSize) % kMeasRecordSize) +
+                    " bytes of a measurement at its end)");
+    if (!s.Store.Loaded || s.Store.Count() == 0)
+        return fail(input + ": the file holds no measurements.");
+    ChannelCatalogue cat;
+    LoadOptionalHeadings(cat, s, base);
+
+    TareMode tare = r.Tare.Mode == 1   ? TareMode::AirBefore
+                    : r.Tare.Mode == 2 ? TareMode::Fixed
+                                       : TareMode::None;
+    TarePressures(s, r.Casts, tare, r.Tare.Offset, result.Notes);
+    Session binned;
+    BinnedSet bins;
+    Session* w = &s;
+    if (r.Bin.Enabled) {
+        std::string error;
+        if (!BinEverySeries(s, ReadCastFile(base), r.Casts, r.Bin.Bin, r.Bin.Levels,
+                            r.Bin.Interp == 0 ? Interpolation::Linear : Interpolation::Pchip,
+                            binned, bins, error))
+            return fail(input + ": " + error);
+        result.Notes.insert(result.Notes.end(), bins.Notes.begin(), bins.Notes.end());
+        w = &binned;
+    }
+
+    std::string history = "process --recipe sha256:" + c.RecipeSha256;
+    if (c.Now)
+        history += " --now " + IsoTime(*c.Now);
+    history += " " + files.front().Name;
+    for (const std::string& name : names) {
+        if (c.Stopped && c.Stopped())
+            return fail("stopped before " + name);
+        const std::string path = pathOf(name);
+        FileResult written;
+        std::string error;
+        if (r.Outputs.List && name == result.Name + ".txt") {
+            written = WriteExportFile(path, ListBytes(*w, cat, r));
+        } else if (name == result.Name + "_tables.txt") {
+            written = WriteExportFile(path, TablesBytes(*w, cat, r, settings));
+        } else if (name == result.Name + ".nc") {
+            NetcdfOptions o;
+            o.Teos10 = r.Teos10;
+            o.WithoutCreatedTime = !c.Now;
+            if (c.Now)
+                o.CreatedUnix = std::round((*c.Now - 25569.0) * 86400.0);
+            o.Processing = bins.Processing;
+            o.RowCounts = bins.RowCounts;
+            o.HistoryCommand = history;
+            o.Source = files.front().Name + " (SHA-256 " + files.front().Sha256 + ")";
+            std::string inputs;
+            for (const InputFile& f : files)
+                inputs += (inputs.empty() ? "" : " ") + f.Name + ":" + f.Sha256;
+            o.Attributes = {{"vx800_version", ProgramVersion()},
+                            {"recipe_sha256", c.RecipeSha256},
+                            {"input_sha256", inputs},
+                            {"provenance", provenance}};
+            const std::lock_guard<std::mutex> hold(netcdfLock);
+            written = WriteNetcdf(*w, cat, path, o);
+        } else if (name == result.Name + "_odv.txt") {
+            OdvOptions o;
+            o.Teos10 = r.Teos10;
+            written = WriteExportFile(path, WithOdvProvenance(OdvText(*w, cat, o), provenance));
+        } else {
+            const std::optional<std::string> bytes =
+                SvpBytes(*w, cat, r, settings, FixedNow(*w, c.Now), error);
+            written = bytes ? WriteExportFile(path, *bytes) : FileResult::Fail(error);
+        }
+        if (!written)
+            return fail(written.error);
+        const std::optional<std::string> sha = FileSha256Hex(path);
+        if (!sha)
+            return fail(ErrnoText(path));
+        if (const FileResult side =
+                WriteExportFile(path + ".prov.json", SidecarText(provenance, name, *sha));
+            !side)
+            return fail(side.error);
+    }
+    result.State = InputState::Done;
+    return result;
+}
+
+}  // namespace vx::cli
