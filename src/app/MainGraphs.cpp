@@ -165,8 +165,9 @@ void MainWindow::BuildGraphs() {
     GraphState state = graphState_;
     state.Teos10 = viewState_.Teos10Columns;
     graphs_->SetIsopycnalStep(app_.Values.IsopycnalStep);
-    const GraphOutcome drawn = graphs_->Build(app_.S, app_.Catalogue, state, scaling_.Values,
-                                              app_.Values.StdDepths, ColoursFrom(app_.Values));
+    const GraphOutcome drawn =
+        graphs_->Build(app_.S, app_.Catalogue, state, scaling_.Values, app_.Values.StdDepths,
+                       ColoursFrom(app_.Values), GraphQc{&app_.Qc, viewState_.HideFlagged});
     // The parts of the cast in colour behind the lines, named in the legend
     // with the cast's layers.
     CastView cast;
@@ -222,6 +223,7 @@ void MainWindow::CmdMultigraph() {
     }
     mgraph_->SetGpsDisplay(app_.S.Settings.GpsDisplay);
     mgraph_->SetTeos10(viewState_.Teos10Columns);
+    mgraph_->SetQc(GraphQc{&app_.Qc, viewState_.HideFlagged});
     mgraph_->Open();
 }
 

@@ -133,12 +133,13 @@ void GraphPage::ShowCharts(const GraphPlan& plan) {
 GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const GraphState& state,
                               const RangeValues& ranges,
                               const std::array<int, kStdDepthCount>& stdDepths,
-                              const ColourSettings& colours) {
+                              const ColourSettings& colours, const GraphQc& qc) {
     for (ChartPlot* c : {upper_, lower_}) {
         c->LockRedraw();
         c->Series().Clear();
         c->SetDepthMarks({});
         c->SetCastMarks({});
+        c->SetFlaggedPoints({});
         c->SetIsopycnals(std::nullopt, 0);
         c->SetCastLabel(false, false);
         c->SetXAutomatic();
@@ -149,7 +150,7 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
     timeGraphDrawn_ = false;
     building_ = true;
 
-    const Graph g = BuildGraph(s, cat, state, ranges, stdDepths);
+    const Graph g = BuildGraph(s, cat, state, ranges, stdDepths, qc);
     plan_ = g.Plan;
     note_->setText(QString::fromStdString(g.Note));
     note_->setVisible(!g.Note.empty());
@@ -157,6 +158,8 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
     if (g.Outcome != GraphOutcome::OneMeasurement) {
         Fill(*upper_, g, g.Plan.Upper, g.Upper, s.Sel.UpCast);
         Fill(*lower_, g, g.Plan.Lower, g.Lower, s.Sel.UpCast);
+        upper_->SetFlaggedPoints(g.UpperFlagged);
+        lower_->SetFlaggedPoints(g.LowerFlagged);
         upper_->SetDepthMarks(g.Marks);
         upper_->SetIsopycnals(g.Plan.Isopycnals, isopycnalStep_);
         ShowCharts(g.Plan);

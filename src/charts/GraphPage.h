@@ -47,11 +47,12 @@ class GraphPage : public QWidget {
     QAction* CopyAction() const { return copy_; }
     ChartZoom& Zoom() { return zoom_; }
 
-    // Draws the graph of the selection. The one-measurement outcome draws
+    // Draws the graph of the selection, with its flagged points marked
+    // (or left out) as `qc` says. The one-measurement outcome draws
     // nothing and emits oneMeasurement().
     GraphOutcome Build(Session& s, const ChannelCatalogue& cat, const GraphState& state,
                        const RangeValues& ranges, const std::array<int, kStdDepthCount>& stdDepths,
-                       const ColourSettings& colours);
+                       const ColourSettings& colours, const GraphQc& qc = {});
     // The plan of the graph last built.
     const GraphPlan& Plan() const { return plan_; }
     // The parts of the cast marked on both charts (cleared by Build).

@@ -270,6 +270,7 @@ AppSettings ReadAppSettings(const SettingsStore& r) {
     s.SaveGps = r.ReadBool(kSettings, "SaveGPS", false);
     s.OnlySelected = r.ReadBool(kSettings, "OnlySelected", false);
     s.Average = r.ReadBool(kSettings, "Average", true);
+    s.HideFlagged = r.ReadBool(kSettings, "HideFlagged", false);
     s.Density = r.ReadBool(kSettings, "Density", true);
     s.ShowCalcdensity = r.ReadBool(kSettings, "ShowCalcdensity", false);
     s.MultiPassShown = r.ReadBool(kSettings, "ShowDypSectSnitt", false);
