@@ -19,6 +19,7 @@
 #include "processing/QcTests.h"
 #include "seawater/SelectionOps.h"
 #include "support/CastGenerator.h"
+#include "views/ListHeading.h"
 #include "views/ListView.h"
 #include "views/QcColours.h"
 
@@ -113,6 +114,13 @@ TEST(MainQc, TheListColoursTheSpikesCellAfterTheTestsRun) {
     EXPECT_EQ(spiked->Flags[temperature], qcflag::Fail);
     EXPECT_EQ(QcFlagColour(spiked->Flags[temperature]), QcFlagColour(qcflag::Fail));
     EXPECT_NE(QcFlagColour(qcflag::Fail), QcFlagColour(qcflag::Suspect));
+    // The tooltip over the cell names the column and the flag.
+    const int line = static_cast<int>(spiked - rows.data());
+    const QPoint cell(list.Heading().SectionRight(temperature) - 4,
+                      4 + line * list.RowHeight() + list.RowHeight() / 2);
+    EXPECT_EQ(list.ToolTipAt(cell),
+              QString::fromStdString(list.Rows().Columns()[temperature].Info.ShortHeading) +
+                  QStringLiteral(": fail"));
     // Away from the spike and its direct neighbours no cell is suspect or failed.
     for (const ListRow& r : rows) {
         if (std::abs(r.Index - cast.spike) <= 1)
