@@ -15,6 +15,7 @@ AppContext::AppContext(AppOptions options) : Options(std::move(options)) {
     Prompter.SetParent(nullptr);
     Prompter.SetClosing([this] { return Closing || Waiter.QuitRequested(); }, &TraceSink);
     S.StatsComputed = [this](Session& s) { Tables.Build(s, TableSettingsOf(Values)); };
+    Tables.Hidden = [this](int index) { return Values.HideFlagged && Qc.Hidden(index); };
 }
 
 AppContext::~AppContext() {

@@ -19,8 +19,9 @@
 #include "data/SettingsStore.h"
 #include "link/CommParams.h"
 #include "link/Dialogue.h"
-#include "link/PosixFactory.h"
 #include "link/InstrumentPort.h"
+#include "link/PosixFactory.h"
+#include "processing/SetQc.h"
 #include "seawater/StandardTables.h"
 
 namespace vx {
@@ -82,6 +83,8 @@ class AppContext {
     LinkRuntime Link;
     // The tables of the selection, rebuilt with its statistics.
     StandardTables Tables;
+    // The quality flags of the open set.
+    SetQc Qc;
     StartSwitches Switches;
     // Set when the main window is closing: waiting loops end.
     bool Closing = false;

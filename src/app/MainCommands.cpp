@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
-#include "app/MainWindow.h"
 #include "app/DebugDialog.h"
+#include "app/MainWindow.h"
 #include "data/FileNames.h"
 #include "data/FileSet.h"
 #include "data/StoreOps.h"
@@ -59,9 +59,11 @@ FileResult MainWindow::LoadFileSet(const std::string& base) {
             SelectWholeSeries(app_.S, 1);
             ComputeSelectionStats(app_.S);
         }
+        app_.Qc.Load(app_.S);
     } else {
         CloseFile(app_.S);
         app_.Catalogue.SelectEntries(app_.S);
+        app_.Qc.Clear();
     }
     return r;
 }

@@ -119,6 +119,14 @@ void MainWindow::CreateMenus() {
                viewState_.AverageLine = on;
                RefreshViews();
            });
+    Toggle(display, QStringLiteral("mnuHideFlagged"), QStringLiteral("&Hide flagged samples"),
+           v.HideFlagged, [this](bool on) {
+               viewState_.HideFlagged = on;
+               app_.Values.HideFlagged = on;
+               app_.Settings->WriteBool("Settings", "HideFlagged", on);
+               app_.Settings->Flush();
+               RefreshViews();
+           });
     Toggle(display, QStringLiteral("mnuTeos10"), QStringLiteral("&TEOS-10 columns"),
            v.Teos10Columns, [this](bool on) {
                viewState_.Teos10Columns = on;
@@ -198,6 +206,11 @@ void MainWindow::CreateMenus() {
     Add(util, QStringLiteral("mnuSurfer"), QStringLiteral("&Iso-line data for SURFER..."), [this] {
         CmdSurfer();
     })->setStatusTip(QStringLiteral("Export iso-line data for SURFER"));
+    Add(util, QStringLiteral("mnuQcRun"), QStringLiteral("Run &quality tests"), [this] {
+        CmdRunQc();
+    })->setStatusTip(QStringLiteral("Flag suspect and failed samples of every series"));
+    Add(util, QStringLiteral("mnuQcSummary"), QStringLiteral("Quality &control..."),
+        [this] { CmdQcSummary(); });
     Add(util, QStringLiteral("mnuCalRAW"), QStringLiteral("&Calibration from RAW data..."),
         [this] { CmdCalibrationFromRaw(); });
     Add(util, QStringLiteral("Rinkooxygencalibration1"), QStringLiteral("Rinko oxygen calibration"),

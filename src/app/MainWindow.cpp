@@ -95,6 +95,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
     ApplyAppSettings(app_.Values, app_.S);
     viewState_.OnlySelectedSeries = app_.Values.OnlySelected;
     viewState_.Teos10Columns = app_.Values.Teos10Columns;
+    viewState_.HideFlagged = app_.Values.HideFlagged;
     // The average line exists only in only-selected-series mode.
     viewState_.AverageLine = app_.Values.Average && app_.Values.OnlySelected;
     {
@@ -195,7 +196,8 @@ void MainWindow::CreatePages() {
     layout->setContentsMargins(2, 2, 2, 2);
     shortInfo_ = new QLabel(listPage);
     shortInfo_->setObjectName(QStringLiteral("lblShortInstrInfo"));
-    list_ = new ListView(app_.S, app_.Catalogue, viewState_, listPage);
+    list_ = new ListView(app_.S, app_.Catalogue, viewState_, &app_.Qc, listPage);
+    CreateQcPopup();
     layout->addWidget(shortInfo_);
     layout->addWidget(list_, 1);
     pages_->addWidget(listPage);
@@ -376,6 +378,11 @@ QAction* MainWindow::Toggle(QMenu* menu, const QString& name, const QString& tex
 void MainWindow::RefreshViews() {
     const bool loaded = app_.S.Store.Loaded;
     shownBase_ = loaded ? app_.S.Store.FileBase : std::string();
+    // The flags belong to the set they were read with.
+    if (!loaded)
+        app_.Qc.Clear();
+    else if (app_.Qc.Base() != shownBase_)
+        app_.Qc.Load(app_.S);
     // Profiling depths follow the file, the selection and the depth method.
     if (loaded)
         RecomputeProfileDepths(app_.S);
@@ -396,6 +403,7 @@ void MainWindow::RefreshViews() {
         BuildGraphs();
     if (mgraph_ && mgraph_->isVisible()) {
         mgraph_->SetTeos10(viewState_.Teos10Columns);
+        mgraph_->SetQc(GraphQc{&app_.Qc, viewState_.HideFlagged});
         mgraph_->Redraw();
     }
     shortInfo_->setText(

@@ -180,6 +180,14 @@ class MainWindow final : public QMainWindow {
     void CmdStdTemps();
     void CmdSections();
     void CmdMultiPass();
+    // The quality tests on every series of the open set, the summary and
+    // the flags set by hand on the selection from the list's popup
+    // (MainQc.cpp).
+    bool RunQc(std::string& error);
+    void CmdRunQc();
+    void CmdQcSummary();
+    void CreateQcPopup();
+    void CmdHandFlag(bool setting);
     // The tables again from the selection, after their lists changed.
     void RebuildTables();
     void CreateGraphMenus(QMenu* view);

@@ -16,6 +16,7 @@
 #include "graphs/AxisRules.h"
 #include "graphs/CastMarks.h"
 #include "graphs/Isopycnals.h"
+#include "graphs/QcPoints.h"
 #include "graphs/TsLabels.h"
 
 class QRubberBand;
@@ -116,6 +117,11 @@ class ChartPlot : public QCustomPlot {
     const std::vector<CastMark>& CastMarks() const { return castMarks_; }
     static QColor CastMarkColour(CastMarkKind kind);
 
+    // The points flagged suspect or fail, marked over the line with a
+    // ring in their flag's colour (none: no marks).
+    void SetFlaggedPoints(const FlaggedPoints& points);
+    const FlaggedPoints& Flagged() const { return flagged_; }
+
     // The x axis follows the points: from 0 to the largest x (T-S: the
     // smallest to the largest salinity).
     void SetXAutomatic();
@@ -209,6 +215,9 @@ class ChartPlot : public QCustomPlot {
     std::vector<QCPItemStraightLine*> dateLines_;
     std::vector<CastMark> castMarks_;
     std::vector<QCPItemRect*> castBands_;
+    FlaggedPoints flagged_;
+    QCPGraph* suspectMarks_ = nullptr;
+    QCPGraph* failMarks_ = nullptr;
 
     // The drag in progress.
     Qt::MouseButton dragButton_ = Qt::NoButton;

@@ -144,6 +144,7 @@ void GraphPage::StartBuild(const ColourSettings& colours) {
         c->SetOverlayLines({});
         c->SetDepthMarks({});
         c->SetCastMarks({});
+        c->SetFlaggedPoints({});
         c->SetIsopycnals(std::nullopt, 0);
         c->SetCastLabel(false, false);
         c->SetXAutomatic();
@@ -165,13 +166,13 @@ void GraphPage::FinishBuild() {
 GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const GraphState& state,
                               const RangeValues& ranges,
                               const std::array<int, kStdDepthCount>& stdDepths,
-                              const ColourSettings& colours) {
+                              const ColourSettings& colours, const GraphQc& qc) {
     StartBuild(colours);
     overlayShown_ = false;
     overlayLegend_->hide();
     legendArea_->show();
 
-    const Graph g = BuildGraph(s, cat, state, ranges, stdDepths);
+    const Graph g = BuildGraph(s, cat, state, ranges, stdDepths, qc);
     plan_ = g.Plan;
     note_->setText(QString::fromStdString(g.Note));
     note_->setVisible(!g.Note.empty());
@@ -179,6 +180,8 @@ GraphOutcome GraphPage::Build(Session& s, const ChannelCatalogue& cat, const Gra
     if (g.Outcome != GraphOutcome::OneMeasurement) {
         Fill(*upper_, g.Plan, g.Plan.Upper, g.Upper, s.Sel.UpCast);
         Fill(*lower_, g.Plan, g.Plan.Lower, g.Lower, s.Sel.UpCast);
+        upper_->SetFlaggedPoints(g.UpperFlagged);
+        lower_->SetFlaggedPoints(g.LowerFlagged);
         upper_->SetDepthMarks(g.Marks);
         upper_->SetIsopycnals(g.Plan.Isopycnals, isopycnalStep_);
         ShowCharts(g.Plan);

@@ -51,11 +51,12 @@ class GraphPage : public QWidget {
     QAction* CopyAction() const { return copy_; }
     ChartZoom& Zoom() { return zoom_; }
 
-    // Draws the graph of the selection. The one-measurement outcome draws
+    // Draws the graph of the selection, with its flagged points marked
+    // (or left out) as `qc` says. The one-measurement outcome draws
     // nothing and emits oneMeasurement().
     GraphOutcome Build(Session& s, const ChannelCatalogue& cat, const GraphState& state,
                        const RangeValues& ranges, const std::array<int, kStdDepthCount>& stdDepths,
-                       const ColourSettings& colours);
+                       const ColourSettings& colours, const GraphQc& qc = {});
     // Draws an overlay instead: every curve in its colour, the overlay's
     // legend in place of the file's. The next Build() draws the file again.
     void BuildOverlay(const OverlayGraph& g, const ColourSettings& colours);

@@ -271,6 +271,7 @@ AppSettings ReadAppSettings(const SettingsStore& r) {
     s.OnlySelected = r.ReadBool(kSettings, "OnlySelected", false);
     s.Average = r.ReadBool(kSettings, "Average", true);
     s.Teos10Columns = r.ReadBool(kSettings, "Teos10Columns", false);
+    s.HideFlagged = r.ReadBool(kSettings, "HideFlagged", false);
     s.Density = r.ReadBool(kSettings, "Density", true);
     s.ShowCalcdensity = r.ReadBool(kSettings, "ShowCalcdensity", false);
     s.MultiPassShown = r.ReadBool(kSettings, "ShowDypSectSnitt", false);

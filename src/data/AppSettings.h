@@ -106,6 +106,8 @@ struct AppSettings {
     bool SaveGps = false;
     bool OnlySelected = false;
     bool Average = true;
+    // Display > "Hide flagged samples" (written when it is switched).
+    bool HideFlagged = false;
     bool Density = true;
     bool ShowCalcdensity = false;
     // Display › TEOS-10 columns: written when it is switched.

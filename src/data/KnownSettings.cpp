@@ -93,7 +93,7 @@ std::vector<SettingInfo> Build() {
     b.In("SonarParam").Int("SourceID", 0, 99).Int("DestID", 0, 99);  // two digits in a telegram
     b.In("Settings")
         .Bool({"SaveGPS", "OnlySelected", "Average", "Density", "ShowCalcdensity",
-               "ShowDypSectSnitt", "Teos10Columns"})
+               "ShowDypSectSnitt", "Teos10Columns", "HideFlagged"})
         .Int("StdDypAvgMax", 0)
         .Int("StdDypAvgTime", 0)
         .Bool({"GPS"})

@@ -33,15 +33,22 @@ void Reserve(Graph& g, std::size_t n) {
     }
 }
 
-// Appends one point to each visible chart.
-void AddPoint(Session& s, Graph& g, double x, int i) {
+// Appends one point to each visible chart, and marks it where flagged.
+void AddPoint(Session& s, Graph& g, const GraphQc& qc, double x, int i) {
+    const bool byDepth = g.Plan.Mode != ChartMode::Time;
     if (g.Plan.Upper.Shows) {
+        const double y = QuantityAt(s, *g.Plan.Upper.Shows, i);
         g.Upper.X.push_back(x);
-        g.Upper.Y.push_back(QuantityAt(s, *g.Plan.Upper.Shows, i));
+        g.Upper.Y.push_back(y);
+        if (qc.Flags)
+            AddFlaggedPoint(g.UpperFlagged, *qc.Flags, *g.Plan.Upper.Shows, byDepth, x, y, i);
     }
     if (g.Plan.Lower.Shows) {
+        const double y = QuantityAt(s, *g.Plan.Lower.Shows, i);
         g.Lower.X.push_back(x);
-        g.Lower.Y.push_back(QuantityAt(s, *g.Plan.Lower.Shows, i));
+        g.Lower.Y.push_back(y);
+        if (qc.Flags)
+            AddFlaggedPoint(g.LowerFlagged, *qc.Flags, *g.Plan.Lower.Shows, byDepth, x, y, i);
     }
 }
 
@@ -103,21 +110,23 @@ void FitTeos10Charts(Session& s, Graph& g, const Range& r) {
     }
 }
 
-void BuildTime(Session& s, Graph& g, const Range& r) {
+void BuildTime(Session& s, Graph& g, const Range& r, const GraphQc& qc) {
     const double step = g.Plan.X.XStep;
     const double firstNo = s.Store.RecordAt(r.First).MeasNo;
     Reserve(g, static_cast<std::size_t>(r.Last - r.First + 1));
     double maxX = 0;
     for (int i = r.First; i <= r.Last; ++i) {
         const double x = (s.Store.RecordAt(i).MeasNo - firstNo) * step;
-        AddPoint(s, g, x, i);
+        if (qc.Hidden(i))
+            continue;
+        AddPoint(s, g, qc, x, i);
         maxX = std::max(maxX, x);
     }
     g.Plan.X.Title = TimeUnitFor(maxX, step).Name;
 }
 
 void BuildDepth(Session& s, Graph& g, const Range& r,
-                const std::array<int, kStdDepthCount>& stdDepths) {
+                const std::array<int, kStdDepthCount>& stdDepths, const GraphQc& qc) {
     const bool up = s.Sel.UpCast;
     const int from = up ? r.Turn : r.First;
     const int to = up ? r.Last : r.Turn;
@@ -125,12 +134,16 @@ void BuildDepth(Session& s, Graph& g, const Range& r,
     depths.reserve(static_cast<std::size_t>(to - from + 1));
     for (int i = from; i <= to; ++i)
         depths.push_back(MeasurementDepth(s, i));
-    const std::vector<int> kept = CastPoints(depths, up);
+    std::vector<int> kept = CastPoints(depths, up);
+    // Hidden samples leave the cast after its points were picked, so the
+    // rest are the same points as without them.
+    if (qc.Hide)
+        std::erase_if(kept, [&](int k) { return qc.Hidden(from + k); });
     Reserve(g, kept.size());
 
     if (g.Plan.Mode != ChartMode::Ts) {
         for (int k : kept)
-            AddPoint(s, g, depths[static_cast<std::size_t>(k)], from + k);
+            AddPoint(s, g, qc, depths[static_cast<std::size_t>(k)], from + k);
         return;
     }
     std::vector<double> pointDepths;
@@ -147,6 +160,11 @@ void BuildDepth(Session& s, Graph& g, const Range& r,
             g.Upper.X.push_back(rec.Salinity);
             g.Upper.Y.push_back(rec.Temperature);
         }
+        if (qc.Flags)
+            AddFlaggedPoint(
+                g.UpperFlagged, *qc.Flags,
+                g.Plan.RangesFromPoints ? Quantity::ConservativeTemperature : Quantity::Density,
+                false, g.Upper.X.back(), g.Upper.Y.back(), from + k);
         pointDepths.push_back(depths[static_cast<std::size_t>(k)]);
     }
     g.Marks = PassedStdDepths(pointDepths, stdDepths, up);
@@ -159,7 +177,8 @@ void BuildDepth(Session& s, Graph& g, const Range& r,
 }  // namespace
 
 Graph BuildGraph(Session& s, const ChannelCatalogue& cat, const GraphState& state,
-                 const RangeValues& ranges, const std::array<int, kStdDepthCount>& stdDepths) {
+                 const RangeValues& ranges, const std::array<int, kStdDepthCount>& stdDepths,
+                 const GraphQc& qc) {
     Graph g;
     g.Plan = PlanGraph(state, s, cat, ranges);
     if (!FileDisplayed(s)) {
@@ -179,9 +198,9 @@ Graph BuildGraph(Session& s, const ChannelCatalogue& cat, const GraphState& stat
     g.Outcome = GraphOutcome::Drawn;
     SelectedSeriesScope scope(s);
     if (g.Plan.Mode == ChartMode::Time)
-        BuildTime(s, g, r);
+        BuildTime(s, g, r, qc);
     else
-        BuildDepth(s, g, r, stdDepths);
+        BuildDepth(s, g, r, stdDepths, qc);
     FitTeos10Charts(s, g, r);
     return g;
 }

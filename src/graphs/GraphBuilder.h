@@ -12,6 +12,7 @@
 #include "data/Session.h"
 #include "graphs/CastWalk.h"
 #include "graphs/ChartPlan.h"
+#include "graphs/QcPoints.h"
 
 namespace vx {
 
@@ -31,6 +32,8 @@ struct Graph {
     GraphPlan Plan;
     // Both charts share the x values; a hidden chart has no points.
     PointSeries Upper, Lower;
+    // The points of each chart whose flag is suspect or fail.
+    FlaggedPoints UpperFlagged, LowerFlagged;
     // T-S diagram: the standard depths passed, at indices of Upper.
     std::vector<StdDepthMark> Marks;
     // The file has none of the graph's channels (both charts hidden): what
@@ -41,8 +44,10 @@ struct Graph {
 // Time graphs: every selected measurement at x = (its number - the first
 // selected number) x seconds per measurement. Depth graphs: the cast's
 // measurements in depth order at x = depth. T-S diagram: the same points at
-// x = salinity, y = temperature, with the standard depths passed.
+// x = salinity, y = temperature, with the standard depths passed. With
+// `qc` the flagged points are marked, or left out when it hides them.
 Graph BuildGraph(Session& s, const ChannelCatalogue& cat, const GraphState& state,
-                 const RangeValues& ranges, const std::array<int, kStdDepthCount>& stdDepths);
+                 const RangeValues& ranges, const std::array<int, kStdDepthCount>& stdDepths,
+                 const GraphQc& qc = {});
 
 }  // namespace vx

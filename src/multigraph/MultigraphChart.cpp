@@ -154,6 +154,7 @@ QString MultigraphChart::FootText() const {
 
 void MultigraphChart::ClearPoints() {
     points_.Clear();
+    marks_ = CurveFlagMarks{};
     dataDirty_ = true;
     vertical_.Automatic = true;
     Redraw();
@@ -161,6 +162,7 @@ void MultigraphChart::ClearPoints() {
 
 void MultigraphChart::SetPoints(const CurvePoints& points) {
     points_ = points;
+    marks_ = CurveFlagMarks{};
     dataDirty_ = true;
     vertical_.Automatic = true;
     Redraw();
@@ -213,6 +215,7 @@ void MultigraphChart::SyncData() {
         else
             curves_[k]->setData(t, QVector<double>(x.begin(), x.end()), values, true);
     }
+    SyncFlagMarks(y);
 }
 
 // --- vertical axis --------------------------------------------------------------------

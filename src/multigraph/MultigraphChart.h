@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "multigraph/AxisBands.h"
+#include "multigraph/CurveFlags.h"
 #include "multigraph/CurvePoints.h"
 #include "multigraph/VerticalAxis.h"
 
@@ -83,6 +84,10 @@ class MultigraphChart : public QCustomPlot {
     // One more measurement; a fixed vertical range moves to take it in.
     void AddPoint(const CurveValues& values);
     void ReplaceLastPoint(const CurveValues& values);
+    // Rings at the flagged points of the curves (of the points last set).
+    void SetFlagMarks(CurveFlagMarks marks);
+    // The record indices a curve's rings stand at.
+    std::vector<int> MarkedRecords(Curve c) const;
     // Points of a curve as drawn (0 for a hidden curve after a redraw).
     int DrawnPointCount(Curve c) const;
     QCPCurve* CurveGraph(Curve c) const { return curves_[CurveIndex(c)]; }
@@ -119,6 +124,7 @@ class MultigraphChart : public QCustomPlot {
     static constexpr int kAxisPen = 1;
 
     void SyncData();
+    void SyncFlagMarks(const std::vector<double>& y);
     void ApplyAxes();
     bool UpdateLabelSteps();
     void PlaceDecorations();
@@ -154,6 +160,8 @@ class MultigraphChart : public QCustomPlot {
     std::array<AxisSpan, kCurveCount> spans_{};
     std::array<QCPAxis*, kCurveCount> axes_{};
     std::array<QCPCurve*, kCurveCount> curves_{};
+    std::array<QCPCurve*, kCurveCount> markCurves_{};
+    CurveFlagMarks marks_;
     std::array<QSharedPointer<StepTicker>, kCurveCount> tickers_;
     // Side by side: each axis' data rounded to its label step (last layout).
     std::array<std::optional<AxisBounds>, kCurveCount> labelled_{};

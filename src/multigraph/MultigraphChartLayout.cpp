@@ -65,6 +65,8 @@ void MultigraphChart::ApplyAxes() {
         axes_[k]->setVisible(false);
         axes_[k]->grid()->setVisible(false);
         curves_[k]->setVisible(false);
+        if (markCurves_[k])
+            markCurves_[k]->setVisible(false);
     }
     for (std::size_t j = 0; j < shown_.size(); ++j) {
         const std::size_t k = CurveIndex(shown_[j]);
@@ -81,6 +83,8 @@ void MultigraphChart::ApplyAxes() {
         tickers_[k]->Hi = segment.Max;
         curves_[k]->setVisible(true);
         curves_[k]->setPen(QPen(colours_[k], 1));
+        if (markCurves_[k])
+            markCurves_[k]->setVisible(true);
     }
 
     if (vertical_.Automatic)

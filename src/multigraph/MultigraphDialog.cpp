@@ -186,8 +186,11 @@ void MultigraphDialog::Redraw() {
         const DrawnRange range =
             RecordsToDraw(SelectedRange(s_, settings_.ShowAllPoints, chart_->Base()));
         CurvePoints points;
-        LoadPoints(s_, range, points, teos10_);
+        std::vector<int> records;
+        LoadPoints(s_, range, points, teos10_, qc_, &records);
         chart_->SetPoints(points);
+        if (qc_.Flags)
+            chart_->SetFlagMarks(FlagMarksOf(*qc_.Flags, std::move(records)));
         chart_->SetFootText(Q(CastLabelText(range.Label)));
         const SelectedSeriesScope series(s_);
         const int last = std::clamp(s_.Sel.SelLast, 0, s_.Store.Count() - 1);

@@ -12,6 +12,7 @@
 #include "data/Session.h"
 #include "data/SettingsStore.h"
 #include "graphs/ColourSettings.h"
+#include "graphs/QcPoints.h"
 #include "multigraph/CurveTable.h"
 #include "multigraph/CurveValues.h"
 #include "multigraph/MultigraphSettings.h"
@@ -59,6 +60,8 @@ class MultigraphDialog : public QDialog {
     // The TEOS-10 option: the SA, CT, sigma0 and N2 curves can be ticked
     // (from the next Redraw).
     void SetTeos10(bool on) { teos10_ = on; }
+    // The quality flags: flagged points ringed, or left out with `Hide`.
+    void SetQc(const GraphQc& qc) { qc_ = qc; }
     // Decimal degrees, south and west negative.
     void SetPosition(double latitude, double longitude);
 
@@ -126,6 +129,7 @@ class MultigraphDialog : public QDialog {
 
     bool live_ = false;
     bool teos10_ = false;
+    GraphQc qc_;
     LiveStart liveStart_;
     ValueContext liveContext_;
     int lastLiveIndex_ = -1;

@@ -40,15 +40,23 @@ RangeChoice SelectedRange(const Session& s, bool showAllPoints, GraphBase base) 
     return c;
 }
 
-void LoadPoints(Session& s, const DrawnRange& range, CurvePoints& points, bool teos10) {
+void LoadPoints(Session& s, const DrawnRange& range, CurvePoints& points, bool teos10,
+                const GraphQc& qc, std::vector<int>* records) {
     points.Clear();
+    if (records)
+        records->clear();
     const SelectedSeriesScope series(s);
     const ValueContext ctx = FileContext(s, teos10);
     // A damaged selection must not reach outside the store.
     const int first = std::max(range.First, 0);
     const int last = std::min(range.Last, s.Store.Count() - 1);
-    for (int i = first; i <= last; ++i)
+    for (int i = first; i <= last; ++i) {
+        if (qc.Hidden(i))
+            continue;
         points.Append(CurveValuesAt(s, i, ctx));
+        if (records)
+            records->push_back(i);
+    }
 }
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/Session.h"
+#include "graphs/QcPoints.h"
 #include "multigraph/CurvePoints.h"
 
 namespace vx {
@@ -39,6 +40,9 @@ RangeChoice SelectedRange(const Session& s, bool showAllPoints, GraphBase base);
 
 // Replaces `points` by the values of the drawn records, computed for the
 // selected series (the TEOS-10 curves too with `teos10`).
-void LoadPoints(Session& s, const DrawnRange& range, CurvePoints& points, bool teos10 = false);
+// Samples `qc` hides are left out; `records`, when given, receives the
+// record index of every point.
+void LoadPoints(Session& s, const DrawnRange& range, CurvePoints& points, bool teos10 = false,
+                const GraphQc& qc = {}, std::vector<int>* records = nullptr);
 
 }  // namespace vx

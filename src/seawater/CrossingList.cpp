@@ -15,9 +15,10 @@ constexpr double kSameCrossingDepth = 3.0;
 
 }  // namespace
 
-CrossingList BuildCrossingList(Session& s, const std::array<double, kStdTempCount>& temps) {
+CrossingList BuildCrossingList(Session& s, const std::array<double, kStdTempCount>& temps,
+                               const std::function<bool(int)>& hidden) {
     SelectedSeriesScope scope(s);
-    ProfileSampler p(s);
+    ProfileSampler p(s, hidden);
     CrossingList list;
     list.Valid = true;
     if (p.Empty())

@@ -27,7 +27,8 @@ RowInterpolator::RowInterpolator(Session& s) : s_(s) {
     hasOpt2_ = f.HasOptional2;
 }
 
-ProfileSampler::ProfileSampler(Session& s) : s_(s), rows_(s) {
+ProfileSampler::ProfileSampler(Session& s, const std::function<bool(int)>& hidden)
+    : s_(s), rows_(s) {
     const MeasStore& st = s.Store;
     if (!st.Loaded || st.Count() == 0)
         return;
@@ -42,15 +43,22 @@ ProfileSampler::ProfileSampler(Session& s) : s_(s), rows_(s) {
     // A measurement without a depth has no place in a table: its depth is
     // kept as NaN, which every comparison of the table walks passes over,
     // and the walks start at the first measurement with a depth.
-    while (first_ <= last_ && !Present(MeasurementDepth(s, first_)))
+    const auto gone = [&](int i) { return hidden && hidden(i); };
+    while (first_ <= last_ && (gone(first_) || !Present(MeasurementDepth(s, first_))))
         ++first_;
     if (first_ > last_) {
         empty_ = true;
         return;
     }
     depth_.resize(static_cast<std::size_t>(last_ - first_ + 1));
+    hidden_.assign(depth_.size(), false);
     bottom_ = first_;
     for (int i = first_; i <= last_; ++i) {
+        if (gone(i)) {
+            hidden_[static_cast<std::size_t>(i - first_)] = true;
+            depth_[static_cast<std::size_t>(i - first_)] = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
         const double d = MeasurementDepth(s, i);
         depth_[static_cast<std::size_t>(i - first_)] =
             Present(d) ? d : std::numeric_limits<double>::quiet_NaN();
@@ -60,6 +68,8 @@ ProfileSampler::ProfileSampler(Session& s) : s_(s), rows_(s) {
 }
 
 double ProfileSampler::Temperature(int i) const {
+    if (!hidden_.empty() && hidden_[static_cast<std::size_t>(i - first_)])
+        return std::numeric_limits<double>::quiet_NaN();
     return s_.Store.RecordAt(i).Temperature;
 }
 

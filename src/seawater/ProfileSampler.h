@@ -3,6 +3,7 @@
 // times per record), and rows interpolated between two measurements.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "data/Session.h"
@@ -25,8 +26,9 @@ class RowInterpolator {
 
 class ProfileSampler {
   public:
-    // Takes the selected range of `s` and its current series.
-    explicit ProfileSampler(Session& s);
+    // Takes the selected range of `s` and its current series; the records
+    // `hidden` names are passed over as if they had no depth or temperature.
+    explicit ProfileSampler(Session& s, const std::function<bool(int)>& hidden = {});
 
     int First() const { return first_; }
     int Last() const { return last_; }
@@ -55,6 +57,7 @@ class ProfileSampler {
     RowInterpolator rows_;
     bool densityShown_ = false, hasSoundVel_ = false;
     std::vector<double> depth_;
+    std::vector<bool> hidden_;
 };
 
 // The builders over a sampled selection (one sampler serves every table).

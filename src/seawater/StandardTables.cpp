@@ -19,7 +19,7 @@ TableSettings TableSettingsOf(const AppSettings& values) {
 
 void StandardTables::Build(Session& s, const TableSettings& t) {
     SelectedSeriesScope scope(s);
-    ProfileSampler p(s);
+    ProfileSampler p(s, Hidden);
     sectioned_ = vx::SectionedRows(p, t.Sections, t.MultiPass, s.Sel.UpCast, windows_);
     stdDepth_ = vx::StdDepthRows(p, t.StdDepths, s.Sel.UpCast);
     levelCounts_ = SectionLevelCounts(t.Sections, s.Sel.Stats.Depth.Max);
@@ -28,7 +28,7 @@ void StandardTables::Build(Session& s, const TableSettings& t) {
 
 const CrossingList& StandardTables::Crossings(Session& s, const TableSettings& t) {
     if (!crossings_.Valid)
-        crossings_ = BuildCrossingList(s, t.StdTemps);
+        crossings_ = BuildCrossingList(s, t.StdTemps, Hidden);
     return crossings_;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "data/AppSettings.h"
@@ -110,6 +111,9 @@ class StandardTables {
     const CrossingList& Crossings(Session& s, const TableSettings& t);
     void InvalidateCrossings() { crossings_.Valid = false; }
     void Clear();
+    // Records the tables pass over, as if they had no depth (the samples
+    // the user hides); none when not set.
+    std::function<bool(int)> Hidden;
 
     const std::vector<StdDepthRow>& StdDepthRows() const { return stdDepth_; }
     const std::vector<StdDepthRow>& SectionRows() const { return sectioned_; }
@@ -134,7 +138,8 @@ std::vector<StdDepthRow> BuildSectionedTable(Session& s,
                                              const std::array<DepthSection, 3>& sections,
                                              const MultiPassSettings& multiPass,
                                              std::vector<StdDepthAverage>& windows);
-CrossingList BuildCrossingList(Session& s, const std::array<double, kStdTempCount>& temps);
+CrossingList BuildCrossingList(Session& s, const std::array<double, kStdTempCount>& temps,
+                               const std::function<bool(int)>& hidden = {});
 
 // The shown row of a crossing: every value interpolated between the
 // measurements Index - 1 and Index at the standard temperature, Level the

@@ -41,7 +41,46 @@ class CurrentSeriesScope {
 
 }  // namespace
 
-ListRows::ListRows(Session& s, const ChannelCatalogue& cat) : s_(s), cat_(cat) {}
+const std::vector<QcChannel>& QcInputsOf(ColumnId id) {
+    using C = QcChannel;
+    static const std::vector<C> none, sal{C::Salinity}, cond{C::Conductivity}, temp{C::Temperature},
+        ox{C::Oxygen}, opt1{C::Optional1}, opt2{C::Optional2}, sv{C::SoundVelocity},
+        pres{C::Pressure}, stp{C::Salinity, C::Temperature, C::Pressure},
+        sp{C::Salinity, C::Pressure};
+    switch (id) {
+        case ColumnId::Salinity:
+            return sal;
+        case ColumnId::Conductivity:
+            return cond;
+        case ColumnId::Temperature:
+            return temp;
+        case ColumnId::OxSaturation:
+        case ColumnId::OxConcentration:
+            return ox;
+        case ColumnId::Optional1:
+        case ColumnId::Opt1Concentration:
+            return opt1;
+        case ColumnId::Optional2:
+        case ColumnId::Opt2Concentration:
+            return opt2;
+        case ColumnId::SoundVel:
+            return sv;
+        case ColumnId::Depth:
+            return pres;
+        case ColumnId::AbsoluteSalinity:
+            return sp;
+        case ColumnId::Density:
+        case ColumnId::ConservativeTemperature:
+        case ColumnId::Sigma0:
+        case ColumnId::BuoyancyFrequency:
+            return stp;
+        default:
+            return none;
+    }
+}
+
+ListRows::ListRows(Session& s, const ChannelCatalogue& cat, const SetQc* qc)
+    : s_(s), cat_(cat), qc_(qc) {}
 
 void ListRows::Rebuild(const ViewState& v) {
     view_ = v;
@@ -177,18 +216,27 @@ bool ListRows::Next(ListRow& row) {
     const MeasStore& st = s_.Store;
     if (!displayed_ || next_ >= st.Count())
         return false;
-    const int i = next_++;
+    row.Star = false;
+    int i = next_++;
+    for (;; i = next_++) {
+        const int no = st.RecordAt(i).MeasNo;
+        while (series_ < st.RefCount && st.Ref(series_ + 1).StartMeasNo <= no) {
+            ++series_;
+            if (!view_.OnlySelectedSeries || series_ == s_.Sel.SelSeries)
+                row.Star = true;
+        }
+        // A hidden record gives no row; a series start it held goes to the next.
+        if (!view_.HideFlagged || !qc_ || !qc_->Hidden(i))
+            break;
+        if (next_ >= st.Count())
+            return false;
+    }
     const MeasRecord& r = st.RecordAt(i);
     row.Index = i;
-    row.Star = false;
-    while (series_ < st.RefCount && st.Ref(series_ + 1).StartMeasNo <= r.MeasNo) {
-        ++series_;
-        if (!view_.OnlySelectedSeries || series_ == s_.Sel.SelSeries)
-            row.Star = true;
-    }
     row.Cells.resize(columns_.size());
     for (std::string& c : row.Cells)
         c.clear();
+    row.Flags.assign(columns_.size(), qcflag::None);
     row.Blank = view_.OnlySelectedSeries && series_ != s_.Sel.SelSeries;
     row.Greyed = view_.OnlySelectedSeries && (i < s_.Sel.SelFirst || i > s_.Sel.SelLast);
     if (row.Blank) {
@@ -199,6 +247,10 @@ bool ListRows::Next(ListRow& row) {
     scope.Set(series_);
     for (std::size_t c = 0; c < columns_.size(); ++c)
         AppendCell(row.Cells[c], columns_[c].Id, columns_[c].Info, i, r, series_);
+    if (qc_ && qc_->Any())
+        for (std::size_t c = 0; c < columns_.size(); ++c)
+            if (const std::vector<QcChannel>& in = QcInputsOf(columns_[c].Id); !in.empty())
+                row.Flags[c] = in.size() == 1 ? qc_->Flag(in[0], i) : qc_->Worst(in, i);
     return true;
 }
 

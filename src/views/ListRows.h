@@ -9,6 +9,7 @@
 
 #include "data/ChannelCatalogue.h"
 #include "data/Session.h"
+#include "processing/SetQc.h"
 #include "views/ViewState.h"
 
 namespace vx {
@@ -21,11 +22,22 @@ struct ListRow {
     // One text per column, right-aligned when painted. Their buffers are
     // kept from row to row.
     std::vector<std::string> Cells;
+    // One quality flag per column (qcflag::None where the column has none
+    // or no tests ran).
+    std::vector<uint8_t> Flags;
 };
+
+// The flagged channels a list column's value comes from (empty for the
+// series and measurement numbers, dates, times and positions). A derived
+// value takes the worst flag of them.
+const std::vector<QcChannel>& QcInputsOf(ColumnId id);
 
 class ListRows {
   public:
-    ListRows(Session& s, const ChannelCatalogue& cat);
+    // `qc`, when given, belongs to the caller and outlives the rows: each
+    // row carries its cells' flags, and with the view's HideFlagged the
+    // flagged records are left out.
+    ListRows(Session& s, const ChannelCatalogue& cat, const SetQc* qc = nullptr);
 
     // Takes the file, the selection and the view state again: the columns,
     // the scroll range and the averages.
@@ -58,6 +70,7 @@ class ListRows {
 
     Session& s_;
     const ChannelCatalogue& cat_;
+    const SetQc* qc_;
     ViewState view_;
     bool displayed_ = false;
     std::vector<Column> columns_;

@@ -2,15 +2,18 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 
 #include "views/ListHeading.h"
 #include "views/PageClipboard.h"
+#include "views/QcColours.h"
 #include "views/TextViewParts.h"
 
 namespace vx {
@@ -42,8 +45,9 @@ void AssignUtf8(QString& out, const std::string& text) {
 
 }  // namespace
 
-ListView::ListView(Session& s, const ChannelCatalogue& cat, const ViewState& state, QWidget* parent)
-    : QWidget(parent), state_(state), rows_(s, cat) {
+ListView::ListView(Session& s, const ChannelCatalogue& cat, const ViewState& state, const SetQc* qc,
+                   QWidget* parent)
+    : QWidget(parent), state_(state), rows_(s, cat, qc) {
     setFocusPolicy(Qt::StrongFocus);
     heading_ = new ListHeading(this);
     averages_ = new PaintBox([this](QPainter& p, const QRect& r) { PaintAverages(p, r); }, this);
@@ -52,6 +56,7 @@ ListView::ListView(Session& s, const ChannelCatalogue& cat, const ViewState& sta
     bar_ = new QScrollBar(Qt::Vertical, this);
     bar_->setSingleStep(1);
     bar_->installEventFilter(this);
+    canvas_->installEventFilter(this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -148,6 +153,7 @@ void ListView::PaintRows(QPainter& p, const QRect& box) {
     while (y + rowHeight <= box.height() - 4 * kPenWidth && rows_.Next(row_)) {
         if (!row_.Blank) {
             const int baseline = y + fm.ascent();
+            PaintFlags(p, row_, y, rowHeight);
             p.setPen(row_.Greyed ? greyed : normal);
             if (row_.Star)
                 p.drawText(2, baseline, QStringLiteral("*"));
@@ -156,6 +162,48 @@ void ListView::PaintRows(QPainter& p, const QRect& box) {
         }
         y += rowHeight;
     }
+}
+
+void ListView::PaintFlags(QPainter& p, const ListRow& row, int y, int height) {
+    const int columns = static_cast<int>(std::min(row.Flags.size(), valueRights_.size()));
+    for (int c = 0; c < columns; ++c) {
+        const QColor colour = QcFlagColour(row.Flags[c]);
+        if (!colour.isValid())
+            continue;
+        const int left = c == 0 ? 0 : valueRights_[c - 1] + 2;
+        p.fillRect(QRect(left + 1, y, valueRights_[c] + 2 - left - 1, height), colour);
+    }
+}
+
+std::vector<ListRow> ListView::PageRows() {
+    std::vector<ListRow> out;
+    if (!rows_.FileDisplayed())
+        return out;
+    rows_.StartPage(bar_->value() * rows_.ScrollFactor());
+    ListRow row;
+    while (static_cast<int>(out.size()) < RowsPerPage() && rows_.Next(row))
+        out.push_back(row);
+    return out;
+}
+
+QString ListView::ToolTipAt(QPoint at) {
+    const int line = (at.y() - 4 * kPenWidth) / RowHeight();
+    if (at.y() < 4 * kPenWidth || line >= RowsPerPage())
+        return QString();
+    const std::vector<ListRow> page = PageRows();
+    if (line >= static_cast<int>(page.size()) || page[line].Blank)
+        return QString();
+    const ListRow& row = page[line];
+    for (int c = 0; c < static_cast<int>(valueRights_.size()); ++c) {
+        const int left = c == 0 ? 0 : valueRights_[c - 1] + 2;
+        if (at.x() < left || at.x() > valueRights_[c] + 2)
+            continue;
+        if (c >= static_cast<int>(row.Flags.size()) || row.Flags[c] == qcflag::None)
+            return QString();
+        return QString::fromStdString(rows_.Columns()[c].Info.ShortHeading) + QStringLiteral(": ") +
+               QcFlagWord(row.Flags[c]);
+    }
+    return QString();
 }
 
 void ListView::PaintAverages(QPainter& p, const QRect& box) {
@@ -196,6 +244,15 @@ bool ListView::eventFilter(QObject* watched, QEvent* e) {
     // The scroll bar's own wheel handling would move it three rows.
     if (watched == bar_ && e->type() == QEvent::Wheel) {
         Wheel(static_cast<QWheelEvent*>(e));
+        return true;
+    }
+    if (watched == canvas_ && e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QString tip = ToolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, canvas_);
         return true;
     }
     return QWidget::eventFilter(watched, e);

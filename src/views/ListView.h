@@ -25,8 +25,10 @@ class ListView : public QWidget {
   public:
     // The session, catalogue and state belong to the main window and
     // outlive the view.
+    // So do the quality flags, when given: flagged cells are painted in
+    // their flag's colour and name it in a tooltip.
     ListView(Session& s, const ChannelCatalogue& cat, const ViewState& state,
-             QWidget* parent = nullptr);
+             const SetQc* qc = nullptr, QWidget* parent = nullptr);
 
     QScrollBar* ScrollBar() const { return bar_; }
     const ListHeading& Heading() const { return *heading_; }
@@ -35,6 +37,11 @@ class ListView : public QWidget {
     int RowHeight() const;
     // Whole rows the list area holds.
     int RowsPerPage() const;
+    // The rows the list area shows from the scroll position, as painted.
+    std::vector<ListRow> PageRows();
+    // The tooltip over a point of the list area: the flag of the cell
+    // there ("Temperature: suspect"), empty over an unflagged cell.
+    QString ToolTipAt(QPoint at);
 
   public slots:
     // After the file, the selection or a display option changed: columns,
@@ -52,6 +59,7 @@ class ListView : public QWidget {
   private:
     void PaintRows(QPainter& p, const QRect& box);
     void PaintAverages(QPainter& p, const QRect& box);
+    void PaintFlags(QPainter& p, const ListRow& row, int y, int height);
     void DrawCell(QPainter& p, const QFontMetrics& fm, int column, const std::string& text,
                   int baseline);
     void UpdateScrollRange();

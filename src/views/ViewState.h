@@ -24,6 +24,9 @@ struct ViewState {
     bool MultiPass = false;
     // The TEOS-10 columns (SA, CT, sigma0, N2) after the list's others.
     bool Teos10Columns = false;
+    // "Hide flagged samples": samples the quality tests found suspect or
+    // failed are left out of the list, tables and graphs.
+    bool HideFlagged = false;
 
     bool AverageLineShown() const { return AverageLine && OnlySelectedSeries; }
 };
