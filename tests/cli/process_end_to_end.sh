@@ -183,11 +183,15 @@ failed   nothere: nothere.VX8: no such file
 # Long casts descend slowly: no loop edit by rate here.
 sed 's/^min_descent_rate = .*/min_descent_rate = 0.0/' recipe.toml >slow.toml
 mkdir many
-for i in $(seq 1 30); do "$sim" make-sample many/s$i --casts 3 --records 1500 --seed $i >/dev/null; done
+for i in $(seq 1 60); do "$sim" make-sample many/s$i --casts 3 --records 1500 --seed $i >/dev/null; done
 "$vx800" process --recipe slow.toml --out stop many >stopped.txt 2>&1 &
 pid=$!
 until ls stop/*.prov.json >/dev/null 2>&1 || ! kill -0 $pid 2>/dev/null; do sleep 0.01; done
+# Held at once, so that a loaded machine cannot let the run end before the
+# interrupt arrives; the interrupt then finds it in the middle of its work.
+kill -STOP $pid 2>/dev/null || true
 kill -INT $pid 2>/dev/null || true
+kill -CONT $pid 2>/dev/null || true
 set +e
 wait $pid
 rc=$?
@@ -199,7 +203,7 @@ grep -q ' done, .* failed$' stopped.txt || fail "no summary after Ctrl-C: $(cat 
 import hashlib, json, os
 names = os.listdir("stop")
 for n in names:
-    assert n.endswith((".txt", ".nc", ".prov.json")), n
+    assert n.endswith((".txt", ".nc", ".asvp", ".prov.json")), n
 for n in names:
     if n.endswith(".prov.json"):
         side = json.load(open(os.path.join("stop", n)))
