@@ -359,7 +359,7 @@ void RemoveStaleCopies(const std::string& base) {
         if (name.size() != stem.size() + 4 + kNew.size() ||
             name.compare(name.size() - kNew.size(), kNew.size(), kNew) != 0)
             continue;
-        for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI", ".CST"})
+        for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI", ".CST", ".QCF"})
             if (SameNameIgnoringCase(std::string_view(name).substr(0, stem.size() + 4), stem + ext))
                 Files().Remove(prefix + name);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/CompanionFile.h"
 #include "data/FileNames.h"
 #include "data/IniFile.h"
 #include "data/SetCommit.h"
@@ -99,28 +100,7 @@ CastFile ReadCastFile(const std::string& base) {
 }
 
 FileResult WriteCastFile(const std::string& base, const CastFile& f) {
-    if (base.empty())
-        return FileResult::Fail("No measurement file named.");
-    // A save of the set cut off earlier is completed first, as the set's
-    // own save does, so the commits never mix.
-    if (FileResult finished = FinishInterruptedSave(base); !finished)
-        return finished;
-    const std::string path = SetFilePath(base, kCastFileExt);
-    SetCommit commit(JournalPathOf(SetFilePath(base, ".VX8")));
-    if (f.Empty()) {
-        if (!FileExists(path))
-            return {};
-        commit.Remove(path);
-    } else {
-        Replacement& file = commit.Add(path);
-        const std::string text = CastFileText(f);
-        if (!file.Open() || !file.Write(text.data(), text.size()) || !file.Close())
-            return FileResult::Fail(file.Error().empty() ? path + ": write failed" : file.Error());
-    }
-    std::string error;
-    if (!commit.Commit(error))
-        return FileResult::Fail(error);
-    return {};
+    return WriteCompanionFile(base, kCastFileExt, f.Empty() ? std::string() : CastFileText(f));
 }
 
 CastBoundaries BoundariesOf(const CastFile& f, int series) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "data/CompanionFile.h"
 #include "data/FileNames.h"
 #include "data/IniFile.h"
 #include "data/SetCommit.h"
@@ -146,28 +147,7 @@ QcFile ReadQcFile(const std::string& base) {
 }
 
 FileResult WriteQcFile(const std::string& base, const QcFile& f) {
-    if (base.empty())
-        return FileResult::Fail("No measurement file named.");
-    // A save of the set cut off earlier is completed first, as the set's
-    // own save does, so the commits never mix.
-    if (FileResult finished = FinishInterruptedSave(base); !finished)
-        return finished;
-    const std::string path = SetFilePath(base, kQcFileExt);
-    SetCommit commit(JournalPathOf(SetFilePath(base, ".VX8")));
-    if (f.Empty()) {
-        if (!FileExists(path))
-            return {};
-        commit.Remove(path);
-    } else {
-        Replacement& file = commit.Add(path);
-        const std::string text = QcFileText(f);
-        if (!file.Open() || !file.Write(text.data(), text.size()) || !file.Close())
-            return FileResult::Fail(file.Error().empty() ? path + ": write failed" : file.Error());
-    }
-    std::string error;
-    if (!commit.Commit(error))
-        return FileResult::Fail(error);
-    return {};
+    return WriteCompanionFile(base, kQcFileExt, f.Empty() ? std::string() : QcFileText(f));
 }
 
 QcChannelRuns RunsOf(const SeriesQc& qc) {
