@@ -67,6 +67,10 @@ TEST_F(SvpCheckCommandTest, CheckOnlyListsTheChecksAndFailsWithoutAPosition) {
     const test::ProgramRun r = Svp(cast + ".VX8", {"--format", "2", "--check-only"});
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Output.find("passed Depths increase\n"), std::string::npos) << r.Output;
+    // A check that passed with a remark keeps it apart from its name.
+    EXPECT_NE(r.Output.find("passed Time: the instrument's clock, taken as UTC\n"),
+              std::string::npos)
+        << r.Output;
     EXPECT_NE(r.Output.find("FAILED Position: the series has none, there is no GPS fix and "
                             "none was given\n"),
               std::string::npos)
