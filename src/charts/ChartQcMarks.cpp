@@ -1,7 +1,7 @@
 // The rings that mark a chart's flagged points over its line.
 #include "charts/ChartPlot.h"
+#include "graphs/QcStyle.h"
 #include "processing/QcTests.h"
-#include "views/QcColours.h"
 
 namespace vx {
 namespace {
@@ -9,7 +9,7 @@ namespace {
 QCPGraph* MarkGraph(ChartPlot& chart, uint8_t flag) {
     QCPGraph* g = chart.addGraph(chart.xAxis, chart.yAxis);
     g->setLineStyle(QCPGraph::lsNone);
-    QPen pen(QcFlagColour(flag).darker(flag == qcflag::Fail ? 110 : 130));
+    QPen pen(QColor::fromRgb(QcFlagRgb(flag).value_or(0)).darker(flag == qcflag::Fail ? 110 : 130));
     pen.setWidthF(1.6);
     g->setScatterStyle(
         QCPScatterStyle(flag == qcflag::Fail ? QCPScatterStyle::ssCross : QCPScatterStyle::ssCircle,

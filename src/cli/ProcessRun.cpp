@@ -5,6 +5,7 @@
 
 #include "cli/ProcessProvenance.h"
 #include "cli/Sha256.h"
+#include "cli/TableText.h"
 #include "data/AppSettings.h"
 #include "data/ChannelCatalogue.h"
 #include "data/FileIo.h"
@@ -22,7 +23,6 @@
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 #include "seawater/StandardTables.h"
-#include "views/TableText.h"
 
 namespace vx::cli {
 namespace {

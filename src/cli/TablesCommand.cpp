@@ -4,11 +4,11 @@
 
 #include "cli/Choices.h"
 #include "cli/ConsoleUi.h"
+#include "cli/TableText.h"
 #include "cli/ToolSeries.h"
 #include "data/AppSettings.h"
 #include "data/ChannelCatalogue.h"
 #include "seawater/StandardTables.h"
-#include "views/TableText.h"
 
 namespace vx::cli {
 namespace {

@@ -275,8 +275,7 @@ class ListBuilder {
             if (span.First > last_ || span.First + span.Count <= first_)
                 continue;
             std::string error;
-            if (auto qc = RunSeriesQc(s_, span.Series, kept.Thresholds.value_or(QcConfig{}), casts,
-                                      HandFlagsOf(kept, span.Series), error))
+            if (auto qc = KeptSeriesQc(s_, span.Series, kept, casts, error))
                 qc_.push_back(std::move(*qc));
         }
         for (const QcChannel c : kQcChannels)

@@ -1,7 +1,7 @@
 // The rings on the multigraph's curves at their flagged points.
+#include "graphs/QcStyle.h"
 #include "multigraph/MultigraphChart.h"
 #include "processing/QcTests.h"
-#include "views/QcColours.h"
 
 namespace vx {
 
@@ -16,7 +16,7 @@ void MultigraphChart::SyncFlagMarks(const std::vector<double>& y) {
         if (!markCurves_[k]) {
             auto* m = new QCPCurve(axes_[k], yAxis);
             m->setLineStyle(QCPCurve::lsNone);
-            QPen pen(QcFlagColour(qcflag::Fail).darker(110));
+            QPen pen(QColor::fromRgb(QcFlagRgb(qcflag::Fail).value_or(0)).darker(110));
             pen.setWidthF(1.6);
             m->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, pen, Qt::NoBrush, 7));
             m->setSelectable(QCP::stNone);

@@ -357,8 +357,7 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
         std::optional<SeriesQc> qc;
         if (choices.QcFlags) {
             std::string error;
-            qc = RunSeriesQc(s, r.series, kept.Thresholds.value_or(QcConfig{}), casts,
-                             HandFlagsOf(kept, r.series), error);
+            qc = KeptSeriesQc(s, r.series, kept, casts, error);
         }
         double profileTime = kNaN;
         bool withoutPlace = false;

@@ -213,10 +213,10 @@ void ForgetHandFlags(QcFile& f, int series, QcChannel c, MeasRange numbers) {
         it->second = std::move(kept);
 }
 
-std::optional<SeriesQc> KeptSeriesQc(Session& s, int series, std::string& error) {
-    const QcFile kept = ReadQcFile(s.Store.FileBase);
-    return RunSeriesQc(s, series, kept.Thresholds.value_or(QcConfig{}),
-                       ReadCastFile(s.Store.FileBase), HandFlagsOf(kept, series), error);
+std::optional<SeriesQc> KeptSeriesQc(Session& s, int series, const QcFile& kept,
+                                     const CastFile& casts, std::string& error) {
+    return RunSeriesQc(s, series, kept.Thresholds.value_or(QcConfig{}), casts,
+                       HandFlagsOf(kept, series), error);
 }
 
 std::optional<SeriesQc> RunAndKeep(Session& s, int series, const std::optional<QcConfig>& config,

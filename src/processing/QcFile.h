@@ -70,10 +70,11 @@ void SetHandFlag(QcFile& f, int series, const QcHandFlag& h);
 // tests' flags show there again.
 void ForgetHandFlags(QcFile& f, int series, QcChannel c, MeasRange numbers);
 
-// The flags of a series of the open set as a view shows them: the tests
-// with the thresholds and the hand-set flags kept in NAME.QCF and the cast
-// parts kept in NAME.CST (the defaults where there are none).
-std::optional<SeriesQc> KeptSeriesQc(Session& s, int series, std::string& error);
+// The flags of a series of the open set as a view or an export shows them:
+// the tests with the thresholds and the hand-set flags `kept` (NAME.QCF) and
+// the cast parts `casts` (NAME.CST), the defaults where there are none.
+std::optional<SeriesQc> KeptSeriesQc(Session& s, int series, const QcFile& kept,
+                                     const CastFile& casts, std::string& error);
 
 // Runs the tests on a series with the kept thresholds (or `config` when
 // given) and the kept hand-set flags, and puts the thresholds and flags

@@ -81,6 +81,13 @@ void SetQc::Put(SeriesQc qc) {
     ++version_;
 }
 
+bool SetQc::Write(std::string& error) const {
+    const FileResult written = WriteQcFile(base_, file_);
+    if (!written)
+        error = written.error;
+    return written.ok;
+}
+
 bool SetQc::RunTests(Session& s, const std::optional<QcConfig>& config, std::string& error) {
     base_ = s.Store.FileBase;
     const CastFile casts = ReadCastFile(base_);
@@ -95,12 +102,7 @@ bool SetQc::RunTests(Session& s, const std::optional<QcConfig>& config, std::str
             return false;
         Put(std::move(*qc));
     }
-    const FileResult written = WriteQcFile(base_, file_);
-    if (!written) {
-        error = written.error;
-        return false;
-    }
-    return true;
+    return Write(error);
 }
 
 bool SetQc::SetHand(Session& s, int first, int last, std::optional<QcChannel> channel, uint8_t flag,
@@ -142,12 +144,7 @@ bool SetQc::SetHand(Session& s, int first, int last, std::optional<QcChannel> ch
     if (!qc)
         return false;
     Put(std::move(*qc));
-    const FileResult written = WriteQcFile(base_, file_);
-    if (!written) {
-        error = written.error;
-        return false;
-    }
-    return true;
+    return Write(error);
 }
 
 const SeriesQc* SetQc::SeriesAt(int index) const {

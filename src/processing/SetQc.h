@@ -53,6 +53,8 @@ class SetQc {
 
   private:
     void Put(SeriesQc qc);
+    // Writes NAME.QCF; false with `error` when that failed.
+    bool Write(std::string& error) const;
 
     QcFile file_;
     std::vector<SeriesQc> series_;  // in record order

@@ -201,7 +201,7 @@ QString ListView::ToolTipAt(QPoint at) {
         if (c >= static_cast<int>(row.Flags.size()) || row.Flags[c] == qcflag::None)
             return QString();
         return QString::fromStdString(rows_.Columns()[c].Info.ShortHeading) + QStringLiteral(": ") +
-               QcFlagWord(row.Flags[c]);
+               QcFlagText(row.Flags[c]);
     }
     return QString();
 }

@@ -1,21 +1,18 @@
-// How the views show a quality flag: a colour per flag (suspect amber,
-// fail red, missing and not evaluated a pale grey, pass none) and the
-// words a tooltip or legend gives it.
+// The quality-flag style of graphs/QcStyle as Qt values, for the views and
+// the dialogs.
 #pragma once
 
 #include <QColor>
 #include <QString>
 #include <cstdint>
 
-#include "processing/QcConfig.h"
+#include "graphs/QcStyle.h"
 
 namespace vx {
 
 // The colour behind a flagged value; invalid for pass and no flag.
 QColor QcFlagColour(uint8_t flag);
-// "pass", "not evaluated", "suspect", "fail", "missing"; empty for no flag.
-QString QcFlagWord(uint8_t flag);
-// "Salinity", "Conductivity", ..., "Sound velocity".
-QString QcChannelCaption(QcChannel c);
+QString QcFlagText(uint8_t flag);
+QString QcChannelText(QcChannel c);
 
 }  // namespace vx

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CapturedRun.h"
 #include "cli/BinCommand.h"
 #include "cli/CastCommands.h"
 #include "data/FileNames.h"
@@ -26,40 +27,16 @@ using test::CastRecipe;
 using test::GeneratedCast;
 using test::NumberRange;
 
-struct Outcome {
-    int status = 0;
-    std::string out, err;
-};
-
-std::string Drain(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        text.append(buf, n);
-    std::fclose(f);
-    return text;
-}
-
-template <typename Run>
-Outcome Capture(Run run, const std::vector<std::string>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Outcome r;
-    r.status = run(args, false, out, err);
-    r.out = Drain(out);
-    r.err = Drain(err);
-    return r;
-}
+using Outcome = test::CapturedRun;
 
 Outcome Casts(const std::vector<std::string>& args) {
-    return Capture(cli::RunCasts, args);
+    return test::RunCaptured(cli::RunCasts, args);
 }
 Outcome Layers(const std::vector<std::string>& args) {
-    return Capture(cli::RunLayers, args);
+    return test::RunCaptured(cli::RunLayers, args);
 }
 Outcome Bin(const std::vector<std::string>& args) {
-    return Capture(cli::RunBin, args);
+    return test::RunCaptured(cli::RunBin, args);
 }
 
 void ExpectNear(const Json& got, const NumberRange& truth, const char* part) {

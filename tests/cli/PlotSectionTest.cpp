@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CapturedRun.h"
 #include "cli/PlotCommand.h"
 #include "support/CastGenerator.h"
 #include "support/ScopedEnv.h"
@@ -15,20 +16,7 @@
 namespace vx {
 namespace {
 
-struct Outcome {
-    int status = 0;
-    std::string out, err;
-};
-
-std::string Drain(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        text.append(buf, n);
-    std::fclose(f);
-    return text;
-}
+using Outcome = test::CapturedRun;
 
 class PlotSectionTest : public ::testing::Test {
   protected:
@@ -51,15 +39,7 @@ class PlotSectionTest : public ::testing::Test {
         ASSERT_TRUE(
             test::WriteCastsAt(dir / "WEST", {casts[2], casts[0]}, {{58.1, 10.2}, {0, 0, false}}));
     }
-    Outcome Plot(std::vector<std::string> args) {
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        Outcome r;
-        r.status = cli::RunPlot(args, false, out, err);
-        r.out = Drain(out);
-        r.err = Drain(err);
-        return r;
-    }
+    Outcome Plot(std::vector<std::string> args) { return test::RunCaptured(cli::RunPlot, args); }
 };
 
 TEST_F(PlotSectionTest, WritesThePictureAtTheSizeAsked) {

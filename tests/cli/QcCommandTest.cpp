@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CapturedRun.h"
 #include "cli/QcCommand.h"
 #include "data/FileNames.h"
 #include "processing/QcFile.h"
@@ -20,29 +21,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct Outcome {
-    int status = 0;
-    std::string out, err;
-};
-
-std::string Drain(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        text.append(buf, n);
-    std::fclose(f);
-    return text;
-}
+using Outcome = test::CapturedRun;
 
 Outcome Qc(const std::vector<std::string>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Outcome r;
-    r.status = cli::RunQc(args, false, out, err);
-    r.out = Drain(out);
-    r.err = Drain(err);
-    return r;
+    return test::RunCaptured(cli::RunQc, args);
 }
 
 class QcCommandTest : public ::testing::Test {

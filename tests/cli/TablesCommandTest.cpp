@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "CapturedRun.h"
 #include "cli/ExportCommand.h"
 #include "data/AppSettings.h"
 #include "sim/SampleSet.h"
@@ -17,20 +18,7 @@ namespace {
 
 // Runs the command with its output and errors caught, the user's settings
 // looked up under a folder of the test's own.
-struct Outcome {
-    int status = 0;
-    std::string out, err;
-};
-
-std::string Drain(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        text.append(buf, n);
-    std::fclose(f);
-    return text;
-}
+using Outcome = test::CapturedRun;
 
 class TablesCommandTest : public ::testing::Test {
   protected:
@@ -46,13 +34,7 @@ class TablesCommandTest : public ::testing::Test {
         ASSERT_TRUE(sim::WriteSampleFileSet(base, spec));
     }
     Outcome Tables(std::vector<std::string> args) {
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        Outcome r;
-        r.status = cli::RunTables(args, false, out, err);
-        r.out = Drain(out);
-        r.err = Drain(err);
-        return r;
+        return test::RunCaptured(cli::RunTables, args);
     }
 
     void WriteSettings(const AppSettings& a) {

@@ -104,7 +104,8 @@ TEST(QcFile, HandSetFlagsSurviveARunOfTheTestsKeptBesideTheSet) {
               1);
     // What a view shows: the same, read from beside the set.
     s.Store.FileBase = base;
-    const std::optional<SeriesQc> shown = KeptSeriesQc(s, 1, error);
+    const std::optional<SeriesQc> shown =
+        KeptSeriesQc(s, 1, ReadQcFile(base), ReadCastFile(base), error);
     ASSERT_TRUE(shown) << error;
     EXPECT_EQ(shown->Flag(QcChannel::Temperature, shown->SampleOf(spike)), qcflag::Pass);
     EXPECT_EQ(shown->Flag(QcChannel::Salinity, shown->SampleOf(30)), qcflag::Fail);

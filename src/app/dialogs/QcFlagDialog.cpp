@@ -24,10 +24,10 @@ QcFlagDialog::QcFlagDialog(const std::vector<QcChannel>& channels, bool setting,
     channel_ = new QComboBox(this);
     channel_->addItem(QStringLiteral("All channels"));
     for (QcChannel c : channels_)
-        channel_->addItem(QcChannelCaption(c));
+        channel_->addItem(QcChannelText(c));
     flag_ = new QComboBox(this);
     for (uint8_t f : kHandFlags)
-        flag_->addItem(QcFlagWord(f), f);
+        flag_->addItem(QcFlagText(f), f);
     auto* form = new QFormLayout(this);
     form->addRow(new QLabel(range, this));
     form->addRow(QStringLiteral("&Channel:"), channel_);

@@ -58,7 +58,7 @@ QcSummaryDialog::QcSummaryDialog(const SetQc& qc, std::function<bool(std::string
     table_->setColumnCount(2 + static_cast<int>(kColumns.size()));
     QStringList headings{QStringLiteral("Test"), QStringLiteral("Channel")};
     for (uint8_t f : kColumns)
-        headings << QcFlagWord(f);
+        headings << QcFlagText(f);
     table_->setHorizontalHeaderLabels(headings);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -118,12 +118,12 @@ void QcSummaryDialog::Refresh() {
     for (int t = 0; t < kQcTestCount; ++t)
         for (int c = 0; c < kQcChannelCount; ++c)
             if (AnyCount(byTest[t][c]))
-                addRow(TestCaption(kQcTests[t]), QcChannelCaption(kQcChannels[c]), byTest[t][c]);
+                addRow(TestCaption(kQcTests[t]), QcChannelText(kQcChannels[c]), byTest[t][c]);
     for (int c = 0; c < kQcChannelCount; ++c)
         if (AnyCount(byChannel[c]))
             addRow(hand[c] > 0 ? QStringLiteral("All tests (%1 set by hand)").arg(hand[c])
                                : QStringLiteral("All tests"),
-                   QcChannelCaption(kQcChannels[c]), byChannel[c]);
+                   QcChannelText(kQcChannels[c]), byChannel[c]);
     table_->resizeColumnsToContents();
 
     const std::optional<QcConfig>& used = qc_.File().Thresholds;

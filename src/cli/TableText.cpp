@@ -1,4 +1,4 @@
-#include "views/TableText.h"
+#include "cli/TableText.h"
 
 #include <algorithm>
 
