@@ -30,7 +30,7 @@ void MainWindow::RunSelection(bool withCancel) {
 void MainWindow::CmdExportList() {
     ExportFormat f = SystemExportFormat();
     f.DateTimeStyle = app_.Values.ExportLocale;
-    RunListExport(this, app_.S, app_.Catalogue, f, exportChoices_);
+    RunListExport(this, app_.S, app_.Catalogue, f, exportChoices_, HideFlaggedBy());
     RefreshViews();
 }
 

@@ -37,12 +37,15 @@ std::optional<ProfileChoices> AskChoices(QWidget* parent, AppContext& app) {
     OpenDataForm form;
     if (const std::optional<int> offset = ParseUtcOffset(app.Values.OpenDataUtcOffset))
         form.UtcOffset = UtcOffsetField(*offset);
+    form.QcFlags = app.Values.OpenDataQcFlags;
     OpenDataExportDialog dlg(form, SeriesFactsOf(app.S), app.S.Ui(), parent);
     if (dlg.exec() != QDialog::Accepted || !dlg.Choices())
         return std::nullopt;
     const std::optional<int> offset = dlg.Choices()->UtcOffsetMinutes;
     app.Values.OpenDataUtcOffset = offset ? UtcOffsetField(*offset) : std::string();
     app.Settings->WriteString("Settings", "OpenDataUtcOffset", app.Values.OpenDataUtcOffset);
+    app.Values.OpenDataQcFlags = dlg.Choices()->QcFlags;
+    app.Settings->WriteBool("Settings", "OpenDataQcFlags", app.Values.OpenDataQcFlags);
     app.Settings->Flush();
     return dlg.Choices();
 }
@@ -69,6 +72,8 @@ void MainWindow::CmdExportNetcdf() {
                                             std::chrono::system_clock::now().time_since_epoch())
                                             .count());
     o.Program = "vx800w";
+    o.Qc = ShownQc();
+    o.HideFlagged = HideFlaggedBy() != nullptr;
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const FileResult r = WriteNetcdf(s, app_.Catalogue, file, o);
     QApplication::restoreOverrideCursor();
@@ -95,6 +100,8 @@ void MainWindow::CmdExportOdv() {
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     OdvOptions o;
     static_cast<ProfileChoices&>(o) = *choices;
+    o.Qc = ShownQc();
+    o.HideFlagged = HideFlaggedBy() != nullptr;
     const FileResult r = WriteOdv(s, app_.Catalogue, file, o);
     QApplication::restoreOverrideCursor();
     if (!r)

@@ -88,4 +88,12 @@ void MainWindow::CmdHandFlag(bool setting) {
     RefreshViews();
 }
 
+const std::vector<SeriesQc>* MainWindow::ShownQc() const {
+    return app_.Qc.Any() ? &app_.Qc.Series() : nullptr;
+}
+
+const std::vector<SeriesQc>* MainWindow::HideFlaggedBy() const {
+    return viewState_.HideFlagged ? ShownQc() : nullptr;
+}
+
 }  // namespace vx

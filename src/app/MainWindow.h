@@ -144,6 +144,11 @@ class MainWindow final : public QMainWindow {
     QAction* Toggle(QMenu* menu, const QString& name, const QString& text, bool checked,
                     std::function<void(bool)> changed);
     bool RequireFile();
+    // The quality flags the views show (nullptr while the tests have not run
+    // on the open set), and the same only while "Hide flagged samples" is on:
+    // what the exports made from the menus write and leave out.
+    const std::vector<SeriesQc>* ShownQc() const;
+    const std::vector<SeriesQc>* HideFlaggedBy() const;
     void ReopenShown();
     // Opens `base` into the store with its headings and series 1 selected;
     // on failure no file is open.

@@ -21,6 +21,7 @@ const char* const kListHelp =
     "usage: vx800 list FILE [--out F] [--msdos] [--sep C] [--series N] [--first M --last M] "
     "[--ud]\n"
     "                       [--gps] [--date-format 0|1|2] [--teos10] [--qc-flags]\n"
+    "                       [--hide-flagged]\n"
     "Writes the measurements of a file set as a text list (Windows-1252, CR LF) to F, or to\n"
     "standard output without --out.\n"
     "  --msdos          fixed columns without series lines\n"
@@ -42,6 +43,8 @@ const char* const kListHelp =
     "                   and so on for each channel the file has, then QF:worst; 1 pass, 2 not\n"
     "                   evaluated, 3 suspect, 4 fail, 9 missing, as vx800 qc finds them with\n"
     "                   the thresholds and the flags set by hand kept in FILE.QCF\n"
+    "  --hide-flagged   leaves out the measurements whose worst flag is suspect or fail, as\n"
+    "                   the desktop's Display > Hide flagged samples does\n"
     "Depth type, oxygen unit, the shallow-end mask and the other display choices come from the\n"
     "user's settings file.\n";
 
@@ -104,6 +107,8 @@ int RunList(const std::vector<std::string>& args, bool verbose) {
             o.Teos10 = true;
         } else if (a == "--qc-flags") {
             o.QcFlags = true;
+        } else if (a == "--hide-flagged") {
+            o.HideFlagged = true;
         } else if (a == "--out" || a == "--sep" || a == "--series" || a == "--first" ||
                    a == "--last" || a == "--date-format") {
             if (!NeedValue(args, i))

@@ -15,6 +15,7 @@ namespace vx::cli {
 const char* const kNetcdfHelp =
     "usage: vx800 netcdf FILE --out OUT.nc [--series N] [--utc-offset HOURS]\n"
     "                    [--position LAT,LON] [--teos10] [--qc-flags]\n"
+    "                    [--hide-flagged]\n"
     "Writes a measurement file set (FILE.VX8 or its base name) as a NetCDF-4 file after the\n"
     "CF conventions 1.8: every series a profile (featureType \"profile\", the contiguous\n"
     "ragged array: dimensions profile and obs, row_size), with time, lat and lon per\n"
@@ -44,11 +45,14 @@ const char* const kNetcdfHelp =
     "                        1, 2, 3, 4, 9, flag_meanings \"pass not_evaluated suspect fail\n"
     "                        missing\"): the tests of vx800 qc with the thresholds and the\n"
     "                        flags set by hand kept in FILE.QCF\n"
+    "  --hide-flagged        leaves out the measurements whose worst flag is suspect or\n"
+    "                        fail, as the desktop's Display > Hide flagged samples does\n"
     "Exit status: 0 written, 1 the set or OUT cannot be used, 2 usage error.\n";
 
 const char* const kOdvHelp =
     "usage: vx800 odv FILE --out OUT.txt [--series N] [--utc-offset HOURS]\n"
     "                 [--position LAT,LON] [--teos10] [--qc-flags]\n"
+    "                 [--hide-flagged]\n"
     "Writes a measurement file set (FILE.VX8 or its base name) as an ODV generic spreadsheet:\n"
     "tab-separated UTF-8 text with \"//\" comment lines, the column labels Cruise, Station,\n"
     "Type, yyyy-mm-ddThh:mm:ss, Longitude [degrees_east], Latitude [degrees_north],\n"
@@ -68,6 +72,8 @@ const char* const kOdvHelp =
     "                        (pass), 1 unknown (not evaluated, and missing values), 4\n"
     "                        questionable (suspect), 8 bad (fail); the tests of vx800 qc\n"
     "                        with the thresholds and the flags set by hand kept in FILE.QCF\n"
+    "  --hide-flagged        leaves out the measurements whose worst flag is suspect or\n"
+    "                        fail, as the desktop's Display > Hide flagged samples does\n"
     "Exit status: 0 written, 1 the set or OUT cannot be used, 2 usage error.\n";
 
 namespace {
@@ -108,6 +114,8 @@ int Parse(const char* command, const char* help, const std::vector<std::string>&
             a.Choices.Teos10 = true;
         } else if (w == "--qc-flags") {
             a.Choices.QcFlags = true;
+        } else if (w == "--hide-flagged") {
+            a.Choices.HideFlagged = true;
         } else if (a.File.empty() && !w.empty() && w[0] != '-') {
             a.File = w;
         } else {

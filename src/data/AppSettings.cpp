@@ -358,6 +358,7 @@ AppSettings ReadAppSettings(const SettingsStore& r) {
     s.SonarBlockFormat = r.ReadInteger(kSettings, "SonarBlockFormat", 0);
     s.SonarLineFormat = r.ReadInteger(kSettings, "SonarLineFormat", 0);
     s.OpenDataUtcOffset = r.ReadString(kSettings, "OpenDataUtcOffset", "");
+    s.OpenDataQcFlags = r.ReadBool(kSettings, "OpenDataQcFlags", false);
     return s;
 }
 
@@ -435,6 +436,7 @@ void WriteAllSettings(const AppSettings& s, SettingsStore& store) {
     store.WriteInteger(kSettings, "SonarBlockFormat", s.SonarBlockFormat);
     store.WriteInteger(kSettings, "SonarLineFormat", s.SonarLineFormat);
     store.WriteString(kSettings, "OpenDataUtcOffset", s.OpenDataUtcOffset);
+    store.WriteBool(kSettings, "OpenDataQcFlags", s.OpenDataQcFlags);
 
     StoreStandardDepths(s.StdDepths, store);
     StoreDepthSections(s.Sections, store);

@@ -183,6 +183,8 @@ struct AppSettings {
     // The open-data exports: the offset from UTC last given for instrument
     // clocks that kept local time ("+02:00"; empty: not known).
     std::string OpenDataUtcOffset;
+    // ... and whether a quality flag goes beside every value.
+    bool OpenDataQcFlags = false;
 
     bool operator==(const AppSettings&) const = default;
 };

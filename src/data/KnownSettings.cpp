@@ -105,7 +105,8 @@ std::vector<SettingInfo> Build() {
         .Choice("GPSstringHeader", "GPGGA|GPRMC|PGGLL")
         .Int("SonarBlockFormat", 0)
         .Int("SonarLineFormat", 0)
-        .Text({"OpenDataUtcOffset"});
+        .Text({"OpenDataUtcOffset"})
+        .Bool({"OpenDataQcFlags"});
     b.In("VX800StdDepth").Family("", 1, 33, T::Integer, -1);  // -1: not set
     b.In("VX800StdDepthSect")
         .Family("Min", 2, 3, T::Integer)

@@ -73,7 +73,7 @@ std::string SeriesFileName(const std::string& file, int k) {
 }
 
 CommandResult ExportListCommand(Session& s, const ChannelCatalogue& cat, const ExportChoices& c,
-                                const ExportFormat& f) {
+                                const ExportFormat& f, const std::vector<SeriesQc>* hideBy) {
     MeasStore& st = s.Store;
     if (!st.Loaded) {
         s.Ui().Information(kNoFileOpened);
@@ -92,6 +92,8 @@ CommandResult ExportListCommand(Session& s, const ChannelCatalogue& cat, const E
     o.Separator = c.Separator;
     o.IncludeGps = dialog.GpsChecked;
     o.WithUD = dialog.UDEnabled && c.WithUD;
+    o.HideFlagged = hideBy != nullptr;
+    o.Qc = hideBy;
     SelectionKeeper keep(s);
 
     if (c.Contents == ExportContents::SeparateSeries) {

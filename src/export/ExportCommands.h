@@ -41,8 +41,11 @@ std::string SeriesFileName(const std::string& file, int k);
 
 // Runs the list export: the save dialog and overwrite questions through the
 // session's prompter. The selection and current series are restored after.
+// With `hideBy` (the flags the views show while "Hide flagged samples" is
+// on) the measurements they hide are left out too.
 CommandResult ExportListCommand(Session& s, const ChannelCatalogue& cat, const ExportChoices& c,
-                                const ExportFormat& f);
+                                const ExportFormat& f,
+                                const std::vector<SeriesQc>* hideBy = nullptr);
 
 struct BulkReport {
     int Found = 0, Existing = 0, Unreadable = 0;

@@ -83,7 +83,7 @@ class ListBuilder {
     template <typename Flush>
     void Build(std::string& out, std::size_t chunk, Flush flush) {
         ResolveRange();
-        if (o_.QcFlags && !o_.Msdos)
+        if ((o_.QcFlags && !o_.Msdos) || o_.HideFlagged)
             RunQc();
         if (o_.Msdos) {
             MsdosHeading(out);
@@ -99,6 +99,8 @@ class ListBuilder {
         for (int i = first_; i <= last_; ++i) {
             const MeasRecord& r = st_.RecordAt(i);
             tracker.Update(st_, r);
+            if (o_.HideFlagged && Hidden(i))
+                continue;
             // Derived values take the latitude, datum and salinity of the
             // record's own series.
             if (tracker.series >= 1)
@@ -269,6 +271,17 @@ class ListBuilder {
     // thresholds and the user's flags kept beside the set. Only the
     // channels the file has get a column, then the worst of them.
     void RunQc() {
+        if (o_.Qc) {
+            qc_ = *o_.Qc;
+        } else {
+            TestKept();
+        }
+        for (const QcChannel c : kQcChannels)
+            if (!qc_.empty() && qc_.front().Has(c))
+                qcChannels_.push_back(c);
+    }
+
+    void TestKept() {
         const QcFile kept = ReadQcFile(st_.FileBase);
         const CastFile casts = ReadCastFile(st_.FileBase);
         for (const SeriesSpan& span : CastSpans(s_)) {
@@ -278,18 +291,25 @@ class ListBuilder {
             if (auto qc = KeptSeriesQc(s_, span.Series, kept, casts, error))
                 qc_.push_back(std::move(*qc));
         }
-        for (const QcChannel c : kQcChannels)
-            if (!qc_.empty() && qc_.front().Has(c))
-                qcChannels_.push_back(c);
+    }
+
+    // The flags of the series holding record i, or nullptr.
+    const SeriesQc* QcOf(int i) const {
+        for (const SeriesQc& x : qc_)
+            if (i >= x.FirstRecord && i < x.FirstRecord + x.Count())
+                return &x;
+        return nullptr;
+    }
+
+    bool Hidden(int i) const {
+        const SeriesQc* qc = QcOf(i);
+        return qc && qc->Hidden(i - qc->FirstRecord);
     }
 
     // The flag fields of record i: each channel's, then the worst; empty
     // where the record is in no series the tests ran on.
     void QcFields(std::string& out, int i) const {
-        const SeriesQc* qc = nullptr;
-        for (const SeriesQc& x : qc_)
-            if (i >= x.FirstRecord && i < x.FirstRecord + x.Count())
-                qc = &x;
+        const SeriesQc* qc = QcOf(i);
         for (std::size_t k = 0; k <= qcChannels_.size(); ++k) {
             Sep(out);
             if (!qc)

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "data/ChannelCatalogue.h"
 #include "data/FileSet.h"
+#include "processing/SeriesQc.h"
 #include "text/ExportFormat.h"
 
 namespace vx {
@@ -27,6 +29,13 @@ struct ListOptions {
     // (1 pass, 2 not evaluated, 3 suspect, 4 fail, 9 missing), found with
     // the thresholds and the flags set by hand kept beside the set.
     bool QcFlags = false;
+    // Leaves out the measurements "Hide flagged samples" hides: those whose
+    // worst flag is suspect or fail (in either layout).
+    bool HideFlagged = false;
+    // The flags to write and hide by when the caller has them (the rows of
+    // a binned set take theirs from the samples they were made from);
+    // without them the tests run as for QcFlags.
+    const std::vector<SeriesQc>* Qc = nullptr;
 };
 
 // The list as the bytes of the file.

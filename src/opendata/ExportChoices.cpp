@@ -138,6 +138,7 @@ std::optional<GivenPosition> ParsePositionPair(std::string_view text) {
 OpenDataCheck CheckOpenDataForm(const OpenDataForm& form) {
     OpenDataCheck c;
     ProfileChoices choices;
+    choices.QcFlags = form.QcFlags;
     if (!Trim(form.UtcOffset).empty()) {
         choices.UtcOffsetMinutes = ParseUtcOffset(form.UtcOffset);
         if (!choices.UtcOffsetMinutes) {

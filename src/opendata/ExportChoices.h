@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/Session.h"
+#include "processing/SeriesQc.h"
 
 namespace vx {
 
@@ -31,6 +33,13 @@ struct ProfileChoices {
     // A quality flag beside every value: the tests run with the thresholds
     // and the flags set by hand kept beside the set (NAME.QCF).
     bool QcFlags = false;
+    // Leaves out the measurements "Hide flagged samples" hides: those whose
+    // worst flag is suspect or fail.
+    bool HideFlagged = false;
+    // The flags to write and hide by when the caller has them (the rows of
+    // a binned set take theirs from the samples they were made from);
+    // without them the tests run as for QcFlags.
+    const std::vector<SeriesQc>* Qc = nullptr;
 };
 
 // "+2", "-3.5", "+05:30", "0": hours east of Greenwich, from -14 to +14, a
@@ -62,6 +71,7 @@ inline constexpr const char* kPositionHalf = "Give both latitude and longitude, 
 struct OpenDataForm {
     std::string UtcOffset;  // empty: not known
     std::string Lat, Lon;   // both empty: no position given
+    bool QcFlags = false;
 };
 
 enum class OpenDataField { None, UtcOffset, Lat, Lon };

@@ -196,6 +196,8 @@ std::string HistoryOptions(const NetcdfOptions& o) {
         out += " --teos10";
     if (o.QcFlags)
         out += " --qc-flags";
+    if (o.HideFlagged)
+        out += " --hide-flagged";
     return out;
 }
 

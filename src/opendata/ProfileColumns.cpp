@@ -326,9 +326,10 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
     RecomputeProfileDepths(s);
     const int userSeries = st.CurrentSeries;
     // The flags with the thresholds and the user's flags kept beside the set.
+    const bool withQc = choices.QcFlags || choices.HideFlagged;
     QcFile kept;
     CastFile casts;
-    if (choices.QcFlags) {
+    if (withQc && !choices.Qc) {
         kept = ReadQcFile(st.FileBase);
         casts = ReadCastFile(st.FileBase);
     }
@@ -355,13 +356,21 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
         p.Latitude.push_back(at ? at->Lat : kNaN);
         p.Longitude.push_back(at ? at->Lon : kNaN);
         std::optional<SeriesQc> qc;
-        if (choices.QcFlags) {
+        if (withQc && choices.Qc) {
+            for (const SeriesQc& shown : *choices.Qc)
+                if (shown.FirstRecord == r.first)
+                    qc = shown;
+        } else if (withQc) {
             std::string error;
             qc = KeptSeriesQc(s, r.series, kept, casts, error);
         }
+        int rows = 0;
         double profileTime = kNaN;
         bool withoutPlace = false;
         for (int i = r.first; i < r.first + r.count; ++i) {
+            if (choices.HideFlagged && qc && qc->Hidden(i - r.first))
+                continue;
+            ++rows;
             const MeasRecord& m = st.RecordAt(i);
             const auto t = st.DateTimeOf(i);
             const double seconds = t && *t > 0 ? UnixSeconds(*t) - shift : kNaN;
@@ -452,6 +461,7 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
                 }
             }
         }
+        p.Count.back() = rows;
         p.Time.push_back(profileTime);
         teos10WithoutPlace.push_back(withoutPlace);
     }

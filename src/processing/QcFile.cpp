@@ -16,6 +16,8 @@ constexpr const char* kCrLf = "\r\n";
 constexpr const char* kThresholds = "Thresholds";
 constexpr std::string_view kSeriesPrefix = "Series ";
 constexpr std::string_view kHandPrefix = "Hand ";
+constexpr std::string_view kCountsPrefix = "Counts ";
+constexpr std::string_view kHandKey = "hand";
 
 std::optional<int> WholeNumber(std::string_view text) {
     int v = 0;
@@ -78,6 +80,61 @@ std::string Section(std::string_view prefix, int series) {
     return "[" + std::string(prefix) + std::to_string(series) + "]" + kCrLf;
 }
 
+std::string CountsText(const QcRunCounts& n) {
+    std::string out;
+    for (int t = 0; t < kQcTestCount; ++t)
+        for (int c = 0; c < kQcChannelCount; ++c) {
+            std::string items;
+            for (std::size_t f = 0; f < n.Tests[t][c].size(); ++f)
+                if (n.Tests[t][c][f] > 0)
+                    items += (items.empty() ? "" : ",") + std::to_string(f) + ":" +
+                             std::to_string(n.Tests[t][c][f]);
+            if (!items.empty())
+                out += std::string(QcTestKey(kQcTests[t])) + "." + QcChannelKey(kQcChannels[c]) +
+                       "=" + items + kCrLf;
+        }
+    for (int c = 0; c < kQcChannelCount; ++c)
+        if (n.Hand[c] > 0)
+            out += std::string(kHandKey) + "." + QcChannelKey(kQcChannels[c]) + "=" +
+                   std::to_string(n.Hand[c]) + kCrLf;
+    return out;
+}
+
+// One line of a counts section ("TEST.CHANNEL=FLAG:COUNT,..." or
+// "hand.CHANNEL=COUNT"); what does not read is passed over.
+void ParseCountsLine(std::string_view key, std::string_view value, QcRunCounts& n) {
+    const std::size_t dot = key.find('.');
+    if (dot == std::string_view::npos)
+        return;
+    const std::optional<QcChannel> c = QcChannelOfKey(key.substr(dot + 1));
+    if (!c)
+        return;
+    const int channel = static_cast<int>(*c);
+    if (key.substr(0, dot) == kHandKey) {
+        if (const std::optional<int> count = WholeNumber(value); count && *count >= 0)
+            n.Hand[channel] = *count;
+        return;
+    }
+    int test = -1;
+    for (int t = 0; t < kQcTestCount; ++t)
+        if (key.substr(0, dot) == QcTestKey(kQcTests[t]))
+            test = t;
+    if (test < 0)
+        return;
+    while (!value.empty()) {
+        const std::size_t comma = value.find(',');
+        const std::string_view item = value.substr(0, comma);
+        value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+        const std::size_t colon = item.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const std::optional<int> flag = WholeNumber(item.substr(0, colon));
+        const std::optional<int> count = WholeNumber(item.substr(colon + 1));
+        if (flag && IsQcFlag(*flag) && count && *count >= 0)
+            n.Tests[test][channel][*flag] = *count;
+    }
+}
+
 }  // namespace
 
 std::string QcFileText(const QcFile& f) {
@@ -105,6 +162,11 @@ std::string QcFileText(const QcFile& f) {
                 out += std::string(QcChannelKey(c)) + "=" + RunsText(runs) + kCrLf;
         }
     }
+    for (const auto& [series, counts] : f.Counts) {
+        const std::string lines = CountsText(counts);
+        if (!lines.empty())
+            out += Section(kCountsPrefix, series) + lines;
+    }
     return out;
 }
 
@@ -118,12 +180,17 @@ QcFile ParseQcFile(std::string_view text) {
     for (const std::string& section : ini.Sections()) {
         const std::optional<int> flags = SeriesOfSection(section, kSeriesPrefix);
         const std::optional<int> hand = SeriesOfSection(section, kHandPrefix);
-        if (!flags && !hand)
+        const std::optional<int> counts = SeriesOfSection(section, kCountsPrefix);
+        if (!flags && !hand && !counts)
             continue;
         for (const auto& [key, value] : ini.SectionValues(section)) {
             std::string name = key;
             std::transform(name.begin(), name.end(), name.begin(),
                            [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            if (counts) {
+                ParseCountsLine(name, value, f.Counts[*counts]);
+                continue;
+            }
             const std::optional<QcChannel> c = QcChannelOfKey(name);
             if (!c)
                 continue;
@@ -227,6 +294,7 @@ std::optional<SeriesQc> RunAndKeep(Session& s, int series, const std::optional<Q
         return qc;
     f.Thresholds = used;
     f.Flags[series] = RunsOf(*qc);
+    f.Counts[series] = {qc->TestCounts, qc->HandSet};
     return qc;
 }
 

@@ -10,12 +10,18 @@
 //   temperature=1-120:1,121:4,122-200:1
 //   [Hand 1]
 //   temperature=121:1,150-152:3
+//   [Counts 1]
+//   spike.temperature=1:198,2:2,4:1
+//   hand.temperature=4
 //
 // Series 0 is a file without series lines. Hand-set runs are laid over the
-// flags in the order written. The file is replaced through the set's
+// flags in the order written. The counts per test and channel (flag:count)
+// and of the hand-set samples per channel are those of the last run, for
+// the summary of a set opened again. The file is replaced through the set's
 // crash-safe commit.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,10 +43,19 @@ struct QcRun {
 };
 using QcChannelRuns = std::map<QcChannel, std::vector<QcRun>>;
 
+// What the last run counted in a series: per test and channel, and the
+// samples whose flag the user set per channel.
+struct QcRunCounts {
+    std::array<std::array<QcCounts, kQcChannelCount>, kQcTestCount> Tests{};
+    std::array<int, kQcChannelCount> Hand{};
+    bool operator==(const QcRunCounts&) const = default;
+};
+
 struct QcFile {
     std::optional<QcConfig> Thresholds;
     std::map<int, QcChannelRuns> Flags;  // per series, as the last run left them
     std::map<int, std::vector<QcHandFlag>> Hand;
+    std::map<int, QcRunCounts> Counts;  // per series, as the last run left them
     bool Empty() const { return !Thresholds && Flags.empty() && Hand.empty(); }
     bool operator==(const QcFile&) const = default;
 };

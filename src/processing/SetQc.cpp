@@ -10,7 +10,6 @@ namespace vx {
 namespace {
 
 // The flags a kept run of the tests gave a series, as a view reads them.
-// Test counts are not kept: they come with the next run.
 std::optional<SeriesQc> KeptSeries(const Session& s, const SeriesSpan& span,
                                    const QcChannelRuns& runs) {
     SeriesQc qc;
@@ -64,8 +63,13 @@ void SetQc::Load(const Session& s) {
         const auto runs = file_.Flags.find(span.Series);
         if (runs == file_.Flags.end())
             continue;
-        if (auto qc = KeptSeries(s, span, runs->second))
+        if (auto qc = KeptSeries(s, span, runs->second)) {
+            if (const auto counts = file_.Counts.find(span.Series); counts != file_.Counts.end()) {
+                qc->TestCounts = counts->second.Tests;
+                qc->HandSet = counts->second.Hand;
+            }
             series_.push_back(std::move(*qc));
+        }
     }
 }
 

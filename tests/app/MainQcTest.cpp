@@ -309,6 +309,53 @@ TEST(MainQc, HiddenSamplesAreLeftOutOfTheStandardDepthTable) {
     ASSERT_NE(rowAt30(), nullptr);
 }
 
+TEST(MainQc, TheMenuExportsLeaveOutWhatTheViewsHide) {
+    Fixture f;
+    // The open-data dialog opens with the flag columns ticked last time.
+    f.Settings([](SettingsStore& s) { s.WriteBool("Settings", "OpenDataQcFlags", true); });
+    const SpikedCast cast = WriteSpikedCast(f.dir);
+    MainWindow& w = f.Window();
+    ASSERT_TRUE(w.OpenFile(QString::fromStdString(cast.base)));
+    // Whether a line of the list has measurement number `n` (its second field).
+    const auto listed = [](const std::string& text, int n) {
+        const std::string number = ";" + std::to_string(n) + ";";
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            const std::size_t first = text.find(';', at);
+            if (first < end && text.compare(first, number.size(), number) == 0)
+                return true;
+            at = end + 1;
+        }
+        return false;
+    };
+    // Before the tests have run, nothing is hidden.
+    w.Action(QStringLiteral("mnuHideFlagged"))->trigger();
+    f.prompter.saveName = f.dir / "before.txt";
+    w.Action(QStringLiteral("mnuExportList"))->trigger();
+    EXPECT_TRUE(listed(test::ReadBytes(f.dir / "before.txt"), cast.spikeNumber));
+
+    w.Action(QStringLiteral("mnuQcRun"))->trigger();
+    f.prompter.saveName = f.dir / "after.txt";
+    w.Action(QStringLiteral("mnuExportList"))->trigger();
+    const std::string list = test::ReadBytes(f.dir / "after.txt");
+    EXPECT_FALSE(listed(list, cast.spikeNumber));
+    EXPECT_TRUE(listed(list, cast.spikeNumber - 1));
+    EXPECT_TRUE(listed(list, cast.spikeNumber + 1));
+
+    f.prompter.saveName = f.dir / "after_odv.txt";
+    w.Action(QStringLiteral("mnuExportOdv"))->trigger();
+    const std::string odv = test::ReadBytes(f.dir / "after_odv.txt");
+    EXPECT_NE(odv.find("\tQF"), std::string::npos);  // the remembered choice
+    // One data line a measurement but the spike's (the label line and the
+    // comment lines apart).
+    int lines = 0;
+    for (std::size_t at = 0; (at = odv.find('\n', at)) != std::string::npos; ++at)
+        if (at + 1 < odv.size() && odv.compare(at + 1, 2, "//") != 0)
+            ++lines;
+    EXPECT_EQ(lines, cast.count);  // count - 1 data lines and the labels
+    EXPECT_TRUE(NoErrors(f.prompter));
+}
+
 TEST(MainQc, TheSummaryCountsTheSpikePerTestAndChannel) {
     Fixture f;
     const SpikedCast cast = WriteSpikedCast(f.dir);

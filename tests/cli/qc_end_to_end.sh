@@ -21,6 +21,17 @@ printf '[Hand 1]\r\ntemperature=5-6:4\r\n' >cast.QCF
 "$vx800" qc cast --write >/dev/null || fail "qc --write exited $?"
 grep -q '^temperature=5-6:4' cast.QCF || fail "the hand-set flag is gone: $(cat cast.QCF)"
 
+# --hide-flagged leaves out the two failed measurements of series 1, no more.
+"$vx800" list cast --out all.txt || fail "list exited $?"
+"$vx800" list cast --hide-flagged --out shown.txt || fail "list --hide-flagged exited $?"
+listed() { awk -F';' -v n="$2" '$1 == "1" && $2 == n' "$1" | wc -l; }
+[ "$(listed all.txt 5)" = 1 ] && [ "$(listed all.txt 7)" = 1 ] || fail "the plain list lacks lines"
+[ "$(listed shown.txt 5)" = 0 ] && [ "$(listed shown.txt 6)" = 0 ] ||
+    fail "--hide-flagged kept a failed measurement"
+[ "$(listed shown.txt 4)" = 1 ] && [ "$(listed shown.txt 7)" = 1 ] ||
+    fail "--hide-flagged left out a good measurement"
+[ $(($(wc -l <all.txt) - $(wc -l <shown.txt))) = 2 ] || fail "--hide-flagged left out more than two lines"
+
 /usr/bin/python3 - <<'PY' || fail "qc --json"
 import json
 j = json.load(open("qc.json"))

@@ -167,5 +167,70 @@ TEST_F(QcFlagsExportTest, OdvHasAQualityColumnAfterEveryValue) {
     EXPECT_EQ(OdvText(s, cat, o).find("\tQF"), std::string::npos);
 }
 
+// The pressures of the ODV data lines, in order.
+std::vector<double> OdvPressures(const std::string& text) {
+    std::vector<double> out;
+    std::istringstream in(text);
+    std::size_t column = std::string::npos;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("//", 0) == 0)
+            continue;
+        std::vector<std::string> fields;
+        std::istringstream f(line);
+        for (std::string field; std::getline(f, field, '\t');)
+            fields.push_back(field);
+        if (column == std::string::npos) {
+            for (std::size_t c = 0; c < fields.size(); ++c)
+                if (fields[c].rfind("Pressure", 0) == 0)
+                    column = c;
+            continue;
+        }
+        out.push_back(std::stod(fields.at(column)));
+    }
+    return out;
+}
+
+TEST_F(QcFlagsExportTest, HiddenMeasurementsAreLeftOutOfOdvAndNetcdf) {
+    QcFile kept;  // the user calls one pressure suspect
+    SetHandFlag(kept, 1, {QcChannel::Pressure, {g.Number(5), g.Number(5)}, qcflag::Suspect});
+    ASSERT_TRUE(WriteQcFile(base, kept));
+    Open();
+    // Expected: the generator's pressures but those of sample 5 and the
+    // spike; the missing salinity stays.
+    std::vector<double> expected;
+    for (std::size_t k = 0; k < g.Samples.size(); ++k)
+        if (static_cast<int>(k) != 5 && static_cast<int>(k) != spike)
+            expected.push_back(g.Samples[k].P);
+    OdvOptions odv;
+    odv.HideFlagged = true;
+    const std::vector<double> got = OdvPressures(OdvText(s, cat, odv));
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k)
+        EXPECT_NEAR(got[k], expected[k], 0.01) << k;
+
+    const std::string file = dir / "hidden.nc";
+    NetcdfOptions o;
+    o.HideFlagged = true;
+    o.QcFlags = true;
+    ASSERT_TRUE(WriteNetcdf(s, cat, file, o));
+    int nc = -1, dim = -1, var = -1;
+    ASSERT_EQ(nc_open(file.c_str(), NC_NOWRITE, &nc), NC_NOERR);
+    std::size_t obs = 0;
+    ASSERT_EQ(nc_inq_dimid(nc, "obs", &dim), NC_NOERR);
+    nc_inq_dimlen(nc, dim, &obs);
+    EXPECT_EQ(obs, expected.size());
+    int rowSize = 0;
+    ASSERT_EQ(nc_inq_varid(nc, "row_size", &var), NC_NOERR);
+    nc_get_var_int(nc, var, &rowSize);
+    EXPECT_EQ(rowSize, static_cast<int>(expected.size()));
+    std::vector<signed char> worst(obs);
+    ASSERT_EQ(nc_inq_varid(nc, "temperature_qc", &var), NC_NOERR);
+    nc_get_var_schar(nc, var, worst.data());
+    for (const signed char f : worst)
+        EXPECT_EQ(f, 1);
+    EXPECT_NE(Att(nc, NC_GLOBAL, "history").find("--hide-flagged"), std::string::npos);
+    nc_close(nc);
+}
+
 }  // namespace
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include "data/FileNames.h"
 #include "data/Session.h"
 #include "processing/QcFile.h"
+#include "processing/SetQc.h"
 #include "support/CastGenerator.h"
 #include "support/TempDir.h"
 
@@ -37,6 +38,24 @@ TEST(QcFile, TextLayout) {
                                        {QcChannel::Temperature, {150, 152}, 3},
                                        {QcChannel::SoundVelocity, {5, 7}, 3}}));
     EXPECT_EQ(QcFileText(QcFile{}), "");
+
+    // The last run's counts, per test and channel and by hand.
+    QcFile counted = Sample();
+    QcRunCounts& n = counted.Counts[1];
+    n.Tests[static_cast<int>(QcTest::Spike)][static_cast<int>(QcChannel::Temperature)] = {0, 198, 2,
+                                                                                          0, 1};
+    n.Hand[static_cast<int>(QcChannel::Temperature)] = 4;
+    const std::string text = QcFileText(counted);
+    EXPECT_NE(text.find("[Counts 1]\r\nspike.temperature=1:198,2:2,4:1\r\n"
+                        "hand.temperature=4\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(ParseQcFile(text).Counts, counted.Counts);
+    EXPECT_EQ(ParseQcFile("[Counts 1]\nspike.temperature=1:5,12:3,x\nwind.temperature=1:2\n"
+                          "hand.salinity=-2\n")
+                  .Counts.at(1)
+                  .Tests[static_cast<int>(QcTest::Spike)][static_cast<int>(QcChannel::Temperature)],
+              (QcCounts{0, 5}));
 }
 
 TEST(QcFile, WhatIsNotUnderstoodIsPassedOver) {
@@ -119,6 +138,37 @@ TEST(QcFile, HandSetFlagsSurviveARunOfTheTestsKeptBesideTheSet) {
 
     ASSERT_TRUE(WriteQcFile(base, QcFile{}));
     EXPECT_FALSE(FileExists(dir / "cast.QCF"));
+}
+
+TEST(QcFile, TheSummaryOfASetOpenedAgainHasTheLastRunsCounts) {
+    test::TempDir dir;
+    const std::string base = dir / "cast";
+    test::CastRecipe r;
+    r.AirSeconds = r.AirAfterSeconds = 0;
+    test::GeneratedCast g = test::GenerateCast(r);
+    const int spike = g.Down.First + 40;
+    g.Samples[spike - g.FirstNumber].T += 5.0;
+    ASSERT_TRUE(test::WriteCasts(base, {g}));
+    Session s;
+    test::StoreCasts(s, {g});
+    s.Store.FileBase = base;
+
+    SetQc run;
+    std::string error;
+    ASSERT_TRUE(run.SetHand(s, 30, 32, QcChannel::Salinity, qcflag::Suspect, error)) << error;
+    ASSERT_TRUE(run.RunTests(s, std::nullopt, error)) << error;
+    ASSERT_EQ(run.Series().size(), 1u);
+    const SeriesQc& ran = run.Series()[0];
+    EXPECT_EQ(ran.TestCounts[static_cast<int>(QcTest::Spike)]
+                            [static_cast<int>(QcChannel::Temperature)][qcflag::Fail],
+              1);
+    EXPECT_EQ(ran.HandSet[static_cast<int>(QcChannel::Salinity)], 3);
+
+    SetQc opened;
+    opened.Load(s);
+    ASSERT_EQ(opened.Series().size(), 1u);
+    EXPECT_EQ(opened.Series()[0].TestCounts, ran.TestCounts);
+    EXPECT_EQ(opened.Series()[0].HandSet, ran.HandSet);
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ void ExportDialog::accept() {
 }
 
 CommandResult RunListExport(QWidget* parent, Session& s, const ChannelCatalogue& cat,
-                            const ExportFormat& format, ExportChoices& last) {
+                            const ExportFormat& format, ExportChoices& last,
+                            const std::vector<SeriesQc>* hideBy) {
     if (!s.Store.Loaded) {
         s.Ui().Information(kNoFileOpened);
         return CommandResult::Cancelled;
@@ -147,7 +148,7 @@ CommandResult RunListExport(QWidget* parent, Session& s, const ChannelCatalogue&
     if (dlg.exec() != QDialog::Accepted)
         return CommandResult::Cancelled;
     last = dlg.Choices();
-    return ExportListCommand(s, cat, last, format);
+    return ExportListCommand(s, cat, last, format, hideBy);
 }
 
 }  // namespace vx

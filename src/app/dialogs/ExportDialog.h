@@ -43,7 +43,9 @@ class ExportDialog : public QDialog {
 // which keeps the choices for the next time; the GPS box always starts at
 // the GPS display setting) and runs the export. Without a file it says
 // "No file opened".
+// `hideBy` as for ExportListCommand.
 CommandResult RunListExport(QWidget* parent, Session& s, const ChannelCatalogue& cat,
-                            const ExportFormat& format, ExportChoices& last);
+                            const ExportFormat& format, ExportChoices& last,
+                            const std::vector<SeriesQc>* hideBy = nullptr);
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include "app/dialogs/OpenDataExportDialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -58,6 +59,10 @@ OpenDataExportDialog::OpenDataExportDialog(const OpenDataForm& form, const Serie
     grid->addWidget(lat_, 3, 1);
     grid->addWidget(new QLabel(tr("Longitude (degrees, west negative)"), this), 4, 0);
     grid->addWidget(lon_, 4, 1);
+    qcFlags_ = new QCheckBox(tr("&Quality flags beside every value"), this);
+    qcFlags_->setObjectName(QStringLiteral("cbQcFlags"));
+    qcFlags_->setChecked(form.QcFlags);
+    grid->addWidget(qcFlags_, 5, 0, 1, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -71,6 +76,7 @@ OpenDataForm OpenDataExportDialog::Form() const {
     f.UtcOffset = offset_->text().toStdString();
     f.Lat = lat_->text().toStdString();
     f.Lon = lon_->text().toStdString();
+    f.QcFlags = qcFlags_->isChecked();
     return f;
 }
 

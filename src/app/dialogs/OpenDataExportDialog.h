@@ -8,6 +8,7 @@
 
 #include "opendata/ExportChoices.h"
 
+class QCheckBox;
 class QLineEdit;
 
 namespace vx {
@@ -30,6 +31,7 @@ class OpenDataExportDialog : public QDialog {
   private:
     Prompter& prompter_;
     QLineEdit *offset_, *lat_, *lon_;
+    QCheckBox* qcFlags_;
     std::optional<ProfileChoices> choices_;
 };
 
