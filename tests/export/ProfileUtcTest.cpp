@@ -66,7 +66,8 @@ TEST(ProfileUtc, TheOffsetTakesLocalClockTimesBackAndLeavesUtcSeriesAlone) {
         o.Format = profile::Tide;
         const std::vector<std::string> tide = ProfileOutput(s, cat, o, plan.Sent);
         ASSERT_EQ(tide.size(), 4u);
-        EXPECT_EQ(tide[0], std::string("( Tide 1.00 utc.VX8 1 ") + c.first + " " + c.last + " )\r\n");
+        EXPECT_EQ(tide[0],
+                  std::string("( Tide 1.00 utc.VX8 1 ") + c.first + " " + c.last + " )\r\n");
         EXPECT_EQ(tide[1].substr(0, 12), c.first);
         EXPECT_EQ(tide[2].substr(0, 12), c.last);
         EXPECT_EQ(tide[3].substr(0, 12), c.last);
