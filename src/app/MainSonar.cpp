@@ -13,6 +13,7 @@
 #include "export/ProfileFormats.h"
 #include "export/ProfilePlan.h"
 #include "link/AuxProfileSend.h"
+#include "opendata/ExportChoices.h"
 
 namespace vx {
 
@@ -41,17 +42,21 @@ void MainWindow::CmdExportProfile() {
     link.Network = aux.SendUDP() || aux.UseIP();
     link.Address = QString::fromStdString(aux.IPaddress());
     FileCommentDialog chooser(app_.Values.SonarBlockFormat, s.Sel.UpCast, link, this);
+    // One clock, one offset: the one the open-data exports remember.
+    if (const std::optional<int> offset = ParseUtcOffset(app_.Values.OpenDataUtcOffset))
+        chooser.SetUtcOffset(QString::fromStdString(UtcOffsetField(*offset)));
     std::optional<GeoPosition> gps;
     if (sonar_ && sonar_->LastFix())
         gps = GeoPosition{sonar_->LastFix()->Lat(), sonar_->LastFix()->Lon()};
     // The ASVP header dialog asks for a position the series and the GPS lack.
-    chooser.SetPlanSource([this, &s, gps](int format, ProfileContent content, bool thin) {
+    chooser.SetPlanSource([this, &s, gps](const FileCommentDialog::PlanChoices& c) {
         PlanRequest r;
-        r.Format = format;
-        r.Content = content;
-        r.Thin = thin;
+        r.Format = c.Format;
+        r.Content = c.Content;
+        r.Thin = c.Thin;
+        r.UtcOffsetMinutes = c.UtcOffsetMinutes;
         r.GpsFix = gps;
-        r.PositionAsked = IsAsvpFormat(format);
+        r.PositionAsked = IsAsvpFormat(c.Format);
         return PlanProfile(s, app_.Catalogue, r);
     });
     if (chooser.exec() != QDialog::Accepted || chooser.Chosen() == FileCommentDialog::Target::None)
@@ -59,6 +64,9 @@ void MainWindow::CmdExportProfile() {
     const int format = chooser.Format();
     app_.Values.SonarBlockFormat = format;
     app_.Settings->WriteInteger("Settings", "SonarBlockFormat", format);
+    const std::optional<int> offset = chooser.UtcOffsetMinutes();
+    app_.Values.OpenDataUtcOffset = offset ? UtcOffsetField(*offset) : std::string();
+    app_.Settings->WriteString("Settings", "OpenDataUtcOffset", app_.Values.OpenDataUtcOffset);
     app_.Settings->Flush();
 
     std::string file;
@@ -81,6 +89,7 @@ void MainWindow::CmdExportProfile() {
     o.Sentence.UtcNow = sonar_->Output().Context().UtcNow;
     o.Sentence.SourceId = app_.Values.SonarSourceId;
     o.Sentence.DestId = app_.Values.SonarDestId;
+    o.UtcOffsetMinutes = offset.value_or(0);
     const ProfilePlan& plan = chooser.Plan();
     if (IsAsvpFormat(format)) {
         AsvpExportDialog header(AsvpFormFor(s, o.Sentence.LocalNow, gps), s.Ui(), this);

@@ -61,7 +61,8 @@ constexpr const char* kSvpHelp =
     "  --sv-range MIN MAX  the plausible sound velocities in m/s (default 1400 1600)\n"
     "  --utc-offset HOURS  the instrument clock's offset from UTC (+2, -3.5, +05:30): the\n"
     "                times written are taken back to UTC; without it they are written as\n"
-    "                the clock recorded them\n"
+    "                the clock recorded them. A series recorded in UTC (time-zone marker\n"
+    "                0, GMT) is written as recorded either way\n"
     "  --now T       the current time written by formats that carry it (TRYX NMEA)\n"
     "  --asvp-lat DEG, --asvp-lon DEG  the position of the ASVP header, decimal degrees,\n"
     "                south and west negative (default: the series' start position); for\n"
@@ -258,7 +259,7 @@ int RunSvp(const std::vector<std::string>& args, bool verbose, std::FILE* out, s
     request.MaxPoints = o.maxPoints;
     request.SvMin = o.svMin;
     request.SvMax = o.svMax;
-    request.UtcOffsetGiven = o.utcOffset.has_value();
+    request.UtcOffsetMinutes = o.utcOffset;
     // One coordinate given takes the other from the series, as the header
     // dialog's preset does; alone it is no position.
     const std::optional<GeoPosition> start = SeriesStartPosition(s);

@@ -7,6 +7,7 @@
 #include "data/Records.h"
 #include "export/ProfileLimits.h"
 #include "text/FixedText.h"
+#include "text/UtcOffsetText.h"
 
 namespace vx {
 
@@ -132,8 +133,11 @@ ProfileCheckList CheckProfile(int format, const std::vector<ProfilePoint>& rows,
     CheckLine time{"Time", c.HasTime, {}};
     if (!c.HasTime)
         time.Detail = "the series has no time stamp";
-    else if (c.UtcOffsetGiven)
-        time.Detail = "taken back to UTC from the instrument's clock";
+    else if (c.RecordedInUtc)
+        time.Detail = "recorded in UTC";
+    else if (c.UtcOffsetMinutes)
+        time.Detail = "taken back to UTC from the instrument's clock (" +
+                      UtcOffsetText(*c.UtcOffsetMinutes) + ")";
     else
         time.Detail = "the instrument's clock, taken as UTC";
     out.Lines.push_back(time);

@@ -3,6 +3,7 @@
 // refuse or misread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,15 @@ inline constexpr double kSvPlausibleMin = 1400, kSvPlausibleMax = 1600;  // m/s
 
 struct CheckSettings {
     double SvMin = kSvPlausibleMin, SvMax = kSvPlausibleMax;
-    int MaxPoints = 0;                 // a lower limit than the receiver's; 0: the receiver's
-    int DepthDecimals = 2;             // as the format writes depths, which the receiver compares
-    bool HasPosition = false;          // a position the format can carry was found
-    bool PositionAsked = false;        // else the user is asked for one before writing
-    bool HasTime = false;              // the series has a time stamp
-    bool UtcOffsetGiven = false;       // the instrument clock's offset from UTC is known
-    bool HasConductivityOnly = false;  // salinity is written from conductivity
-    bool SalinityFixed = false;        // the file has neither: the set salinity is written
+    int MaxPoints = 0;           // a lower limit than the receiver's; 0: the receiver's
+    int DepthDecimals = 2;       // as the format writes depths, which the receiver compares
+    bool HasPosition = false;    // a position the format can carry was found
+    bool PositionAsked = false;  // else the user is asked for one before writing
+    bool HasTime = false;        // the series has a time stamp
+    bool RecordedInUtc = false;  // the clock kept UTC: no offset applies
+    std::optional<int> UtcOffsetMinutes;  // else the clock's offset from UTC, when known
+    bool HasConductivityOnly = false;     // salinity is written from conductivity
+    bool SalinityFixed = false;           // the file has neither: the set salinity is written
 };
 
 struct CheckLine {

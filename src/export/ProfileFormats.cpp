@@ -8,6 +8,7 @@
 
 #include "data/FileNames.h"
 #include "data/FileSet.h"
+#include "export/SeriesClock.h"
 #include "seawater/SeriesEquations.h"
 #include "text/FixedText.h"
 
@@ -454,8 +455,8 @@ std::vector<std::string> ProfileOutput(Session& s, const ChannelCatalogue& cat,
     SetFacts f = FactsOf(s, cat);
     if (!f.Start)
         f.Start = o.Position;
-    if (o.UtcOffsetMinutes != 0) {
-        f.ClockToUtc = -o.UtcOffsetMinutes / 1440.0;
+    if (const int offset = AppliedUtcOffset(s, o.UtcOffsetMinutes); offset != 0) {
+        f.ClockToUtc = -offset / 1440.0;
         for (TDateTime* t : {&f.T0, &f.TLast})
             if (*t != 0)
                 *t += f.ClockToUtc;

@@ -63,7 +63,8 @@ struct ProfileOptions {
     // (a GPS fix, or one the user gave).
     std::optional<GeoPosition> Position;
     // The instrument clock's offset from UTC in minutes (east positive):
-    // the times written are taken back to UTC. 0: written as recorded.
+    // the times written are taken back to UTC, unless the series was
+    // recorded in UTC (AppliedUtcOffset). 0: written as recorded.
     int UtcOffsetMinutes = 0;
 };
 

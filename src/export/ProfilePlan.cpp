@@ -1,6 +1,7 @@
 #include "export/ProfilePlan.h"
 
 #include "export/ProfileLimits.h"
+#include "export/SeriesClock.h"
 #include "seawater/SeriesEquations.h"
 #include "text/FixedText.h"
 
@@ -39,7 +40,8 @@ ProfilePlan PlanProfile(Session& s, const ChannelCatalogue& cat, const PlanReque
     c.DepthDecimals = cat.Depth.Decimals;
     c.HasPosition = plan.Position.has_value();
     c.PositionAsked = r.PositionAsked;
-    c.UtcOffsetGiven = r.UtcOffsetGiven;
+    c.RecordedInUtc = !ClockKeptLocalTime(s);
+    c.UtcOffsetMinutes = r.UtcOffsetMinutes;
     const std::optional<TDateTime> t0 = s.Store.DateTimeOf(s.Sel.SelFirst);
     c.HasTime = t0.has_value() && *t0 > 0;
     c.HasConductivityOnly = !fl.HasSalinity && fl.HasConductivity;

@@ -24,8 +24,10 @@ struct PlanRequest {
     // Where a position comes from when the format carries one: what the
     // user gave, else the series' start, else the GPS fix.
     std::optional<GeoPosition> UserPosition, GpsFix;
-    bool PositionAsked = false;   // the user is asked when none is found
-    bool UtcOffsetGiven = false;  // the times are taken back to UTC
+    bool PositionAsked = false;  // the user is asked when none is found
+    // The instrument clock's offset from UTC in minutes (east positive), when
+    // given: the times of a series kept in local time are taken back to UTC.
+    std::optional<int> UtcOffsetMinutes;
 };
 
 struct ProfilePlan {

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace vx {
 namespace {
@@ -103,17 +102,6 @@ std::optional<int> ParseUtcOffset(std::string_view text) {
     if (minutes < -14 * 60 || minutes > 14 * 60)
         return std::nullopt;
     return minutes;
-}
-
-std::string UtcOffsetField(int minutes) {
-    char text[16];
-    const int a = minutes < 0 ? -minutes : minutes;
-    std::snprintf(text, sizeof text, "%c%02d:%02d", minutes < 0 ? '-' : '+', a / 60, a % 60);
-    return text;
-}
-
-std::string UtcOffsetText(int minutes) {
-    return "UTC" + UtcOffsetField(minutes);
 }
 
 std::optional<double> ParseLatitude(std::string_view text) {

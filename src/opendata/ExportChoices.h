@@ -11,6 +11,7 @@
 
 #include "data/Session.h"
 #include "processing/SeriesQc.h"
+#include "text/UtcOffsetText.h"
 
 namespace vx {
 
@@ -45,10 +46,6 @@ struct ProfileChoices {
 // "+2", "-3.5", "+05:30", "0": hours east of Greenwich, from -14 to +14, a
 // whole number of minutes; "," may stand for the decimal point.
 std::optional<int> ParseUtcOffset(std::string_view text);
-// "UTC+02:00", "UTC-03:30".
-std::string UtcOffsetText(int minutes);
-// "+02:00" as the desktop dialog shows a remembered offset.
-std::string UtcOffsetField(int minutes);
 
 // Decimal degrees, negative south (or west), or with the letter N/S (E/W)
 // after the number; "," may stand for the decimal point. None when the text

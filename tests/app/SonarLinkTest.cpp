@@ -183,6 +183,45 @@ TEST(SonarLink, SonarFileToAFileAsChosen) {
         "yesno:" + d.dir / "hipap.usr" + "\rThis file already exists.\rDo you want to replace it?");
 }
 
+// The clock's offset the open-data exports remember presets the chooser's;
+// the times of the hand cast (08:30:00 by a clock that kept local time) go
+// out in UTC, and the offset given is remembered for both.
+TEST(SonarLink, SonarFileTimesInUtcByTheRememberedOffset) {
+    Desk d;
+    d.Settings([](SettingsStore& st) { st.WriteString("Settings", "OpenDataUtcOffset", "+9"); });
+    MainWindow& w = d.Window();
+    QString shown;
+    const char* typed = nullptr;
+    d.dialogs.act[QStringLiteral("TFileCommDlg")] = [&](QDialog& dlg) {
+        Child<QListWidget>(dlg, "lbFormat")->setCurrentRow(4);
+        auto* offset = Child<QLineEdit>(dlg, "edUtcOffset");
+        shown = offset->text();
+        if (typed)
+            offset->setText(QString::fromLatin1(typed));
+        Child<QPushButton>(dlg, "btnFile")->click();
+    };
+    d.prompter.saveName = d.dir / "hipap";
+    w.Action(QStringLiteral("mnuSonarFile"))->trigger();
+    EXPECT_EQ(shown, "+09:00");
+    // Nine hours east of UTC: 23:30 the day before.
+    std::string text = test::ReadBytes(d.dir / "hipap.usr");
+    EXPECT_NE(text.substr(0, text.find("\r\n")).find("DATE:2026.05.13 TIME:23:30 "),
+              std::string::npos)
+        << text;
+
+    typed = "-3.5";
+    d.prompter.answers = {true};  // replace the file
+    w.Action(QStringLiteral("mnuSonarFile"))->trigger();
+    EXPECT_EQ(shown, "+09:00");
+    text = test::ReadBytes(d.dir / "hipap.usr");
+    EXPECT_NE(text.substr(0, text.find("\r\n")).find("DATE:2026.05.14 TIME:12:00 "),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(d.app->Values.OpenDataUtcOffset, "-03:30");
+    FileSettingsStore stored(d.options.SettingsPath);
+    EXPECT_EQ(stored.ReadString("Settings", "OpenDataUtcOffset", "?"), "-03:30");
+}
+
 TEST(SonarLink, TheAsvpHeaderDialogKeepsAskingUntilItsFieldsRead) {
     Desk d;
     MainWindow& w = d.Window();

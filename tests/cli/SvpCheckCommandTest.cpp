@@ -151,6 +151,31 @@ TEST_F(SvpCheckCommandTest, TimesTakenBackToUtc) {
     EXPECT_NE(test::ReadBytes(dir / "out").find("DATE:2026.05.14 TIME:08:30 "), std::string::npos);
 }
 
+// The same cast recorded by a clock that kept UTC (time-zone marker 0): the
+// offset does not apply, and the check says why.
+TEST_F(SvpCheckCommandTest, ASeriesRecordedInUtcIsNotShifted) {
+    const std::string gmt = dir / "GMT";
+    ASSERT_TRUE(test::WriteProfileCast(gmt, 0x1F, false, false, 0));
+    ASSERT_EQ(Svp(gmt + ".VX8", {"--format", "4", "--utc-offset", "+2"}).Status, 0);
+    const std::string usr = test::ReadBytes(dir / "out");
+    EXPECT_NE(usr.find("DATE:2026.05.14 TIME:08:30 "), std::string::npos) << usr;
+    ASSERT_EQ(Svp(gmt + ".VX8", {"--format", "5", "--utc-offset", "+2"}).Status, 0);
+    const std::string tide = test::ReadBytes(dir / "out");
+    EXPECT_EQ(tide.substr(tide.find("\r\n") + 2, 36), "202605140830 1.20\r\n202605140830 2.50")
+        << tide;
+    const test::ProgramRun check =
+        Svp(gmt + ".VX8", {"--format", "4", "--utc-offset", "+2", "--check-only"});
+    EXPECT_NE(check.Output.find("passed Time: recorded in UTC\n"), std::string::npos)
+        << check.Output;
+    // A clock that kept local time names the offset it was taken back by.
+    const test::ProgramRun local =
+        Svp(cast + ".VX8", {"--format", "4", "--utc-offset", "+2", "--check-only"});
+    EXPECT_NE(local.Output.find("passed Time: taken back to UTC from the instrument's clock "
+                                "(UTC+02:00)\n"),
+              std::string::npos)
+        << local.Output;
+}
+
 TEST_F(SvpCheckCommandTest, UsageErrors) {
     for (const auto& [args, why] : std::vector<std::pair<std::vector<std::string>, const char*>>{
              {{"--format", "2", "--tolerance", "0"}, "--tolerance needs a number"},

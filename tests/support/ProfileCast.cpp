@@ -6,13 +6,13 @@
 namespace vx::test {
 
 FileResult WriteProfileCast(const std::string& base, int32_t flags, bool position,
-                            bool keepUnflagged) {
-    return WriteCastRows(base, {kCastRows.begin(), kCastRows.end()}, flags, position,
-                         keepUnflagged);
+                            bool keepUnflagged, int16_t timeZone) {
+    return WriteCastRows(base, {kCastRows.begin(), kCastRows.end()}, flags, position, keepUnflagged,
+                         timeZone);
 }
 
 FileResult WriteCastRows(const std::string& base, const std::vector<CastRow>& rows, int32_t flags,
-                         bool position, bool keepUnflagged) {
+                         bool position, bool keepUnflagged, int16_t timeZone) {
     Session s;
     MeasStore& st = s.Store;
     st.Clear();
@@ -45,6 +45,7 @@ FileResult WriteCastRows(const std::string& base, const std::vector<CastRow>& ro
     line.Start = BytesFromDateTime(start);
     line.Interval = 2;
     line.AirPressure = 760.0f;
+    line.TimeZone = timeZone;
     if (position) {
         line.StartLat = kCastLat;
         line.StartLon = kCastLon;

@@ -31,12 +31,14 @@ inline constexpr double kCastLat = 60.3913, kCastLon = 5.3221;  // 60°23.478' N
 // Writes the set at `base` with the channel flags given (S C T D c by
 // default); channels the flags leave out are stored missing (-999), or with
 // the table's values when `keepUnflagged` (as a writer that does not look
-// at the flags leaves them).
+// at the flags leaves them). The series line's time-zone marker is
+// `timeZone` (0: the clock kept UTC; -999: nothing said, local time).
 FileResult WriteProfileCast(const std::string& base, int32_t flags = 0x1F, bool position = true,
-                            bool keepUnflagged = false);
+                            bool keepUnflagged = false, int16_t timeZone = -999);
 
 // The same for a cast of the rows given (a test's own generated cast).
 FileResult WriteCastRows(const std::string& base, const std::vector<CastRow>& rows,
-                         int32_t flags = 0x1F, bool position = true, bool keepUnflagged = false);
+                         int32_t flags = 0x1F, bool position = true, bool keepUnflagged = false,
+                         int16_t timeZone = -999);
 
 }  // namespace vx::test

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +15,7 @@
 
 #include "app/dialogs/ProfilePreview.h"
 #include "export/ProfileFormats.h"
+#include "opendata/ExportChoices.h"
 
 namespace vx {
 
@@ -44,6 +46,17 @@ FileCommentDialog::FileCommentDialog(int format, bool upCast, const Link& link, 
     thin_ = new QCheckBox(tr("Thin for the receiver"), this);
     thin_->setObjectName(QStringLiteral("cbThin"));
     thin_->setVisible(false);
+    // The times of a series whose clock kept local time go out in UTC when
+    // its offset is given.
+    auto* offsetLabel = new QLabel(tr("Clock's offset from UTC:"), this);
+    utcOffset_ = new QLineEdit(this);
+    utcOffset_->setObjectName(QStringLiteral("edUtcOffset"));
+    utcOffset_->setPlaceholderText(tr("not known"));
+    offsetLabel->setBuddy(utcOffset_);
+    utcOffsetError_ = new QLabel(QString::fromLatin1(kInvalidUtcOffset), this);
+    utcOffsetError_->setObjectName(QStringLiteral("lblUtcOffsetError"));
+    utcOffsetError_->setWordWrap(true);
+    utcOffsetError_->setVisible(false);
 
     comm_ = new QPushButton(
         link.Network && !link.Address.isEmpty() ? link.Address : tr("Comm port"), this);
@@ -75,6 +88,7 @@ FileCommentDialog::FileCommentDialog(int format, bool upCast, const Link& link, 
     });
     connect(content_, &QButtonGroup::idClicked, this, [this] { Refresh(); });
     connect(thin_, &QCheckBox::toggled, this, [this] { Refresh(); });
+    connect(utcOffset_, &QLineEdit::textChanged, this, [this] { Refresh(); });
 
     auto* layout = new QHBoxLayout(this);
     auto* choices = new QVBoxLayout;
@@ -82,6 +96,11 @@ FileCommentDialog::FileCommentDialog(int format, bool upCast, const Link& link, 
     choices->addWidget(formats_, 1);
     choices->addWidget(box);
     choices->addWidget(thin_);
+    auto* offset = new QHBoxLayout;
+    offset->addWidget(offsetLabel);
+    offset->addWidget(utcOffset_, 1);
+    choices->addLayout(offset);
+    choices->addWidget(utcOffsetError_);
     choices->addWidget(buttons);
     layout->addLayout(choices);
     if (Format() == profile::Ssp)
@@ -99,6 +118,14 @@ ProfileContent FileCommentDialog::Content() const {
 
 bool FileCommentDialog::Thin() const {
     return thin_->isChecked();
+}
+
+void FileCommentDialog::SetUtcOffset(const QString& text) {
+    utcOffset_->setText(text);
+}
+
+std::optional<int> FileCommentDialog::UtcOffsetMinutes() const {
+    return ParseUtcOffset(utcOffset_->text().toStdString());
 }
 
 void FileCommentDialog::SetPlanSource(PlanSource source) {
@@ -120,15 +147,20 @@ void FileCommentDialog::FormatChanged() {
 }
 
 void FileCommentDialog::Refresh() {
-    if (!source_)
-        return;
-    const int limit = RowLimit(Format(), 0);
-    thin_->setEnabled(limit > 0);
-    plan_ = source_(Format(), Content(), Thin() && limit > 0);
-    preview_->Show(plan_, limit);
-    const bool passed = plan_.Checks.Passed();
-    comm_->setEnabled(usable_ && passed);
-    file_->setEnabled(passed);
+    const std::optional<int> offset = UtcOffsetMinutes();
+    // Nothing goes out with an offset that is not one.
+    const bool offsetGood = offset || utcOffset_->text().trimmed().isEmpty();
+    utcOffsetError_->setVisible(!offsetGood);
+    bool passed = true;
+    if (source_) {
+        const int limit = RowLimit(Format(), 0);
+        thin_->setEnabled(limit > 0);
+        plan_ = source_({Format(), Content(), Thin() && limit > 0, offset});
+        preview_->Show(plan_, limit);
+        passed = plan_.Checks.Passed();
+    }
+    comm_->setEnabled(usable_ && passed && offsetGood);
+    file_->setEnabled(passed && offsetGood);
 }
 
 }  // namespace vx

@@ -4,14 +4,17 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 
 #include "DialogDriver.h"
 #include "app/dialogs/FileCommentDialog.h"
 #include "data/ChannelCatalogue.h"
+#include "opendata/ExportChoices.h"
 #include "seawater/SelectionOps.h"
 #include "support/ProfileCast.h"
 #include "support/Recording.h"
@@ -100,11 +103,11 @@ TEST(FileCommDlgTest, ThePreviewShowsWhatGoesOutAndTheButtonsFollowTheChecks) {
     FileCommentDialog::Link link;
     link.Usable = true;
     FileCommentDialog d(profile::AsvpSis, false, link);
-    d.SetPlanSource([&](int format, ProfileContent content, bool thin) {
+    d.SetPlanSource([&](const FileCommentDialog::PlanChoices& c) {
         PlanRequest r;
-        r.Format = format;
-        r.Content = content;
-        r.Thin = thin;
+        r.Format = c.Format;
+        r.Content = c.Content;
+        r.Thin = c.Thin;
         return PlanProfile(s, cat, r);
     });
     auto* thin = Child<QCheckBox>(d, "cbThin");
@@ -175,6 +178,88 @@ TEST(FileCommDlgTest, ThePreviewShowsWhatGoesOutAndTheButtonsFollowTheChecks) {
     file->click();
     EXPECT_EQ(d.Chosen(), FileCommentDialog::Target::File);
     EXPECT_EQ(d.Plan().Sent.size(), kept);
+}
+
+// The hand cast of support/ProfileCast, whose clock kept local time (no
+// time-zone marker): the offset typed re-plans the preview, and one that is
+// not an offset keeps the buttons off.
+TEST(FileCommDlgTest, TheClocksOffsetFromUtc) {
+    test::TempDir dir;
+    test::RecordingPrompter prompter;
+    test::RecordingTrace trace;
+    test::FixedClock clock{46000.0};
+    Session s{prompter, trace, clock};
+    ChannelCatalogue cat;
+    const std::string base = dir / "CAST";
+    ASSERT_TRUE(test::WriteProfileCast(base));
+    s.Store.FileBase = base;
+    ASSERT_TRUE(OpenFileSet(s));
+    LoadOptionalHeadings(cat, s, base);
+    SelectWholeSeries(s, 1);
+
+    FileCommentDialog::Link link;
+    link.Usable = true;
+    FileCommentDialog d(profile::Usr, false, link);
+    auto* offset = Child<QLineEdit>(d, "edUtcOffset");
+    EXPECT_EQ(offset->text(), "") << "none remembered";
+    d.SetUtcOffset(QStringLiteral("+02:00"));
+    std::vector<std::optional<int>> asked;
+    d.SetPlanSource([&](const FileCommentDialog::PlanChoices& c) {
+        asked.push_back(c.UtcOffsetMinutes);
+        PlanRequest r;
+        r.Format = c.Format;
+        r.Content = c.Content;
+        r.UtcOffsetMinutes = c.UtcOffsetMinutes;
+        return PlanProfile(s, cat, r);
+    });
+    auto* checks = Child<QListWidget>(d, "lbChecks");
+    auto* error = Child<QLabel>(d, "lblUtcOffsetError");
+    auto* file = Child<QPushButton>(d, "btnFile");
+    auto* comm = Child<QPushButton>(d, "btnComm");
+    const auto time = [&] {
+        for (int i = 0; i < checks->count(); ++i)
+            if (checks->item(i)->text().contains(" Time"))
+                return checks->item(i)->text();
+        return QString();
+    };
+    EXPECT_EQ(offset->text(), "+02:00");
+    EXPECT_EQ(asked.back(), 120);
+    EXPECT_EQ(d.UtcOffsetMinutes(), 120);
+    EXPECT_EQ(time(), "passed Time: taken back to UTC from the instrument's clock (UTC+02:00)");
+
+    struct Case {
+        const char* typed;
+        std::optional<int> minutes;
+        const char* time;  // empty: not an offset
+    };
+    for (const Case& c : {
+             Case{"-3.5", -210,
+                  "passed Time: taken back to UTC from the instrument's clock "
+                  "(UTC-03:30)"},
+             Case{"+25", std::nullopt, ""},
+             Case{"2:7", std::nullopt, ""},
+             Case{"", std::nullopt, "passed Time: the instrument's clock, taken as UTC"},
+             Case{" 5:30 ", 330,
+                  "passed Time: taken back to UTC from the instrument's clock "
+                  "(UTC+05:30)"},
+         }) {
+        SCOPED_TRACE(c.typed);
+        offset->setText(QString::fromLatin1(c.typed));
+        const bool good = *c.time != '\0';
+        EXPECT_EQ(d.UtcOffsetMinutes(), c.minutes);
+        EXPECT_EQ(error->isHidden(), good);
+        EXPECT_EQ(file->isEnabled(), good);
+        EXPECT_EQ(comm->isEnabled(), good);
+        if (good)
+            EXPECT_EQ(time(), c.time);
+        else
+            EXPECT_EQ(error->text(), kInvalidUtcOffset);
+    }
+    // Never planned or written with an offset that is not one.
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), std::nullopt), 3);
+    file->click();
+    EXPECT_EQ(d.Chosen(), FileCommentDialog::Target::File);
+    EXPECT_EQ(d.UtcOffsetMinutes(), 330);
 }
 
 }  // namespace
