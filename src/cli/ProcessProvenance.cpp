@@ -23,7 +23,7 @@ const char* ProgramVersion() {
 
 std::vector<std::string> SetFiles(const std::string& base) {
     std::vector<std::string> out;
-    for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI", ".CST"})
+    for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI", ".CST", ".QCF"})
         if (const std::string path = SetFilePath(base, ext); FileExists(path))
             out.push_back(path);
     return out;

@@ -20,6 +20,7 @@
 #include "opendata/NetcdfExport.h"
 #include "opendata/OdvExport.h"
 #include "processing/BinnedSet.h"
+#include "processing/QcBatch.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
 #include "seawater/StandardTables.h"
@@ -52,10 +53,30 @@ void SelectSeries(Session& s, int k) {
     ComputeSelectionStats(s);
 }
 
-std::string ListBytes(Session& s, const ChannelCatalogue& cat, const Recipe& r) {
+// The flags of the records the outputs are made of, when the recipe asks for them.
+const std::vector<SeriesQc>* FlagsToWrite(const Recipe& r, const std::vector<SeriesQc>& flags) {
+    return r.Qc.Enabled && r.Qc.Flags ? &flags : nullptr;
+}
+
+// The quality step in words, for the NetCDF file.
+std::string QcWords(const Recipe& r, const QcConfig& used) {
+    static const char* const drops[] = {
+        "no value left out", "values flagged fail made missing before binning",
+        "values flagged suspect or fail made missing before binning"};
+    return std::string(
+               "QARTOD-style tests (gross range, spike, rate of change, flat line, "
+               "density inversion, pressure in the down-cast) on every sample, thresholds ") +
+           QcConfigJson(used) + "; " + drops[std::clamp(r.Qc.Drop, 0, 2)] +
+           (r.Bin.Enabled ? "; a bin's flag is the worst of the samples averaged into it" : "");
+}
+
+std::string ListBytes(Session& s, const ChannelCatalogue& cat, const Recipe& r,
+                      const std::vector<SeriesQc>& flags) {
     SelectSeries(s, 1);
     ListOptions o;
     o.Teos10 = r.Teos10;
+    o.Qc = FlagsToWrite(r, flags);
+    o.QcFlags = o.Qc != nullptr;
     o.Last = s.Store.Count() - 1;
     ExportFormat f;
     f.DateTimeStyle = 1;  // dd.mm.yyyy hh:mm:ss, whatever the machine's locale
@@ -203,6 +224,19 @@ InputOutcome ProcessInput(const ProcessContext& c, const std::string& input) {
                     : r.Tare.Mode == 2 ? TareMode::Fixed
                                        : TareMode::None;
     TarePressures(s, r.Casts, tare, r.Tare.Offset, result.Notes);
+    // The flags of the records of *w below.
+    std::vector<SeriesQc> flags;
+    const QcDrop drop = r.Qc.Enabled ? static_cast<QcDrop>(r.Qc.Drop) : QcDrop::None;
+    QcConfig qcUsed = r.Qc.Config;
+    if (r.Qc.Enabled) {
+        const QcFile kept = ReadQcFile(base);
+        if (r.Qc.Thresholds == 1 && kept.Thresholds)
+            qcUsed = *kept.Thresholds;
+        std::string error;
+        if (!TestEverySeries(s, qcUsed, kept, ReadCastFile(base), flags, error))
+            return fail(input + ": " + error);
+        DropFlaggedValues(s, flags, drop);
+    }
     Session binned;
     BinnedSet bins;
     Session* w = &s;
@@ -214,6 +248,7 @@ InputOutcome ProcessInput(const ProcessContext& c, const std::string& input) {
             return fail(input + ": " + error);
         result.Notes.insert(result.Notes.end(), bins.Notes.begin(), bins.Notes.end());
         w = &binned;
+        flags = QcOfBinnedRows(binned, bins, flags, drop);
     }
 
     std::string history = "process --recipe sha256:" + c.RecipeSha256;
@@ -227,12 +262,14 @@ InputOutcome ProcessInput(const ProcessContext& c, const std::string& input) {
         FileResult written;
         std::string error;
         if (r.Outputs.List && name == result.Name + ".txt") {
-            written = WriteExportFile(path, ListBytes(*w, cat, r));
+            written = WriteExportFile(path, ListBytes(*w, cat, r, flags));
         } else if (name == result.Name + "_tables.txt") {
             written = WriteExportFile(path, TablesBytes(*w, cat, r, settings));
         } else if (name == result.Name + ".nc") {
             NetcdfOptions o;
             o.Teos10 = r.Teos10;
+            o.Qc = FlagsToWrite(r, flags);
+            o.QcFlags = o.Qc != nullptr;
             o.WithoutCreatedTime = !c.Now;
             if (c.Now)
                 o.CreatedUnix = std::round((*c.Now - 25569.0) * 86400.0);
@@ -247,11 +284,15 @@ InputOutcome ProcessInput(const ProcessContext& c, const std::string& input) {
                             {"recipe_sha256", c.RecipeSha256},
                             {"input_sha256", inputs},
                             {"provenance", provenance}};
+            if (r.Qc.Enabled)
+                o.Attributes.push_back({"quality_control", QcWords(r, qcUsed)});
             const std::lock_guard<std::mutex> hold(netcdfLock);
             written = WriteNetcdf(*w, cat, path, o);
         } else if (name == result.Name + "_odv.txt") {
             OdvOptions o;
             o.Teos10 = r.Teos10;
+            o.Qc = FlagsToWrite(r, flags);
+            o.QcFlags = o.Qc != nullptr;
             written = WriteExportFile(path, WithOdvProvenance(OdvText(*w, cat, o), provenance));
         } else {
             const std::optional<std::string> bytes =

@@ -248,6 +248,10 @@ bool BinCast(Session& src, const SeriesCast& cast, const BinOptions& o, const Ca
     rows.Key = t.Centre;
     rows.MeanKey = means[Key];
     rows.Count = t.Count;
+    rows.Sources.reserve(t.Members.size());
+    for (const std::size_t member : t.Members)
+        rows.Sources.push_back(records[member]);
+    rows.SourceFirst = t.First;
     return true;
 }
 
@@ -291,6 +295,24 @@ bool InterpolateBins(Session& binned, const BinnedRows& bins, const std::vector<
     rows.MeanKey = inside;
     rows.Count.assign(inside.size(), 0);
     rows.Interpolated = method;
+    // A level's samples are those of the bins either side of it (of the one
+    // it falls on).
+    rows.SourceFirst.push_back(0);
+    const std::size_t binCount = bins.SourceFirst.empty() ? 0 : bins.SourceFirst.size() - 1;
+    std::size_t below = 0;
+    for (const double level : inside) {
+        while (below + 1 < binCount && bins.MeanKey[below + 1] <= level)
+            ++below;
+        std::size_t last = below;
+        if (below + 1 < binCount && bins.MeanKey[below] < level)
+            last = below + 1;
+        if (binCount > 0)
+            rows.Sources.insert(
+                rows.Sources.end(),
+                bins.Sources.begin() + static_cast<long>(bins.SourceFirst[below]),
+                bins.Sources.begin() + static_cast<long>(bins.SourceFirst[last + 1]));
+        rows.SourceFirst.push_back(rows.Sources.size());
+    }
     return true;
 }
 

@@ -32,6 +32,11 @@ struct BinnedRows {
     std::vector<double> MeanKey;                // the mean pressure (depth) of the samples averaged
     std::vector<int> Count;                     // samples averaged; 0 for interpolated levels
     std::optional<Interpolation> Interpolated;  // set for standard levels
+    // The records of the source set row k was made from: Sources[SourceFirst[k]]
+    // .. Sources[SourceFirst[k + 1] - 1], in the order they were averaged (a
+    // standard level: those of the bins on either side of it).
+    std::vector<int> Sources;
+    std::vector<std::size_t> SourceFirst;
 };
 
 // Fills `out` with the binned cast: the header and settings of `src`, one

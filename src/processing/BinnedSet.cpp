@@ -105,6 +105,12 @@ bool BinEverySeries(Session& src, const CastFile& stored, const CastOptions& co,
             to.MutableFlags() = one->Store.Flags();
         }
         AppendSeries(*one, out);
+        const std::size_t offset = result.Sources.size();
+        if (result.SourceFirst.empty())
+            result.SourceFirst.push_back(0);
+        for (std::size_t k = 1; k < rows.SourceFirst.size(); ++k)
+            result.SourceFirst.push_back(offset + rows.SourceFirst[k]);
+        result.Sources.insert(result.Sources.end(), rows.Sources.begin(), rows.Sources.end());
         if (!rows.Interpolated)
             result.RowCounts.insert(result.RowCounts.end(), rows.Count.begin(), rows.Count.end());
         any = true;

@@ -24,6 +24,10 @@ struct BinnedSet {
     std::vector<int> RowCounts;      // samples averaged per row (empty for levels)
     std::vector<std::string> Notes;  // the series left out, and why
     std::string Processing;          // what was done, in words
+    // The records of the source set each record of the binned one was made
+    // from: Sources[SourceFirst[i]] .. Sources[SourceFirst[i + 1] - 1].
+    std::vector<int> Sources;
+    std::vector<std::size_t> SourceFirst;
 };
 
 // Bins each series of `src` (with its boundaries kept in `stored`) into

@@ -83,7 +83,9 @@ BinTable BinSamples(const std::vector<double>& keys,
     }
     std::vector<double> sum(m);
     std::vector<int> have(m);
+    t.First.reserve(bins + 1);
     for (std::size_t k = 0; k < order.size();) {
+        t.First.push_back(k);
         const long long b = bin[order[k]];
         std::fill(sum.begin(), sum.end(), 0.0);
         std::fill(have.begin(), have.end(), 0);
@@ -104,6 +106,8 @@ BinTable BinSamples(const std::vector<double>& keys,
         for (std::size_t c = 0; c < channels.size(); ++c)
             t.Mean[c].push_back(have[c] > 0 ? sum[c] / have[c] : kNaN);
     }
+    t.First.push_back(order.size());
+    t.Members = std::move(order);
     return t;
 }
 

@@ -13,6 +13,11 @@ struct BinTable {
     // Per channel, per bin: the mean of the samples that have a value
     // (NaN when none has).
     std::vector<std::vector<double>> Mean;
+    // The samples of bin b are Members[First[b]] .. Members[First[b + 1] - 1]
+    // (indices into the keys), so that what is known of each sample (its
+    // quality flag) can follow it into its bin.
+    std::vector<std::size_t> Members;
+    std::vector<std::size_t> First;
 };
 
 // `keys[i]` places sample i (NaN or infinite: the sample is not binned);

@@ -13,6 +13,7 @@
 
 #include "processing/BinnedCast.h"
 #include "processing/CastParts.h"
+#include "processing/QcConfig.h"
 
 namespace vx {
 
@@ -47,10 +48,20 @@ struct RecipeOutputs {
     int SvpFormat = 1;  // the profile format index of vx800 svp
 };
 
+// The quality tests, run on every sample before binning.
+struct RecipeQc {
+    bool Enabled = false;
+    int Thresholds = 0;  // 0 the recipe's, 1 those kept in NAME.QCF (the recipe's where none)
+    int Drop = 1;        // values made missing: 0 none, 1 flagged fail, 2 suspect or fail
+    bool Flags = true;   // the list, NetCDF and ODV carry the flags
+    QcConfig Config;     // the thresholds (the per-channel limits stay the defaults)
+};
+
 struct Recipe {
     RecipeSettings Settings;
     CastOptions Casts;
     RecipeTare Tare;
+    RecipeQc Qc;
     RecipeBin Bin;
     bool Teos10 = false;
     RecipeOutputs Outputs;

@@ -86,6 +86,43 @@ std::vector<RecipeStep> MakeSteps() {
          {Choice("mode", "the tare", {"none", "air", "fixed"}, VX_FIELD(int, Tare.Mode)),
           Number("offset_dbar", "the pressure subtracted in the fixed mode", -1e9, false,
                  VX_FIELD(double, Tare.Offset))}});
+    RecipeOption flatSuspect =
+        Number("flat_line_suspect", "samples of a stuck value flagged suspect", 2, false,
+               [](Recipe& r, const double* v) {
+                   if (v)
+                       r.Qc.Config.FlatLineSuspect = static_cast<int>(*v);
+                   return static_cast<double>(r.Qc.Config.FlatLineSuspect);
+               });
+    RecipeOption flatFail = Number("flat_line_fail", "samples of a stuck value flagged fail", 2,
+                                   false, [](Recipe& r, const double* v) {
+                                       if (v)
+                                           r.Qc.Config.FlatLineFail = static_cast<int>(*v);
+                                       return static_cast<double>(r.Qc.Config.FlatLineFail);
+                                   });
+    for (RecipeOption* o : {&flatSuspect, &flatFail}) {
+        o->Whole = true;
+        o->Max = 1e6;
+    }
+    steps.push_back(
+        {"qc",
+         "Quality tests on every sample before binning (gross range, spike, rate of\n"
+         "change, flat line, density inversion, pressure in the down-cast). Flags set\n"
+         "by hand in NAME.QCF beside the set lie over the tests' flags. A bin's flag\n"
+         "is the worst of the samples whose values went into it.",
+         {Flag("enabled", "true: the tests run", VX_FIELD(bool, Qc.Enabled)),
+          Choice("thresholds", "these thresholds, or those kept in NAME.QCF (these where none)",
+                 {"recipe", "kept"}, VX_FIELD(int, Qc.Thresholds)),
+          Choice("drop", "values made missing before binning and the outputs",
+                 {"none", "fail", "suspect"}, VX_FIELD(int, Qc.Drop)),
+          Flag("flags", "a flag beside every value in the list, NetCDF and ODV",
+               VX_FIELD(bool, Qc.Flags)),
+          Number("rate_of_change_sd", "a step above this many standard deviations: suspect", 0,
+                 true, VX_FIELD(double, Qc.Config.RateOfChangeSd)),
+          flatSuspect, flatFail,
+          Number("density_inversion_suspect", "kg/m3 of potential density lost with depth: suspect",
+                 0, true, VX_FIELD(double, Qc.Config.DensityInversionSuspect)),
+          Number("density_inversion_fail", "kg/m3 of potential density lost with depth: fail", 0,
+                 true, VX_FIELD(double, Qc.Config.DensityInversionFail))}});
     steps.push_back(
         {"bin",
          "Binning: the down-cast (or up-cast) of each series without its loops,\n"

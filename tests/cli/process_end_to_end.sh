@@ -103,7 +103,7 @@ for name in ["cast1", "cast2", "cast3", "lower"]:
         assert got == want, (out, got, want)
         assert p["inputs"][0]["file"].lower() == name + ".vx8", p["inputs"]
         steps = p["steps"]
-        assert set(steps) == {"settings", "casts", "tare", "bin", "teos10", "outputs"}, steps.keys()
+        assert set(steps) == {"settings", "casts", "tare", "qc", "bin", "teos10", "outputs"}, steps.keys()
         assert steps["bin"]["size"] == 1.0 and steps["bin"]["enabled"] is True, steps["bin"]
         assert steps["teos10"]["enabled"] is True and steps["outputs"]["odv"] is True, steps
         assert "now" not in p, p
@@ -128,6 +128,41 @@ assert json.loads(d.provenance)["recipe_sha256"] == recipe_sha
 assert "date_created" not in d.ncattrs(), d.ncattrs()
 assert "bins" in d.processing, d.processing
 assert len(d.dimensions["profile"]) == 2, d.dimensions
+PY
+fi
+
+# The quality step: temperatures the user failed by hand (NAME.QCF) are
+# made missing and flagged 4 in the list; binned, a bin none of whose
+# temperatures is left is missing and flagged 9, and the file says how the
+# flags were made. NAME.QCF is one of the inputs of the provenance.
+mkdir qcin
+cp in/cast1.* qcin/
+printf '[Hand 1]\r\ntemperature=40-60:4\r\n' >qcin/cast1.QCF
+sed -e '/^\[qc\]/,/^\[/ s/^enabled = false/enabled = true/' example.toml >qc.toml
+sed -e '/^\[bin\]/,/^\[/ s/^enabled = true/enabled = false/' qc.toml >qcraw.toml
+"$vx800" process --recipe qcraw.toml --out qraw qcin >/dev/null || fail "qc run without bins"
+"$vx800" process --recipe qc.toml --out qbin qcin >/dev/null || fail "qc run with bins"
+grep -q 'cast1.QCF' qraw/cast1.txt.prov.json || fail "NAME.QCF not among the inputs"
+/usr/bin/python3 - <<'PY' || fail "qc step in the list"
+lines = open("qraw/cast1.txt", encoding="cp1252", newline="").read().split("\r\n")
+head = [l for l in lines if l.startswith("Ser;Meas;")][0].split(";")
+t, qf = head.index("Temp"), head.index("QF:temperature")
+rows = {int(f[1]): f for f in (l.split(";") for l in lines) if len(f) == len(head) and f[0] == "1"}
+for n in range(40, 61):
+    assert rows[n][t] == "-999.000" and rows[n][qf] == "4", rows[n]
+for n in (39, 61):
+    assert rows[n][t] != "-999.000" and rows[n][qf] in ("1", "2"), rows[n]
+PY
+if /usr/bin/python3 -c 'import netCDF4' 2>/dev/null; then
+    /usr/bin/python3 - <<'PY' || fail "qc step in the binned NetCDF"
+import netCDF4, numpy as np
+d = netCDF4.Dataset("qbin/cast1.nc")
+assert "flagged fail made missing" in d.quality_control, d.quality_control
+t = d["temperature"][:]
+flags = np.asarray(d["temperature_qc"][:])
+gone = np.ma.getmaskarray(t)
+assert gone.any() and (flags[gone] == 9).all(), (gone.sum(), flags[gone])
+assert set(flags[~gone].tolist()) <= {1, 2}, set(flags[~gone].tolist())
 PY
 fi
 

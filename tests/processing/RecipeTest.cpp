@@ -26,7 +26,8 @@ TEST(Recipe, EmptyTextIsTheDefaultRecipe) {
 
 TEST(Recipe, ExampleHasEveryStepAndReadsBackAsTheDefaults) {
     const std::string example = ExampleRecipe();
-    for (const char* step : {"[settings]", "[casts]", "[tare]", "[bin]", "[teos10]", "[outputs]"})
+    for (const char* step : {"[settings]", "[casts]", "[tare]", "[qc]", "[bin]", "[teos10]",
+                             "[outputs]"})
         EXPECT_NE(example.find(std::string("\n") + step + "\n"), std::string::npos) << step;
     // Every option line carries its comment.
     std::size_t optionLines = 0;
@@ -87,9 +88,12 @@ TEST(Recipe, ErrorsNameTheKeyAndItsLine) {
         const char* error;  // the whole message
     } cases[] = {
         {"[bin]\nsize = 1\nsise = 2\n", "r.toml:3: unknown key \"sise\" in [bin]"},
-        {"# comment\n\n[qc]\nenabled = true\n",
-         "r.toml:3: unknown key \"qc\" (the steps are [settings], [casts], [tare], [bin], "
-         "[teos10] and [outputs])"},
+        {"# comment\n\n[flags]\nenabled = true\n",
+         "r.toml:3: unknown key \"flags\" (the steps are [settings], [casts], [tare], [qc], "
+         "[bin], [teos10] and [outputs])"},
+        {"[qc]\ndrop = \"all\"\n", "r.toml:2: qc.drop is \"none\", \"fail\" or \"suspect\""},
+        {"[qc]\nflat_line_fail = 12.5\n",
+         "r.toml:2: qc.flat_line_fail is a whole number from 2 to 1000000"},
         {"[outputs]\nnetcdf = true\n  odv = \"yes\"\n", "r.toml:3: outputs.odv is true or false"},
         {"[bin]\nsize = 0\n", "r.toml:2: bin.size is a number above 0"},
         {"[bin]\nsize = \"1\"\n", "r.toml:2: bin.size is a number above 0"},
