@@ -33,32 +33,48 @@ std::vector<std::string> Fields(const std::string& line) {
     return out;
 }
 
-TEST(ListQcFlags, FlagColumnsPerChannelAndTheWorst) {
+class ListQcFlags : public ::testing::Test {
+  protected:
     test::TempDir dir;
     test::RecordingPrompter prompter;
     test::RecordingTrace trace;
     test::FixedClock clock{46000.0};
     Session s{prompter, trace, clock};
     ChannelCatalogue cat;
-    test::CastRecipe r;
-    r.AirSeconds = r.AirAfterSeconds = 0;
-    r.LoopAt = 0;
-    r.SensorNoise = 0.003;
-    test::GeneratedCast g = test::GenerateCast(r);
-    const int spike = g.Down.First - g.FirstNumber + 40;
-    const int missing = g.Down.First - g.FirstNumber + 20;
-    g.Samples[spike].T += 4.0;
-    g.Samples[missing].C = kMissing;
-    const std::string base = dir / "cast";
-    ASSERT_TRUE(test::WriteCasts(base, {g}));
-    QcFile kept;  // the user calls one pressure suspect
-    SetHandFlag(kept, 1, {QcChannel::Pressure, {g.Number(3), g.Number(3)}, qcflag::Suspect});
-    ASSERT_TRUE(WriteQcFile(base, kept));
-    s.Store.FileBase = base;
-    ASSERT_TRUE(OpenFileSet(s));
-    LoadOptionalHeadings(cat, s, base);
-    SelectWholeSeries(s, 1);
+    test::GeneratedCast g;
+    int spike = 0, missing = 0;  // sample indices
 
+    void SetUp() override {
+        test::CastRecipe r;
+        r.AirSeconds = r.AirAfterSeconds = 0;
+        r.LoopAt = 0;
+        r.SensorNoise = 0.003;
+        g = test::GenerateCast(r);
+        spike = g.Down.First - g.FirstNumber + 40;
+        g.Samples[spike].T += 4.0;
+        missing = spike - 20;
+        g.Samples[missing].C = kMissing;  // missing: 9, never hidden
+        const std::string base = dir / "cast";
+        ASSERT_TRUE(test::WriteCasts(base, {g}));
+        QcFile kept;  // the user calls one pressure suspect
+        SetHandFlag(kept, 1, {QcChannel::Pressure, {g.Number(3), g.Number(3)}, qcflag::Suspect});
+        ASSERT_TRUE(WriteQcFile(base, kept));
+        s.Store.FileBase = base;
+        ASSERT_TRUE(OpenFileSet(s));
+        LoadOptionalHeadings(cat, s, base);
+        SelectWholeSeries(s, 1);
+    }
+    // Every generated measurement but those of the samples given.
+    std::vector<int> AllBut(std::vector<int> samples) const {
+        std::vector<int> out;
+        for (std::size_t k = 0; k < g.Samples.size(); ++k)
+            if (std::find(samples.begin(), samples.end(), static_cast<int>(k)) == samples.end())
+                out.push_back(g.Number(k));
+        return out;
+    }
+};
+
+TEST_F(ListQcFlags, FlagColumnsPerChannelAndTheWorst) {
     ExportFormat f;
     f.DecimalSeparator = '.';
     ListOptions o;
@@ -113,47 +129,7 @@ std::vector<int> ListedNumbers(const std::string& text, bool msdos) {
     return out;
 }
 
-class ListHideFlagged : public ::testing::Test {
-  protected:
-    test::TempDir dir;
-    test::RecordingPrompter prompter;
-    test::RecordingTrace trace;
-    test::FixedClock clock{46000.0};
-    Session s{prompter, trace, clock};
-    ChannelCatalogue cat;
-    test::GeneratedCast g;
-    int spike = 0;
-
-    void SetUp() override {
-        test::CastRecipe r;
-        r.AirSeconds = r.AirAfterSeconds = 0;
-        r.LoopAt = 0;
-        r.SensorNoise = 0.003;
-        g = test::GenerateCast(r);
-        spike = g.Down.First - g.FirstNumber + 40;
-        g.Samples[spike].T += 4.0;
-        g.Samples[spike - 20].C = kMissing;  // missing: 9, never hidden
-        const std::string base = dir / "cast";
-        ASSERT_TRUE(test::WriteCasts(base, {g}));
-        QcFile kept;  // the user calls one pressure suspect
-        SetHandFlag(kept, 1, {QcChannel::Pressure, {g.Number(3), g.Number(3)}, qcflag::Suspect});
-        ASSERT_TRUE(WriteQcFile(base, kept));
-        s.Store.FileBase = base;
-        ASSERT_TRUE(OpenFileSet(s));
-        LoadOptionalHeadings(cat, s, base);
-        SelectWholeSeries(s, 1);
-    }
-    // Every generated measurement but those of the samples given.
-    std::vector<int> AllBut(std::vector<int> samples) const {
-        std::vector<int> out;
-        for (std::size_t k = 0; k < g.Samples.size(); ++k)
-            if (std::find(samples.begin(), samples.end(), static_cast<int>(k)) == samples.end())
-                out.push_back(g.Number(k));
-        return out;
-    }
-};
-
-TEST_F(ListHideFlagged, TheSuspectAndFailedMeasurementsAreLeftOutOfBothLayouts) {
+TEST_F(ListQcFlags, TheSuspectAndFailedMeasurementsAreLeftOutOfBothLayouts) {
     ExportFormat f;
     f.DecimalSeparator = '.';
     for (const bool msdos : {false, true}) {
@@ -167,7 +143,7 @@ TEST_F(ListHideFlagged, TheSuspectAndFailedMeasurementsAreLeftOutOfBothLayouts) 
     }
 }
 
-TEST_F(ListHideFlagged, FlagsGivenByTheCallerAreHiddenByInsteadOfTheTests) {
+TEST_F(ListQcFlags, FlagsGivenByTheCallerAreHiddenByInsteadOfTheTests) {
     // What the views show: only measurement 10 failed (the tests, which
     // would find the spike, do not run).
     SeriesQc shown;
