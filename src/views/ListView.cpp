@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "graphs/QcStyle.h"
 #include "views/ListHeading.h"
 #include "views/PageClipboard.h"
-#include "views/QcColours.h"
 #include "views/TextViewParts.h"
 
 namespace vx {
@@ -167,11 +167,12 @@ void ListView::PaintRows(QPainter& p, const QRect& box) {
 void ListView::PaintFlags(QPainter& p, const ListRow& row, int y, int height) {
     const int columns = static_cast<int>(std::min(row.Flags.size(), valueRights_.size()));
     for (int c = 0; c < columns; ++c) {
-        const QColor colour = QcFlagColour(row.Flags[c]);
-        if (!colour.isValid())
+        const std::optional<std::uint32_t> rgb = QcFlagRgb(row.Flags[c]);
+        if (!rgb)
             continue;
         const int left = c == 0 ? 0 : valueRights_[c - 1] + 2;
-        p.fillRect(QRect(left + 1, y, valueRights_[c] + 2 - left - 1, height), colour);
+        p.fillRect(QRect(left + 1, y, valueRights_[c] + 2 - left - 1, height),
+                   QColor::fromRgb(*rgb));
     }
 }
 
@@ -201,7 +202,7 @@ QString ListView::ToolTipAt(QPoint at) {
         if (c >= static_cast<int>(row.Flags.size()) || row.Flags[c] == qcflag::None)
             return QString();
         return QString::fromStdString(rows_.Columns()[c].Info.ShortHeading) + QStringLiteral(": ") +
-               QcFlagText(row.Flags[c]);
+               QString::fromUtf8(QcFlagWord(row.Flags[c]));
     }
     return QString();
 }

@@ -13,6 +13,7 @@
 #include "app/dialogs/QcSummaryDialog.h"
 #include "charts/ChartPlot.h"
 #include "charts/GraphPage.h"
+#include "graphs/QcStyle.h"
 #include "multigraph/MultigraphChart.h"
 #include "multigraph/MultigraphDialog.h"
 #include "processing/QcFile.h"
@@ -21,7 +22,6 @@
 #include "support/CastGenerator.h"
 #include "views/ListHeading.h"
 #include "views/ListView.h"
-#include "views/QcColours.h"
 
 namespace vx::mainwindowtest {
 namespace {
@@ -112,8 +112,8 @@ TEST(MainQc, TheListColoursTheSpikesCellAfterTheTestsRun) {
     const ListRow* spiked = RowOf(rows, cast.spike);
     ASSERT_NE(spiked, nullptr);
     EXPECT_EQ(spiked->Flags[temperature], qcflag::Fail);
-    EXPECT_EQ(QcFlagColour(spiked->Flags[temperature]), QcFlagColour(qcflag::Fail));
-    EXPECT_NE(QcFlagColour(qcflag::Fail), QcFlagColour(qcflag::Suspect));
+    EXPECT_EQ(QcFlagRgb(spiked->Flags[temperature]), QcFlagRgb(qcflag::Fail));
+    EXPECT_NE(QcFlagRgb(qcflag::Fail), QcFlagRgb(qcflag::Suspect));
     // The tooltip over the cell names the column and the flag.
     const int line = static_cast<int>(spiked - rows.data());
     const QPoint cell(list.Heading().SectionRight(temperature) - 4,

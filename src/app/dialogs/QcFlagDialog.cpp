@@ -5,8 +5,8 @@
 #include <QFormLayout>
 #include <QLabel>
 
+#include "graphs/QcStyle.h"
 #include "processing/QcTests.h"
-#include "views/QcColours.h"
 
 namespace vx {
 namespace {
@@ -24,10 +24,10 @@ QcFlagDialog::QcFlagDialog(const std::vector<QcChannel>& channels, bool setting,
     channel_ = new QComboBox(this);
     channel_->addItem(QStringLiteral("All channels"));
     for (QcChannel c : channels_)
-        channel_->addItem(QcChannelText(c));
+        channel_->addItem(QString::fromUtf8(QcChannelCaption(c)));
     flag_ = new QComboBox(this);
     for (uint8_t f : kHandFlags)
-        flag_->addItem(QcFlagText(f), f);
+        flag_->addItem(QString::fromUtf8(QcFlagWord(f)), f);
     auto* form = new QFormLayout(this);
     form->addRow(new QLabel(range, this));
     form->addRow(QStringLiteral("&Channel:"), channel_);

@@ -1,5 +1,6 @@
 #include "app/dialogs/QcSummaryDialog.h"
 
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,8 +9,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "graphs/QcStyle.h"
 #include "processing/QcTests.h"
-#include "views/QcColours.h"
 
 namespace vx {
 namespace {
@@ -58,7 +59,7 @@ QcSummaryDialog::QcSummaryDialog(const SetQc& qc, std::function<bool(std::string
     table_->setColumnCount(2 + static_cast<int>(kColumns.size()));
     QStringList headings{QStringLiteral("Test"), QStringLiteral("Channel")};
     for (uint8_t f : kColumns)
-        headings << QcFlagText(f);
+        headings << QString::fromUtf8(QcFlagWord(f));
     table_->setHorizontalHeaderLabels(headings);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -110,20 +111,22 @@ void QcSummaryDialog::Refresh() {
         for (std::size_t k = 0; k < kColumns.size(); ++k) {
             auto* item = new QTableWidgetItem(QString::number(n[kColumns[k]]));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (n[kColumns[k]] > 0 && QcFlagColour(kColumns[k]).isValid())
-                item->setBackground(QcFlagColour(kColumns[k]));
+            const std::optional<std::uint32_t> rgb = QcFlagRgb(kColumns[k]);
+            if (n[kColumns[k]] > 0 && rgb)
+                item->setBackground(QColor::fromRgb(*rgb));
             table_->setItem(row, 2 + static_cast<int>(k), item);
         }
     };
     for (int t = 0; t < kQcTestCount; ++t)
         for (int c = 0; c < kQcChannelCount; ++c)
             if (AnyCount(byTest[t][c]))
-                addRow(TestCaption(kQcTests[t]), QcChannelText(kQcChannels[c]), byTest[t][c]);
+                addRow(TestCaption(kQcTests[t]),
+                       QString::fromUtf8(QcChannelCaption(kQcChannels[c])), byTest[t][c]);
     for (int c = 0; c < kQcChannelCount; ++c)
         if (AnyCount(byChannel[c]))
             addRow(hand[c] > 0 ? QStringLiteral("All tests (%1 set by hand)").arg(hand[c])
                                : QStringLiteral("All tests"),
-                   QcChannelText(kQcChannels[c]), byChannel[c]);
+                   QString::fromUtf8(QcChannelCaption(kQcChannels[c])), byChannel[c]);
     table_->resizeColumnsToContents();
 
     const std::optional<QcConfig>& used = qc_.File().Thresholds;
