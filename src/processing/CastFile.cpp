@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "data/CompanionFile.h"
-#include "data/FileNames.h"
 #include "data/IniFile.h"
 #include "data/SetCommit.h"
 
@@ -26,15 +25,6 @@ constexpr Key kKeys[] = {
     {"UpFirst", &CastBoundaries::UpFirst},
     {"AirAfterFirst", &CastBoundaries::AirAfterFirst},
 };
-
-std::optional<int> WholeNumber(std::string_view text) {
-    int v = 0;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != end)
-        return std::nullopt;
-    return v;
-}
 
 std::optional<double> Rate(std::string_view text) {
     double v = 0;
@@ -75,19 +65,14 @@ CastFile ParseCastFile(std::string_view text) {
     CastFile f;
     if (const auto v = ini.Read(kDetection, "MinDescent"))
         f.MinDescentRate = Rate(*v);
-    const std::string_view prefix = kSeriesPrefix;
     for (const std::string& section : ini.Sections()) {
-        if (section.size() <= prefix.size() ||
-            !SameNameIgnoringCase(std::string_view(section).substr(0, prefix.size()), prefix))
-            continue;
-        const std::optional<int> series =
-            WholeNumber(std::string_view(section).substr(prefix.size()));
-        if (!series || *series < 0)
+        const std::optional<int> series = NumberedSection(section, kSeriesPrefix);
+        if (!series)
             continue;
         CastBoundaries b;
         for (const Key& k : kKeys)
             if (const auto v = ini.Read(section, k.name))
-                b.*k.field = WholeNumber(*v);
+                b.*k.field = WholeNumberOf(*v);
         if (b.Any())
             f.Series[*series] = b;
     }
@@ -95,7 +80,7 @@ CastFile ParseCastFile(std::string_view text) {
 }
 
 CastFile ReadCastFile(const std::string& base) {
-    const std::optional<std::string> text = ReadFileBytes(SetFilePath(base, kCastFileExt));
+    const std::optional<std::string> text = ReadCompanionFile(base, kCastFileExt);
     return text ? ParseCastFile(*text) : CastFile{};
 }
 

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 #include "data/CompanionFile.h"
-#include "data/FileNames.h"
 #include "data/IniFile.h"
 #include "data/SetCommit.h"
 
@@ -18,15 +16,6 @@ constexpr std::string_view kSeriesPrefix = "Series ";
 constexpr std::string_view kHandPrefix = "Hand ";
 constexpr std::string_view kCountsPrefix = "Counts ";
 constexpr std::string_view kHandKey = "hand";
-
-std::optional<int> WholeNumber(std::string_view text) {
-    int v = 0;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != end)
-        return std::nullopt;
-    return v;
-}
 
 std::string RunsText(const std::vector<QcRun>& runs) {
     std::string out;
@@ -42,38 +31,34 @@ std::string RunsText(const std::vector<QcRun>& runs) {
 }
 
 // "FIRST[-LAST]:FLAG" items separated by commas; a bad item is passed over.
-std::vector<QcRun> ParseRuns(std::string_view text) {
-    std::vector<QcRun> out;
+// The "LEFT:RIGHT" items of a comma-separated list; items without a colon
+// are passed over.
+std::vector<std::pair<std::string_view, std::string_view>> ColonItems(std::string_view text) {
+    std::vector<std::pair<std::string_view, std::string_view>> out;
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
-        std::string_view item = text.substr(0, comma);
+        const std::string_view item = text.substr(0, comma);
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-        const std::size_t colon = item.find(':');
-        if (colon == std::string_view::npos)
-            continue;
-        const std::optional<int> flag = WholeNumber(item.substr(colon + 1));
-        const std::string_view numbers = item.substr(0, colon);
+        if (const std::size_t colon = item.find(':'); colon != std::string_view::npos)
+            out.emplace_back(item.substr(0, colon), item.substr(colon + 1));
+    }
+    return out;
+}
+
+std::vector<QcRun> ParseRuns(std::string_view text) {
+    std::vector<QcRun> out;
+    for (const auto& [numbers, flagText] : ColonItems(text)) {
+        const std::optional<int> flag = WholeNumberOf(flagText);
         // The dash of a range, not the sign of a negative first number.
         const std::size_t dash = numbers.find('-', 1);
-        const std::optional<int> first = WholeNumber(numbers.substr(0, dash));
+        const std::optional<int> first = WholeNumberOf(numbers.substr(0, dash));
         const std::optional<int> last =
-            dash == std::string_view::npos ? first : WholeNumber(numbers.substr(dash + 1));
+            dash == std::string_view::npos ? first : WholeNumberOf(numbers.substr(dash + 1));
         if (!flag || !IsQcFlag(*flag) || !first || !last || *last < *first)
             continue;
         out.push_back({{*first, *last}, static_cast<uint8_t>(*flag)});
     }
     return out;
-}
-
-// The series number of a section "PREFIXn", if it is one.
-std::optional<int> SeriesOfSection(std::string_view section, std::string_view prefix) {
-    if (section.size() <= prefix.size() ||
-        !SameNameIgnoringCase(section.substr(0, prefix.size()), prefix))
-        return std::nullopt;
-    const std::optional<int> k = WholeNumber(section.substr(prefix.size()));
-    if (!k || *k < 0)
-        return std::nullopt;
-    return k;
 }
 
 std::string Section(std::string_view prefix, int series) {
@@ -111,7 +96,7 @@ void ParseCountsLine(std::string_view key, std::string_view value, QcRunCounts& 
         return;
     const int channel = static_cast<int>(*c);
     if (key.substr(0, dot) == kHandKey) {
-        if (const std::optional<int> count = WholeNumber(value); count && *count >= 0)
+        if (const std::optional<int> count = WholeNumberOf(value); count && *count >= 0)
             n.Hand[channel] = *count;
         return;
     }
@@ -121,15 +106,9 @@ void ParseCountsLine(std::string_view key, std::string_view value, QcRunCounts& 
             test = t;
     if (test < 0)
         return;
-    while (!value.empty()) {
-        const std::size_t comma = value.find(',');
-        const std::string_view item = value.substr(0, comma);
-        value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
-        const std::size_t colon = item.find(':');
-        if (colon == std::string_view::npos)
-            continue;
-        const std::optional<int> flag = WholeNumber(item.substr(0, colon));
-        const std::optional<int> count = WholeNumber(item.substr(colon + 1));
+    for (const auto& [flagText, countText] : ColonItems(value)) {
+        const std::optional<int> flag = WholeNumberOf(flagText);
+        const std::optional<int> count = WholeNumberOf(countText);
         if (flag && IsQcFlag(*flag) && count && *count >= 0)
             n.Tests[test][channel][*flag] = *count;
     }
@@ -178,9 +157,9 @@ QcFile ParseQcFile(std::string_view text) {
         f.Thresholds = ParseQcConfig(*json, error);
     }
     for (const std::string& section : ini.Sections()) {
-        const std::optional<int> flags = SeriesOfSection(section, kSeriesPrefix);
-        const std::optional<int> hand = SeriesOfSection(section, kHandPrefix);
-        const std::optional<int> counts = SeriesOfSection(section, kCountsPrefix);
+        const std::optional<int> flags = NumberedSection(section, kSeriesPrefix);
+        const std::optional<int> hand = NumberedSection(section, kHandPrefix);
+        const std::optional<int> counts = NumberedSection(section, kCountsPrefix);
         if (!flags && !hand && !counts)
             continue;
         for (const auto& [key, value] : ini.SectionValues(section)) {
@@ -209,7 +188,7 @@ QcFile ParseQcFile(std::string_view text) {
 }
 
 QcFile ReadQcFile(const std::string& base) {
-    const std::optional<std::string> text = ReadFileBytes(SetFilePath(base, kQcFileExt));
+    const std::optional<std::string> text = ReadCompanionFile(base, kQcFileExt);
     return text ? ParseQcFile(*text) : QcFile{};
 }
 
