@@ -6,7 +6,6 @@
 
 #include "data/CompanionFile.h"
 #include "data/IniFile.h"
-#include "data/SetCommit.h"
 
 namespace vx {
 namespace {

@@ -5,7 +5,6 @@
 
 #include "data/CompanionFile.h"
 #include "data/IniFile.h"
-#include "data/SetCommit.h"
 
 namespace vx {
 namespace {
