@@ -1,72 +1,52 @@
 // Cast processing of a 100 000-sample file (30 generated casts of about
 // 3 330 samples: air, soak, a descent to 1 000 dbar at 0.5 dbar/s with a
-// heave loop, the ascent at 0.8 dbar/s, air): detection, 1 dbar bins of each down-cast and the layers of
-// each cast, beside reading the same file set from disk in the same run.
-// Items are samples, so items per second give the time per sample.
+// heave loop, the ascent at 0.8 dbar/s, air): detection, 1 dbar bins of each down-cast and the
+// layers of each cast, beside reading the same file set from disk in the same run. Items are
+// samples, so items per second give the time per sample.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "data/FileSet.h"
+#include "TempFileSet.h"
 #include "processing/BinnedCast.h"
 #include "processing/Layers.h"
 #include "support/CastGenerator.h"
 
 namespace {
 
-struct CastFile {
-    std::string dir, base;
-    int samples = 0;
-    CastFile() {
-        char folder[] = "/tmp/vx800bench-XXXXXX";
-        dir = mkdtemp(folder);
-        base = dir + "/CASTS";
-        std::vector<vx::test::GeneratedCast> casts;
-        int next = 1;
-        for (unsigned k = 0; k < 30; ++k) {
-            vx::test::CastRecipe r;
-            r.Bottom = 1000;
-            r.DescentRate = 0.5;
-            r.AscentRate = 0.8;
-            r.LoopAt = 300 + 10 * k;
-            r.Seed = k + 1;
-            casts.push_back(vx::test::GenerateCast(r, next));
-            next += static_cast<int>(casts.back().Samples.size());
-        }
-        samples = next - 1;
-        if (samples > vx::kMaxRecords || !vx::test::WriteCasts(base, casts))
-            std::abort();
+// The 30 casts; how many samples they hold.
+int WriteCasts(const std::string& base) {
+    std::vector<vx::test::GeneratedCast> casts;
+    int next = 1;
+    for (unsigned k = 0; k < 30; ++k) {
+        vx::test::CastRecipe r;
+        r.Bottom = 1000;
+        r.DescentRate = 0.5;
+        r.AscentRate = 0.8;
+        r.LoopAt = 300 + 10 * k;
+        r.Seed = k + 1;
+        casts.push_back(vx::test::GenerateCast(r, next));
+        next += static_cast<int>(casts.back().Samples.size());
     }
-    ~CastFile() { std::filesystem::remove_all(dir); }
-};
+    const int samples = next - 1;
+    return samples <= vx::kMaxRecords && vx::test::WriteCasts(base, casts) ? samples : 0;
+}
 
-const CastFile& File() {
-    static const CastFile file;
+const vx::bench::TempFileSet& File() {
+    static const vx::bench::TempFileSet file("CASTS", WriteCasts);
     return file;
 }
 
-void Open(vx::Session& s) {
-    s.Store.FileBase = File().base;
-    if (!vx::OpenFileSet(s))
-        std::abort();
-}
-
 void BM_ReadFileSet(benchmark::State& state) {
-    vx::Session s;
-    for (auto _ : state) {
-        Open(s);
-        benchmark::DoNotOptimize(s.Store.Count());
-    }
-    state.SetItemsProcessed(state.iterations() * File().samples);
+    vx::bench::ReadFileSetBaseline(state, File());
 }
 
 // What the stages do for every series; `stages` picks them (1 detection,
 // 2 with bins, 3 with bins and layers).
 void Process(benchmark::State& state, int stages) {
     vx::Session s;
-    Open(s);
+    File().Open(s);
     vx::Session binned;
     for (auto _ : state) {
         for (int k = 1; k <= s.Store.RefCount; ++k) {

@@ -7,55 +7,31 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "data/FileSet.h"
+#include "TempFileSet.h"
 #include "processing/QcFile.h"
 #include "sim/SampleSet.h"
 
 namespace {
 
-struct SampleFile {
-    std::string dir, base;
-    int samples = 0;
-    SampleFile() {
-        char folder[] = "/tmp/vx800bench-XXXXXX";
-        dir = mkdtemp(folder);
-        base = dir + "/QC";
+const vx::bench::TempFileSet& File() {
+    static const vx::bench::TempFileSet file("QC", [](const std::string& base) {
         vx::sim::SampleSpec spec;
         spec.casts = 50;
         spec.recordsPerCast = 2000;
-        samples = spec.casts * spec.recordsPerCast;
-        if (!vx::sim::WriteSampleFileSet(base, spec))
-            std::abort();
-    }
-    ~SampleFile() { std::filesystem::remove_all(dir); }
-};
-
-const SampleFile& File() {
-    static const SampleFile file;
+        return vx::sim::WriteSampleFileSet(base, spec) ? spec.casts * spec.recordsPerCast : 0;
+    });
     return file;
 }
 
-void Open(vx::Session& s) {
-    s.Store.FileBase = File().base;
-    if (!vx::OpenFileSet(s))
-        std::abort();
-}
-
 void BM_ReadFileSet(benchmark::State& state) {
-    vx::Session s;
-    for (auto _ : state) {
-        Open(s);
-        benchmark::DoNotOptimize(s.Store.Count());
-    }
-    state.SetItemsProcessed(state.iterations() * File().samples);
+    vx::bench::ReadFileSetBaseline(state, File());
 }
 
 void RunAll(benchmark::State& state, bool write) {
     vx::Session s;
-    Open(s);
+    File().Open(s);
     for (auto _ : state) {
         vx::QcFile kept;
         for (const vx::SeriesSpan& span : vx::CastSpans(s)) {
@@ -65,10 +41,10 @@ void RunAll(benchmark::State& state, bool write) {
                 std::abort();
             benchmark::DoNotOptimize(qc->Flags.data());
         }
-        if (write && !vx::WriteQcFile(File().base, kept))
+        if (write && !vx::WriteQcFile(File().Base(), kept))
             std::abort();
     }
-    state.SetItemsProcessed(state.iterations() * File().samples);
+    state.SetItemsProcessed(state.iterations() * File().Samples());
 }
 
 void BM_QcAllTests(benchmark::State& state) {

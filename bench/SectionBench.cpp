@@ -12,9 +12,9 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
+#include "TempFileSet.h"
 #include "charts/GraphPage.h"
 #include "charts/SectionChart.h"
 #include "graphs/GraphBuilder.h"
@@ -48,28 +48,28 @@ std::vector<vx::test::GeneratedCast> Casts() {
 }
 
 struct Fixture {
-    std::string dir, base;
+    vx::bench::TempFileSet set{"LINE", [](const std::string& base) {
+                                   std::vector<vx::test::CastPlace> places;
+                                   for (int k = 0; k < kCasts; ++k)
+                                       places.push_back({60.0 + 0.02 * k, 5.0 + 0.03 * k});
+                                   const std::vector<vx::test::GeneratedCast> casts = Casts();
+                                   int samples = 0;
+                                   for (const vx::test::GeneratedCast& c : casts)
+                                       samples += static_cast<int>(c.Samples.size());
+                                   return vx::test::WriteCastsAt(base, casts, places) ? samples : 0;
+                               }};
     std::vector<vx::SectionSeries> series;
     vx::SectionData data;
     vx::SectionPlan plan;
     Fixture() {
-        char folder[] = "/tmp/vx800bench-XXXXXX";
-        dir = mkdtemp(folder);
-        base = dir + "/LINE";
-        std::vector<vx::test::CastPlace> places;
-        for (int k = 0; k < kCasts; ++k)
-            places.push_back({60.0 + 0.02 * k, 5.0 + 0.03 * k});
-        if (!vx::test::WriteCastsAt(base, Casts(), places))
-            std::abort();
         for (int k = 1; k <= kCasts; ++k)
-            series.push_back({base, k});
+            series.push_back({set.Base(), k});
         vx::Session like;
         data = vx::LoadSection(like, series, {});
         std::string error;
         if (!data.Ok || !vx::PlanSection(data, 1.0, {}, plan, error))
             std::abort();
     }
-    ~Fixture() { std::filesystem::remove_all(dir); }
     std::size_t Bins() const {
         std::size_t n = 0;
         for (const vx::SectionCast& c : data.Casts)
