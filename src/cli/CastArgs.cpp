@@ -150,8 +150,8 @@ int OpenCastSet(const CastArgs& a, const char* command, bool all, CastSet& set, 
     }
     LoadOptionalHeadings(set.cat, s, s.Store.FileBase);
     set.stored = ReadCastFile(s.Store.FileBase);
-    set.options.MinDescentRate =
-        a.MinDescent.value_or(set.stored.MinDescentRate.value_or(CastOptions{}.MinDescentRate));
+    set.options = KeptCastOptions(set.stored);
+    set.options.MinDescentRate = a.MinDescent.value_or(set.options.MinDescentRate);
     set.options.AirSalinityBelow = a.AirSalinity.value_or(set.options.AirSalinityBelow);
     set.options.RateWindowSeconds = a.RateWindow.value_or(set.options.RateWindowSeconds);
     set.options.SurfaceBand = a.SurfaceBand.value_or(set.options.SurfaceBand);

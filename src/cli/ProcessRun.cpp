@@ -224,6 +224,8 @@ InputOutcome ProcessInput(const ProcessContext& c, const std::string& input) {
                     : r.Tare.Mode == 2 ? TareMode::Fixed
                                        : TareMode::None;
     TarePressures(s, r.Casts, tare, r.Tare.Offset, result.Notes);
+    // The boundaries the user moved, for the quality step and the bins.
+    const CastFile stored = ReadCastFile(base);
     // The flags of the records of *w below.
     std::vector<SeriesQc> flags;
     const QcDrop drop = r.Qc.Enabled ? static_cast<QcDrop>(r.Qc.Drop) : QcDrop::None;
@@ -233,7 +235,7 @@ InputOutcome ProcessInput(const ProcessContext& c, const std::string& input) {
         if (r.Qc.Thresholds == 1 && kept.Thresholds)
             qcUsed = *kept.Thresholds;
         std::string error;
-        if (!TestEverySeries(s, qcUsed, kept, ReadCastFile(base), flags, error))
+        if (!TestEverySeries(s, qcUsed, kept, stored, r.Casts, flags, error))
             return fail(input + ": " + error);
         DropFlaggedValues(s, flags, drop);
     }
@@ -242,7 +244,7 @@ InputOutcome ProcessInput(const ProcessContext& c, const std::string& input) {
     Session* w = &s;
     if (r.Bin.Enabled) {
         std::string error;
-        if (!BinEverySeries(s, ReadCastFile(base), r.Casts, r.Bin.Bin, r.Bin.Levels,
+        if (!BinEverySeries(s, stored, r.Casts, r.Bin.Bin, r.Bin.Levels,
                             r.Bin.Interp == 0 ? Interpolation::Linear : Interpolation::Pchip,
                             binned, bins, error))
             return fail(input + ": " + error);

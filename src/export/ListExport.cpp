@@ -271,35 +271,17 @@ class ListBuilder {
     // thresholds and the user's flags kept beside the set. Only the
     // channels the file has get a column, then the worst of them.
     void RunQc() {
-        if (o_.Qc) {
-            qc_ = *o_.Qc;
-        } else {
-            TestKept();
+        if (!o_.Qc) {
+            tested_ = KeptSetQc(s_, first_, last_);
+            qc_ = &tested_;
         }
         for (const QcChannel c : kQcChannels)
-            if (!qc_.empty() && qc_.front().Has(c))
+            if (!qc_->empty() && qc_->front().Has(c))
                 qcChannels_.push_back(c);
     }
 
-    void TestKept() {
-        const QcFile kept = ReadQcFile(st_.FileBase);
-        const CastFile casts = ReadCastFile(st_.FileBase);
-        for (const SeriesSpan& span : CastSpans(s_)) {
-            if (span.First > last_ || span.First + span.Count <= first_)
-                continue;
-            std::string error;
-            if (auto qc = KeptSeriesQc(s_, span.Series, kept, casts, error))
-                qc_.push_back(std::move(*qc));
-        }
-    }
-
     // The flags of the series holding record i, or nullptr.
-    const SeriesQc* QcOf(int i) const {
-        for (const SeriesQc& x : qc_)
-            if (i >= x.FirstRecord && i < x.FirstRecord + x.Count())
-                return &x;
-        return nullptr;
-    }
+    const SeriesQc* QcOf(int i) const { return SeriesQcAt(*qc_, i); }
 
     bool Hidden(int i) const {
         const SeriesQc* qc = QcOf(i);
@@ -528,7 +510,8 @@ class ListBuilder {
     const DerivedFlags flags_;
     const std::string base1252_;
     int first_ = 0, last_ = -1;
-    std::vector<SeriesQc> qc_;
+    std::vector<SeriesQc> tested_;  // when the caller gave no flags
+    const std::vector<SeriesQc>* qc_ = o_.Qc;
     std::vector<QcChannel> qcChannels_;
 };
 

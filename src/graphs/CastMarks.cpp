@@ -60,8 +60,7 @@ CastView CastViewOf(Session& s, const GraphPlan& plan, const CastFile& kept) {
     if (!FileDisplayed(s) || st.Count() < 2)
         return view;
     const int series = st.RefLinesLoaded && st.RefCount >= 1 ? s.Sel.SelSeries : 0;
-    CastOptions o;
-    o.MinDescentRate = kept.MinDescentRate.value_or(o.MinDescentRate);
+    const CastOptions o = KeptCastOptions(kept);
     std::string error;
     const std::optional<SeriesCast> cast =
         CastOfSeries(s, series, o, BoundariesOf(kept, series), error);

@@ -255,8 +255,7 @@ SectionData LoadSection(const Session& like, const std::vector<SectionSeries>& s
             out.ChannelTitle = ChannelTitle(set.Cat, o.Channel);
             out.DepthTitle = "Depth (m)";
         }
-        CastOptions co;
-        co.MinDescentRate = set.Stored.MinDescentRate.value_or(co.MinDescentRate);
+        const CastOptions co = KeptCastOptions(set.Stored);
         std::string error;
         const std::optional<SeriesCast> cast =
             CastOfSeries(s, k.Series, co, BoundariesOf(set.Stored, k.Series), error);

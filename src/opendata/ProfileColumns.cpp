@@ -327,14 +327,19 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
     const int userSeries = st.CurrentSeries;
     // The flags with the thresholds and the user's flags kept beside the set.
     const bool withQc = choices.QcFlags || choices.HideFlagged;
-    QcFile kept;
-    CastFile casts;
-    if (withQc && !choices.Qc) {
-        kept = ReadQcFile(st.FileBase);
-        casts = ReadCastFile(st.FileBase);
+    const std::vector<Range> ranges = Ranges(s, choices.Series);
+    std::vector<SeriesQc> tested;
+    const std::vector<SeriesQc>* shownQc = choices.Qc;
+    if (withQc && !shownQc && !ranges.empty()) {
+        tested = KeptSetQc(s, ranges.front().first, ranges.back().first + ranges.back().count - 1);
+        shownQc = &tested;
     }
+    // The channels each column's flag is taken from.
+    std::vector<std::vector<QcChannel>> flagInputs;
+    for (const Kind k : kinds)
+        flagInputs.push_back(flaggedBy(k));
 
-    for (const Range& r : Ranges(s, choices.Series)) {
+    for (const Range& r : ranges) {
         st.CurrentSeries = r.series;
         const RefLine* line = r.series >= 1 ? &st.Ref(r.series) : nullptr;
         // Marker 0 is GMT; any other value (-999 when nothing was said) is
@@ -355,15 +360,9 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
         p.PositionGiven.push_back(given);
         p.Latitude.push_back(at ? at->Lat : kNaN);
         p.Longitude.push_back(at ? at->Lon : kNaN);
-        std::optional<SeriesQc> qc;
-        if (withQc && choices.Qc) {
-            for (const SeriesQc& shown : *choices.Qc)
-                if (shown.FirstRecord == r.first)
-                    qc = shown;
-        } else if (withQc) {
-            std::string error;
-            qc = KeptSeriesQc(s, r.series, kept, casts, error);
-        }
+        const SeriesQc* qc = withQc && shownQc ? SeriesQcAt(*shownQc, r.first) : nullptr;
+        if (qc && qc->FirstRecord != r.first)
+            qc = nullptr;
         int rows = 0;
         double profileTime = kNaN;
         bool withoutPlace = false;
@@ -455,7 +454,7 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
                 if (choices.QcFlags) {
                     uint8_t f = qcflag::Missing;
                     if (!std::isnan(v))
-                        f = qc ? DerivedQcFlag(*qc, i - r.first, flaggedBy(kinds[c]))
+                        f = qc ? DerivedQcFlag(*qc, i - r.first, flagInputs[c])
                                : qcflag::NotEvaluated;
                     p.Columns[c].Flags.push_back(f == qcflag::None ? qcflag::NotEvaluated : f);
                 }

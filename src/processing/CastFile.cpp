@@ -87,6 +87,11 @@ FileResult WriteCastFile(const std::string& base, const CastFile& f) {
     return WriteCompanionFile(base, kCastFileExt, f.Empty() ? std::string() : CastFileText(f));
 }
 
+CastOptions KeptCastOptions(const CastFile& f, CastOptions base) {
+    base.MinDescentRate = f.MinDescentRate.value_or(base.MinDescentRate);
+    return base;
+}
+
 CastBoundaries BoundariesOf(const CastFile& f, int series) {
     const auto it = f.Series.find(series);
     return it == f.Series.end() ? CastBoundaries{} : it->second;

@@ -32,6 +32,10 @@ struct CastFile {
     bool operator==(const CastFile&) const = default;
 };
 
+// The detection options with the minimum descent kept in the file over
+// those of `base`.
+CastOptions KeptCastOptions(const CastFile& f, CastOptions base = {});
+
 // The file's text (CR LF line ends).
 std::string CastFileText(const CastFile& f);
 // Reads what it understands; a line or value it does not is passed over.

@@ -3,61 +3,19 @@
 #include "processing/SeriesCast.h"
 
 namespace vx {
-namespace {
 
 using namespace qcflag;
-
-void MakeMissing(Session& s, QcChannel c, int record) {
-    MeasRecord& r = s.Store.RecordAt(record);
-    switch (c) {
-        case QcChannel::Salinity:
-            r.Salinity = kMissing;
-            break;
-        case QcChannel::Conductivity:
-            r.Conductivity = kMissing;
-            break;
-        case QcChannel::Temperature:
-            r.Temperature = kMissing;
-            break;
-        case QcChannel::Pressure:
-            r.Pressure = kMissing;
-            break;
-        case QcChannel::Oxygen:
-            s.Store.SetOxygen(record, static_cast<float>(kMissing));
-            break;
-        case QcChannel::Optional1:
-        case QcChannel::Optional2: {
-            OptionalChannelStore::Pair raw = s.Optional.RawPair(record);
-            raw[c == QcChannel::Optional1 ? 0 : 1] = static_cast<float>(kMissing);
-            s.Optional.SetRawPair(record, raw);
-            break;
-        }
-        case QcChannel::SoundVelocity:
-            r.SoundVel = kMissing;
-            break;
-    }
-}
-
-// The flags of the series holding record `i`, or nullptr.
-const SeriesQc* SeriesOf(const std::vector<SeriesQc>& qc, int i) {
-    for (const SeriesQc& s : qc)
-        if (i >= s.FirstRecord && i < s.FirstRecord + s.Count())
-            return &s;
-    return nullptr;
-}
-
-}  // namespace
 
 bool DroppedBy(uint8_t flag, QcDrop drop) {
     return (drop != QcDrop::None && flag == Fail) || (drop == QcDrop::Suspect && flag == Suspect);
 }
 
 bool TestEverySeries(Session& s, const QcConfig& config, const QcFile& kept, const CastFile& casts,
-                     std::vector<SeriesQc>& out, std::string& error) {
+                     const CastOptions& options, std::vector<SeriesQc>& out, std::string& error) {
     out.clear();
     for (const SeriesSpan& span : CastSpans(s)) {
-        std::optional<SeriesQc> qc =
-            RunSeriesQc(s, span.Series, config, casts, HandFlagsOf(kept, span.Series), error);
+        std::optional<SeriesQc> qc = RunSeriesQc(s, span.Series, config, casts,
+                                                 HandFlagsOf(kept, span.Series), error, &options);
         if (!qc)
             return false;
         out.push_back(std::move(*qc));
@@ -73,11 +31,9 @@ int DropFlaggedValues(Session& s, const std::vector<SeriesQc>& qc, QcDrop drop) 
         for (const QcChannel c : kQcChannels)
             for (int k = 0; k < series.Count(); ++k)
                 if (DroppedBy(series.Flag(c, k), drop)) {
-                    MakeMissing(s, c, series.FirstRecord + k);
+                    SetQcChannelValue(s, c, series.FirstRecord + k, kMissing);
                     ++dropped;
                 }
-    if (dropped > 0)
-        s.Optional.CorrectedValid = false;
     return dropped;
 }
 
@@ -93,18 +49,23 @@ std::vector<SeriesQc> QcOfBinnedRows(const Session& binned, const BinnedSet& bin
         row.FirstRecord = span.First;
         for (int k = 0; k < span.Count; ++k)
             row.Numbers.push_back(binned.Store.RecordAt(span.First + k).MeasNo);
-        for (const QcChannel c : kQcChannels) {
-            if (!qc.front().Has(c))
+        for (const QcChannel c : kQcChannels)
+            if (qc.front().Has(c))
+                row.Flags[static_cast<int>(c)].assign(static_cast<std::size_t>(span.Count),
+                                                      Missing);
+        for (int k = 0; k < span.Count; ++k) {
+            const int i = span.First + k;
+            if (i >= rows || static_cast<std::size_t>(i) + 1 >= bins.SourceFirst.size())
                 continue;
-            QcFlags& flags = row.Flags[static_cast<int>(c)];
-            flags.assign(static_cast<std::size_t>(span.Count), Missing);
-            for (int k = 0; k < span.Count; ++k) {
-                const int i = span.First + k;
-                if (i >= rows || static_cast<std::size_t>(i) + 1 >= bins.SourceFirst.size())
+            const std::size_t first = bins.SourceFirst[i], last = bins.SourceFirst[i + 1];
+            // A row's samples come from one series.
+            const SeriesQc* from = first < last ? SeriesQcAt(qc, bins.Sources[first]) : nullptr;
+            for (const QcChannel c : kQcChannels) {
+                QcFlags& flags = row.Flags[static_cast<int>(c)];
+                if (flags.empty())
                     continue;
                 uint8_t worst = None;
-                for (std::size_t m = bins.SourceFirst[i]; m < bins.SourceFirst[i + 1]; ++m) {
-                    const SeriesQc* from = SeriesOf(qc, bins.Sources[m]);
+                for (std::size_t m = first; m < last; ++m) {
                     const uint8_t f =
                         from ? from->Flag(c, bins.Sources[m] - from->FirstRecord) : NotEvaluated;
                     if (f != Missing && f != None && !DroppedBy(f, drop))

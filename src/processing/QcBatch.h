@@ -17,10 +17,11 @@ enum class QcDrop { None, Fail, Suspect };
 bool DroppedBy(uint8_t flag, QcDrop drop);
 
 // Runs the tests on every series of `s` with `config`, the flags set by
-// hand in `kept` (NAME.QCF) and the cast parts of `casts`. False, with
-// `error`, when a series could not be tested.
+// hand in `kept` (NAME.QCF) and the cast parts of `casts` found with
+// `options` (those binning uses). False, with `error`, when a series could
+// not be tested.
 bool TestEverySeries(Session& s, const QcConfig& config, const QcFile& kept, const CastFile& casts,
-                     std::vector<SeriesQc>& out, std::string& error);
+                     const CastOptions& options, std::vector<SeriesQc>& out, std::string& error);
 
 // Makes missing every value of `s` whose own flag `drop` condemns (the
 // flags of `qc`, found on `s`); the number of values made missing.

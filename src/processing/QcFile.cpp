@@ -264,6 +264,20 @@ std::optional<SeriesQc> KeptSeriesQc(Session& s, int series, const QcFile& kept,
                        HandFlagsOf(kept, series), error);
 }
 
+std::vector<SeriesQc> KeptSetQc(Session& s, int first, int last) {
+    const QcFile kept = ReadQcFile(s.Store.FileBase);
+    const CastFile casts = ReadCastFile(s.Store.FileBase);
+    std::vector<SeriesQc> out;
+    for (const SeriesSpan& span : CastSpans(s)) {
+        if (last >= first && (span.First > last || span.First + span.Count <= first))
+            continue;
+        std::string error;
+        if (std::optional<SeriesQc> qc = KeptSeriesQc(s, span.Series, kept, casts, error))
+            out.push_back(std::move(*qc));
+    }
+    return out;
+}
+
 std::optional<SeriesQc> RunAndKeep(Session& s, int series, const std::optional<QcConfig>& config,
                                    const CastFile& casts, QcFile& f, std::string& error) {
     const QcConfig used = config ? *config : f.Thresholds.value_or(QcConfig{});

@@ -91,6 +91,10 @@ void ForgetHandFlags(QcFile& f, int series, QcChannel c, MeasRange numbers);
 std::optional<SeriesQc> KeptSeriesQc(Session& s, int series, const QcFile& kept,
                                      const CastFile& casts, std::string& error);
 
+// The same for every series with records in first..last (every series when
+// last < first), the set's NAME.QCF and NAME.CST read once; in record order.
+std::vector<SeriesQc> KeptSetQc(Session& s, int first = 0, int last = -1);
+
 // Runs the tests on a series with the kept thresholds (or `config` when
 // given) and the kept hand-set flags, and puts the thresholds and flags
 // into `f`.

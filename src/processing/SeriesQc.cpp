@@ -34,29 +34,6 @@ bool FileHas(const Session& s, QcChannel c) {
     return false;
 }
 
-double ValueOf(Session& s, QcChannel c, int record) {
-    const MeasRecord& r = s.Store.RecordAt(record);
-    switch (c) {
-        case QcChannel::Salinity:
-            return r.Salinity;
-        case QcChannel::Conductivity:
-            return r.Conductivity;
-        case QcChannel::Temperature:
-            return r.Temperature;
-        case QcChannel::Pressure:
-            return r.Pressure;
-        case QcChannel::Oxygen:
-            return s.Store.Oxygen(record);
-        case QcChannel::Optional1:
-            return s.Optional.Opt1(record);
-        case QcChannel::Optional2:
-            return s.Optional.Opt2(record);
-        case QcChannel::SoundVelocity:
-            return r.SoundVel;
-    }
-    return kMissing;
-}
-
 void Tally(QcCounts& counts, const QcFlags& flags) {
     for (const uint8_t f : flags)
         if (f < counts.size())
@@ -104,6 +81,71 @@ QcCounts SeriesQc::ChannelCounts(QcChannel c) const {
     return counts;
 }
 
+double QcChannelValue(Session& s, QcChannel c, int record) {
+    const MeasRecord& r = s.Store.RecordAt(record);
+    switch (c) {
+        case QcChannel::Salinity:
+            return r.Salinity;
+        case QcChannel::Conductivity:
+            return r.Conductivity;
+        case QcChannel::Temperature:
+            return r.Temperature;
+        case QcChannel::Pressure:
+            return r.Pressure;
+        case QcChannel::Oxygen:
+            return s.Store.Oxygen(record);
+        case QcChannel::Optional1:
+            return s.Optional.Opt1(record);
+        case QcChannel::Optional2:
+            return s.Optional.Opt2(record);
+        case QcChannel::SoundVelocity:
+            return r.SoundVel;
+    }
+    return kMissing;
+}
+
+void SetQcChannelValue(Session& s, QcChannel c, int record, double v) {
+    MeasRecord& r = s.Store.RecordAt(record);
+    switch (c) {
+        case QcChannel::Salinity:
+            r.Salinity = v;
+            break;
+        case QcChannel::Conductivity:
+            r.Conductivity = v;
+            break;
+        case QcChannel::Temperature:
+            r.Temperature = v;
+            break;
+        case QcChannel::Pressure:
+            r.Pressure = v;
+            break;
+        case QcChannel::Oxygen:
+            s.Store.SetOxygen(record, static_cast<float>(v));
+            break;
+        case QcChannel::Optional1:
+        case QcChannel::Optional2: {
+            OptionalChannelStore::Pair raw = s.Optional.RawPair(record);
+            raw[c == QcChannel::Optional1 ? 0 : 1] = static_cast<float>(v);
+            s.Optional.SetRawPair(record, raw);
+            s.Optional.CorrectedValid = false;
+            break;
+        }
+        case QcChannel::SoundVelocity:
+            r.SoundVel = v;
+            break;
+    }
+}
+
+const SeriesQc* SeriesQcAt(const std::vector<SeriesQc>& qc, int record) {
+    // The last series starting at or before the record.
+    const auto after = std::upper_bound(qc.begin(), qc.end(), record,
+                                        [](int i, const SeriesQc& q) { return i < q.FirstRecord; });
+    if (after == qc.begin())
+        return nullptr;
+    const SeriesQc& q = *(after - 1);
+    return record < q.FirstRecord + q.Count() ? &q : nullptr;
+}
+
 uint8_t DerivedQcFlag(const SeriesQc& qc, int sample, const std::vector<QcChannel>& inputs) {
     uint8_t worst = None;
     for (const QcChannel c : inputs)
@@ -113,7 +155,7 @@ uint8_t DerivedQcFlag(const SeriesQc& qc, int sample, const std::vector<QcChanne
 
 std::optional<SeriesQc> RunSeriesQc(Session& s, int series, const QcConfig& config,
                                     const CastFile& casts, const std::vector<QcHandFlag>& hand,
-                                    std::string& error) {
+                                    std::string& error, const CastOptions* options) {
     const std::optional<SeriesSpan> span = CastSpan(s, series);
     if (!span) {
         error = series == 0 ? "the file holds no measurements"
@@ -135,14 +177,12 @@ std::optional<SeriesQc> RunSeriesQc(Session& s, int series, const QcConfig& conf
         std::vector<double>& v = values[Index(c)];
         v.resize(static_cast<std::size_t>(n));
         for (int k = 0; k < n; ++k)
-            v[k] = ValueOf(s, c, span->First + k);
+            v[k] = QcChannelValue(s, c, span->First + k);
     }
 
     // The down-cast for the pressure test, where the cast can be found.
     std::optional<SampleRange> down;
-    CastOptions castOptions;
-    if (casts.MinDescentRate)
-        castOptions.MinDescentRate = *casts.MinDescentRate;
+    const CastOptions castOptions = options ? *options : KeptCastOptions(casts);
     std::string castError;
     if (const auto cast =
             CastOfSeries(s, series, castOptions, BoundariesOf(casts, series), castError))
@@ -186,7 +226,6 @@ std::optional<SeriesQc> RunSeriesQc(Session& s, int series, const QcConfig& conf
         if (h.Channel != QcChannel::SoundVelocity)
             SetHand(qc, h);
     QcFlags& sv = qc.Flags[Index(QcChannel::SoundVelocity)];
-    qc.SoundVelocityTests = sv;
     for (int k = 0; k < static_cast<int>(sv.size()); ++k)
         if (sv[k] != Missing)
             sv[k] = WorseQcFlag(sv[k], DerivedQcFlag(qc, k,

@@ -39,9 +39,6 @@ struct SeriesQc {
     std::array<std::array<QcCounts, kQcChannelCount>, kQcTestCount> TestCounts{};
     // Per channel, the samples whose flag the user set.
     std::array<int, kQcChannelCount> HandSet{};
-    // Sound velocity's flags from its own tests, before it takes the worst
-    // flag of salinity, temperature and pressure it is computed from.
-    QcFlags SoundVelocityTests;
 
     int Count() const { return static_cast<int>(Numbers.size()); }
     bool Has(QcChannel c) const { return !Flags[static_cast<int>(c)].empty(); }
@@ -64,9 +61,20 @@ struct SeriesQc {
 // descent) for the pressure test, then lays `hand` over the flags (later
 // ones over earlier ones; those outside the series are passed over).
 // Nothing, with `error`, when the series holds no measurements.
+// `options` are the detection options of the pressure test (nullptr: the
+// defaults with the minimum descent kept in `casts`).
 std::optional<SeriesQc> RunSeriesQc(Session& s, int series, const QcConfig& config,
                                     const CastFile& casts, const std::vector<QcHandFlag>& hand,
-                                    std::string& error);
+                                    std::string& error, const CastOptions* options = nullptr);
+
+// The value of a channel at a store record (kMissing where there is none),
+// and setting it (the optional channels' raw values).
+double QcChannelValue(Session& s, QcChannel c, int record);
+void SetQcChannelValue(Session& s, QcChannel c, int record, double v);
+
+// The flags of the series holding store record `record`, or nullptr; `qc`
+// in record order.
+const SeriesQc* SeriesQcAt(const std::vector<SeriesQc>& qc, int record);
 
 // The flag of a value derived from the given channels: the worst of theirs
 // (density, for one, from salinity, temperature and pressure).

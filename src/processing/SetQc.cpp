@@ -123,9 +123,9 @@ bool SetQc::SetHand(Session& s, int first, int last, std::optional<QcChannel> ch
     last = std::min(last, span->First + span->Count - 1);
     const MeasRange numbers{s.Store.RecordAt(first).MeasNo, s.Store.RecordAt(last).MeasNo};
     const CastFile casts = ReadCastFile(base_);
-    // A series never tested is tested first, so the file holds its
-    // thresholds and the channels it has.
-    if (!file_.Flags.count(span->Series)) {
+    // Flags on every channel of a series never tested need the channels it
+    // has: the series is tested first.
+    if (!channel && !file_.Flags.count(span->Series)) {
         std::optional<SeriesQc> qc = RunAndKeep(s, span->Series, std::nullopt, casts, file_, error);
         if (!qc)
             return false;
@@ -152,13 +152,7 @@ bool SetQc::SetHand(Session& s, int first, int last, std::optional<QcChannel> ch
 }
 
 const SeriesQc* SetQc::SeriesAt(int index) const {
-    // The last series starting at or before the record.
-    const auto after = std::upper_bound(series_.begin(), series_.end(), index,
-                                        [](int i, const SeriesQc& q) { return i < q.FirstRecord; });
-    if (after == series_.begin())
-        return nullptr;
-    const SeriesQc& q = *(after - 1);
-    return index < q.FirstRecord + q.Count() ? &q : nullptr;
+    return SeriesQcAt(series_, index);
 }
 
 uint8_t SetQc::Flag(QcChannel c, int index) const {

@@ -56,7 +56,8 @@ class QcBatch : public ::testing::Test {
     std::vector<SeriesQc> Flags(Session& s) {
         std::vector<SeriesQc> flags;
         std::string error;
-        EXPECT_TRUE(TestEverySeries(s, QcConfig{}, QcFile{}, CastFile{}, flags, error)) << error;
+        EXPECT_TRUE(TestEverySeries(s, QcConfig{}, QcFile{}, CastFile{}, co, flags, error))
+            << error;
         return flags;
     }
     void BinAll(Session& s, Session& out, BinnedSet& set, const std::vector<double>& levels = {}) {
@@ -130,6 +131,27 @@ TEST_F(QcBatch, AStandardLevelTakesTheFlagsOfTheBinsEitherSide) {
     EXPECT_EQ(rows[0].Flag(QcChannel::Temperature, 0), Fail);
     const uint8_t t = rows[0].Flag(QcChannel::Temperature, 1);
     EXPECT_TRUE(t == Pass || t == NotEvaluated) << int(t);
+}
+
+TEST(QcBatchCasts, ThePressureTestFindsTheDownCastWithTheOptionsGiven) {
+    test::CastRecipe r;  // with its heave loop: pressures that fall back
+    const test::GeneratedCast g = test::GenerateCast(r);
+    const auto suspectPressures = [&g](const CastOptions& options) {
+        Session s;
+        test::StoreCasts(s, {g});
+        std::vector<SeriesQc> flags;
+        std::string error;
+        EXPECT_TRUE(TestEverySeries(s, QcConfig{}, QcFile{}, CastFile{}, options, flags, error));
+        int n = 0;
+        for (int k = 0; !flags.empty() && k < flags[0].Count(); ++k)
+            n += flags[0].Flag(QcChannel::Pressure, k) == Suspect;
+        return n;
+    };
+    EXPECT_GT(suspectPressures(CastOptions{}), 0);
+    // Every sample taken for one in air: no down-cast, nothing to flag.
+    CastOptions allInAir;
+    allInAir.AirSalinityBelow = 100;
+    EXPECT_EQ(suspectPressures(allInAir), 0);
 }
 
 TEST(QcDrop, WhichFlagsAValueIsDroppedBy) {
