@@ -5,40 +5,38 @@
 namespace vx {
 
 const std::vector<QcChannel>& QcInputsOf(Quantity q) {
-    using C = QcChannel;
-    static const std::vector<C> sal{C::Salinity}, cond{C::Conductivity}, temp{C::Temperature},
-        pres{C::Pressure}, sv{C::SoundVelocity}, ox{C::Oxygen}, opt1{C::Optional1},
-        opt2{C::Optional2}, stp{C::Salinity, C::Temperature, C::Pressure},
-        sp{C::Salinity, C::Pressure};
     switch (q) {
         case Quantity::Salinity:
-            return sal;
+            return QcInputsOf(QcValue::Salinity);
         case Quantity::Conductivity:
-            return cond;
+            return QcInputsOf(QcValue::Conductivity);
         case Quantity::Temperature:
-            return temp;
+            return QcInputsOf(QcValue::Temperature);
         case Quantity::Depth:
-            return pres;
+            return QcInputsOf(QcValue::Pressure);
         case Quantity::SoundVel:
-            return sv;
+            return QcInputsOf(QcValue::SoundVelocity);
         case Quantity::OxygenSat:
+            return QcInputsOf(QcValue::Oxygen);
         case Quantity::OxygenConc:
-            return ox;
+            return QcInputsOf(QcValue::OxygenConcentration);
         case Quantity::Optional1:
+            return QcInputsOf(QcValue::Optional1);
         case Quantity::Optional1Conc:
-            return opt1;
+            return QcInputsOf(QcValue::Optional1Concentration);
         case Quantity::Optional2:
+            return QcInputsOf(QcValue::Optional2);
         case Quantity::Optional2Conc:
-            return opt2;
+            return QcInputsOf(QcValue::Optional2Concentration);
         case Quantity::AbsoluteSalinity:
-            return sp;
+            return QcInputsOf(QcValue::AbsoluteSalinity);
         case Quantity::Density:
         case Quantity::ConservativeTemperature:
         case Quantity::Sigma0:
         case Quantity::BuoyancyFrequency:
-            return stp;
+            return QcInputsOf(QcValue::FromSalinityTemperaturePressure);
     }
-    return sal;
+    return QcInputsOf(QcValue::Salinity);
 }
 
 void AddFlaggedPoint(FlaggedPoints& out, const SetQc& qc, Quantity q, bool byDepth, double x,

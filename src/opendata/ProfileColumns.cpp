@@ -194,40 +194,39 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
     };
     // The channels whose flags a column's value carries: its own, or the
     // worst of those it is computed from.
-    const auto flaggedBy = [](Kind k) -> std::vector<QcChannel> {
-        using C = QcChannel;
+    const auto flaggedBy = [](Kind k) -> QcValue {
         switch (k) {
             case Kind::Pressure:
             case Kind::Depth:
-                return {C::Pressure};
+                return QcValue::Pressure;
             case Kind::Salinity:
-                return {C::Salinity};
+                return QcValue::Salinity;
             case Kind::Conductivity:
-                return {C::Conductivity};
+                return QcValue::Conductivity;
             case Kind::Temperature:
-                return {C::Temperature};
+                return QcValue::Temperature;
             case Kind::Saturation:
-                return {C::Oxygen};
+                return QcValue::Oxygen;
             case Kind::Concentration:
-                return {C::Oxygen, C::Salinity, C::Temperature};
+                return QcValue::OxygenConcentration;
             case Kind::Opt1:
-                return {C::Optional1};
+                return QcValue::Optional1;
             case Kind::Opt1Concentration:
-                return {C::Optional1, C::Salinity, C::Temperature};
+                return QcValue::Optional1Concentration;
             case Kind::Opt2:
-                return {C::Optional2};
+                return QcValue::Optional2;
             case Kind::Opt2Concentration:
-                return {C::Optional2, C::Salinity, C::Temperature};
+                return QcValue::Optional2Concentration;
             case Kind::SoundVel:
-                return {C::SoundVelocity};
+                return QcValue::SoundVelocity;
             case Kind::AbsoluteSalinity:
-                return {C::Salinity, C::Pressure};
+                return QcValue::AbsoluteSalinity;
             case Kind::Density:
             case Kind::ConservativeTemperature:
             case Kind::Sigma0:
-                return {C::Salinity, C::Temperature, C::Pressure};
+                return QcValue::FromSalinityTemperaturePressure;
         }
-        return {};
+        return QcValue::Salinity;
     };
     const OxygenNames ox = OxygenNamesOf(OxygenUnitOf(s));
     const ChannelInfo& sal = cat.Entry(ChannelEntry::Salinity);
@@ -335,9 +334,9 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
         shownQc = &tested;
     }
     // The channels each column's flag is taken from.
-    std::vector<std::vector<QcChannel>> flagInputs;
+    std::vector<const std::vector<QcChannel>*> flagInputs;
     for (const Kind k : kinds)
-        flagInputs.push_back(flaggedBy(k));
+        flagInputs.push_back(&QcInputsOf(flaggedBy(k)));
 
     for (const Range& r : ranges) {
         st.CurrentSeries = r.series;
@@ -454,7 +453,7 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
                 if (choices.QcFlags) {
                     uint8_t f = qcflag::Missing;
                     if (!std::isnan(v))
-                        f = qc ? DerivedQcFlag(*qc, i - r.first, flagInputs[c])
+                        f = qc ? DerivedQcFlag(*qc, i - r.first, *flagInputs[c])
                                : qcflag::NotEvaluated;
                     p.Columns[c].Flags.push_back(f == qcflag::None ? qcflag::NotEvaluated : f);
                 }

@@ -136,6 +136,44 @@ void SetQcChannelValue(Session& s, QcChannel c, int record, double v) {
     }
 }
 
+const std::vector<QcChannel>& QcInputsOf(QcValue v) {
+    using C = QcChannel;
+    static const std::vector<C> sal{C::Salinity}, cond{C::Conductivity}, temp{C::Temperature},
+        pres{C::Pressure}, ox{C::Oxygen}, oxc{C::Oxygen, C::Salinity, C::Temperature},
+        opt1{C::Optional1}, opt1c{C::Optional1, C::Salinity, C::Temperature}, opt2{C::Optional2},
+        opt2c{C::Optional2, C::Salinity, C::Temperature}, sv{C::SoundVelocity},
+        sp{C::Salinity, C::Pressure}, stp{C::Salinity, C::Temperature, C::Pressure};
+    switch (v) {
+        case QcValue::Salinity:
+            return sal;
+        case QcValue::Conductivity:
+            return cond;
+        case QcValue::Temperature:
+            return temp;
+        case QcValue::Pressure:
+            return pres;
+        case QcValue::Oxygen:
+            return ox;
+        case QcValue::OxygenConcentration:
+            return oxc;
+        case QcValue::Optional1:
+            return opt1;
+        case QcValue::Optional1Concentration:
+            return opt1c;
+        case QcValue::Optional2:
+            return opt2;
+        case QcValue::Optional2Concentration:
+            return opt2c;
+        case QcValue::SoundVelocity:
+            return sv;
+        case QcValue::AbsoluteSalinity:
+            return sp;
+        case QcValue::FromSalinityTemperaturePressure:
+            return stp;
+    }
+    return sal;
+}
+
 const SeriesQc* SeriesQcAt(const std::vector<SeriesQc>& qc, int record) {
     // The last series starting at or before the record.
     const auto after = std::upper_bound(qc.begin(), qc.end(), record,

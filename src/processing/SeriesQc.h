@@ -76,6 +76,27 @@ void SetQcChannelValue(Session& s, QcChannel c, int record, double v);
 // in record order.
 const SeriesQc* SeriesQcAt(const std::vector<SeriesQc>& qc, int record);
 
+// What the program shows or writes a flag beside: a channel, or a value
+// computed from channels.
+enum class QcValue {
+    Salinity,
+    Conductivity,
+    Temperature,
+    Pressure,  // and depth, computed from it
+    Oxygen,
+    OxygenConcentration,
+    Optional1,
+    Optional1Concentration,
+    Optional2,
+    Optional2Concentration,
+    SoundVelocity,
+    AbsoluteSalinity,
+    FromSalinityTemperaturePressure,  // density, CT, sigma0, N2
+};
+// The channels whose worst flag the value takes: a computed value inherits
+// the flags of what it is computed from.
+const std::vector<QcChannel>& QcInputsOf(QcValue v);
+
 // The flag of a value derived from the given channels: the worst of theirs
 // (density, for one, from salinity, temperature and pressure).
 uint8_t DerivedQcFlag(const SeriesQc& qc, int sample, const std::vector<QcChannel>& inputs);

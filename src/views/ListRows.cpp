@@ -42,38 +42,38 @@ class CurrentSeriesScope {
 }  // namespace
 
 const std::vector<QcChannel>& QcInputsOf(ColumnId id) {
-    using C = QcChannel;
-    static const std::vector<C> none, sal{C::Salinity}, cond{C::Conductivity}, temp{C::Temperature},
-        ox{C::Oxygen}, opt1{C::Optional1}, opt2{C::Optional2}, sv{C::SoundVelocity},
-        pres{C::Pressure}, stp{C::Salinity, C::Temperature, C::Pressure},
-        sp{C::Salinity, C::Pressure};
+    static const std::vector<QcChannel> none;
+    const auto of = [](QcValue v) -> const std::vector<QcChannel>& { return QcInputsOf(v); };
     switch (id) {
         case ColumnId::Salinity:
-            return sal;
+            return of(QcValue::Salinity);
         case ColumnId::Conductivity:
-            return cond;
+            return of(QcValue::Conductivity);
         case ColumnId::Temperature:
-            return temp;
+            return of(QcValue::Temperature);
         case ColumnId::OxSaturation:
+            return of(QcValue::Oxygen);
         case ColumnId::OxConcentration:
-            return ox;
+            return of(QcValue::OxygenConcentration);
         case ColumnId::Optional1:
+            return of(QcValue::Optional1);
         case ColumnId::Opt1Concentration:
-            return opt1;
+            return of(QcValue::Optional1Concentration);
         case ColumnId::Optional2:
+            return of(QcValue::Optional2);
         case ColumnId::Opt2Concentration:
-            return opt2;
+            return of(QcValue::Optional2Concentration);
         case ColumnId::SoundVel:
-            return sv;
+            return of(QcValue::SoundVelocity);
         case ColumnId::Depth:
-            return pres;
+            return of(QcValue::Pressure);
         case ColumnId::AbsoluteSalinity:
-            return sp;
+            return of(QcValue::AbsoluteSalinity);
         case ColumnId::Density:
         case ColumnId::ConservativeTemperature:
         case ColumnId::Sigma0:
         case ColumnId::BuoyancyFrequency:
-            return stp;
+            return of(QcValue::FromSalinityTemperaturePressure);
         default:
             return none;
     }
