@@ -196,4 +196,24 @@ void MainWindow::CmdPrintEcho(bool on) {
         app_.S.Ui().Message(BoxKind::Error, kErrorCaption, "The printer could not be started.");
 }
 
+// The section along a transect, from its window.
+void MainWindow::PrintSection(const SectionPlan& plan) {
+    if (printing_) {
+        app_.S.Ui().Message(BoxKind::Warning, kBusyCaption, kBusyText);
+        return;
+    }
+    QPrinter& printer = Printer();
+    // A section is wider than deep: landscape unless the user turns it.
+    PreparePage(printer, true);
+    QPrintDialog dlg(&printer, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    PreparePage(printer, printer.pageLayout().orientation() == QPageLayout::Landscape);
+    SetDocumentTitle(printer, QStringLiteral("Section"));
+    printing_ = true;
+    if (vx::PrintSection(printer, plan, MarginsOf(app_.Values)) == 0)
+        app_.S.Ui().Message(BoxKind::Error, kErrorCaption, "The printer could not be started.");
+    printing_ = false;
+}
+
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QTableWidget>
@@ -16,6 +17,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/BuildInfo.h"
+#include "app/TransectWindow.h"
 #include "app/dialogs/TransectDialog.h"
 #include "app/instrument/AutoReadoutDialog.h"
 #include "charts/SectionChart.h"
@@ -344,6 +346,12 @@ TEST(MainWindow, SectionOfTheOpenFilesCasts) {
     ASSERT_NE(window, nullptr) << (f.prompter.said.empty() ? "" : f.prompter.said.back());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Section: Temperature (°C)"));
     EXPECT_EQ(window->Chart()->Plan().Casts.size(), 3u);
+    // Save picture... writes the chart at its size.
+    window->Chart()->resize(500, 300);
+    f.prompter.saveName = f.dir / "cut.png";
+    window->SavePicture();
+    const QImage image(QString::fromStdString(f.dir / "cut.png"));
+    EXPECT_EQ(image.size(), QSize(500, 300));
     window->close();
 }
 

@@ -15,15 +15,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "charts/SectionChart.h"
 #include "data/FileNames.h"
 #include "seawater/DerivedChannels.h"
 
 namespace vx {
 namespace {
-
-constexpr const char* kPictureFilter =
-    "PNG picture (*.png)|*.png|SVG picture (*.svg)|*.svg|PDF file (*.pdf)|*.pdf";
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
@@ -267,37 +263,6 @@ void TransectDialog::dropEvent(QDropEvent* e) {
         if (url.isLocalFile())
             AddSet(BaseOfFileName(url.toLocalFile().toStdString()));
     e->acceptProposedAction();
-}
-
-TransectWindow::TransectWindow(const Session& like, SectionPlan plan, QWidget* parent)
-    : QDialog(parent), like_(like) {
-    setObjectName(QStringLiteral("TransectWindow"));
-    setWindowTitle(QStringLiteral("Section: ") + Text(plan.Title));
-    setAttribute(Qt::WA_DeleteOnClose);
-    chart_ = new SectionChart(this);
-    chart_->SetPlan(std::move(plan));
-    auto* print = Button(tr("&Print..."), "Print", this);
-    auto* save = Button(tr("&Save picture..."), "Save", this);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->addButton(print, QDialogButtonBox::ActionRole);
-    buttons->addButton(save, QDialogButtonBox::ActionRole);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
-    connect(print, &QPushButton::clicked, this, [this] { emit printRequested(); });
-    connect(save, &QPushButton::clicked, this, [this] { SavePicture(); });
-    auto* all = new QVBoxLayout(this);
-    all->addWidget(chart_, 1);
-    all->addWidget(buttons);
-    resize(960, 680);
-}
-
-void TransectWindow::SavePicture() {
-    const std::optional<std::string> name =
-        like_.Ui().AskSaveFileName("Save section as", kPictureFilter, "SECTION.png");
-    if (!name)
-        return;
-    QString error;
-    if (!RenderSection(chart_->Plan(), chart_->size(), Text(*name), &error))
-        like_.Ui().Error(error.toStdString());
 }
 
 }  // namespace vx

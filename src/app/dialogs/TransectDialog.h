@@ -18,8 +18,6 @@ class QListWidget;
 
 namespace vx {
 
-class SectionChart;
-
 class TransectDialog : public QDialog {
     Q_OBJECT
   public:
@@ -63,24 +61,6 @@ class TransectDialog : public QDialog {
     QComboBox* colours_;
     QDoubleSpinBox* bin_;
     SectionPlan plan_;
-};
-
-// The section drawn in a window of its own, with Print... and Save
-// picture... (PNG, SVG or PDF).
-class TransectWindow : public QDialog {
-    Q_OBJECT
-  public:
-    TransectWindow(const Session& like, SectionPlan plan, QWidget* parent = nullptr);
-    SectionChart* Chart() const { return chart_; }
-    // Asks for a file name and writes the picture at the chart's size.
-    void SavePicture();
-
-  signals:
-    void printRequested();
-
-  private:
-    const Session& like_;
-    SectionChart* chart_;
 };
 
 }  // namespace vx

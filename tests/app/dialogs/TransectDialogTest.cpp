@@ -6,7 +6,6 @@
 
 #include "DialogDriver.h"
 #include "app/dialogs/TransectDialog.h"
-#include "charts/SectionChart.h"
 #include "data/FileSet.h"
 #include "support/CastGenerator.h"
 #include "support/Recording.h"
@@ -116,18 +115,6 @@ TEST_F(TransectDialogTest, OkDrawsOrSaysWhyNot) {
     EXPECT_EQ(d.Plan().Levels, (std::vector<double>{30, 32, 34, 36}));
     EXPECT_EQ(d.Plan().Casts.size(), 2u);
     EXPECT_EQ(d.Plan().Title, "Salinity (‰)");
-}
-
-TEST_F(TransectDialogTest, WindowSavesThePicture) {
-    TransectDialog d(s);
-    d.accept();
-    ASSERT_EQ(d.result(), QDialog::Accepted) << prompter.said.back();
-    TransectWindow w(s, d.Plan());
-    w.Chart()->resize(500, 300);
-    prompter.saveName = dir / "cut.png";
-    w.SavePicture();
-    const QImage image(QString::fromStdString(dir / "cut.png"));
-    EXPECT_EQ(image.size(), QSize(500, 300));
 }
 
 }  // namespace
