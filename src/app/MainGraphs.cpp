@@ -183,7 +183,7 @@ void MainWindow::BuildGraphs() {
     }
     const GraphOutcome drawn =
         graphs_->Build(app_.S, app_.Catalogue, state, scaling_.Values, app_.Values.StdDepths,
-                       ColoursFrom(app_.Values), GraphQc{&app_.Qc, viewState_.HideFlagged});
+                       ColoursFrom(app_.Values), ShownGraphQc());
     // The parts of the cast in colour behind the lines, named in the legend
     // with the cast's layers.
     CastView cast;
@@ -239,7 +239,7 @@ void MainWindow::CmdMultigraph() {
     }
     mgraph_->SetGpsDisplay(app_.S.Settings.GpsDisplay);
     mgraph_->SetTeos10(viewState_.Teos10Columns);
-    mgraph_->SetQc(GraphQc{&app_.Qc, viewState_.HideFlagged});
+    mgraph_->SetQc(ShownGraphQc());
     mgraph_->Open();
 }
 

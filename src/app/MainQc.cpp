@@ -58,22 +58,19 @@ void MainWindow::CmdHandFlag(bool setting) {
     const int firstNo = app_.S.Store.RecordAt(sel.SelFirst).MeasNo;
     const int lastNo = app_.S.Store.RecordAt(sel.SelLast).MeasNo;
     // The channels of the file: those a run of the tests flags.
-    std::vector<QcChannel> channels;
-    if (const SeriesQc* q = app_.Qc.SeriesAt(sel.SelFirst)) {
-        for (QcChannel c : kQcChannels)
-            if (q->Has(c))
-                channels.push_back(c);
-    } else {
+    // A set never tested is tested first (the views then show its flags).
+    if (!app_.Qc.SeriesAt(sel.SelFirst)) {
         std::string error;
         if (!RunQc(error)) {
             app_.S.Ui().Error("Quality tests: " + error);
             return;
         }
-        if (const SeriesQc* tested = app_.Qc.SeriesAt(sel.SelFirst))
-            for (QcChannel c : kQcChannels)
-                if (tested->Has(c))
-                    channels.push_back(c);
     }
+    std::vector<QcChannel> channels;
+    if (const SeriesQc* q = app_.Qc.SeriesAt(sel.SelFirst))
+        for (QcChannel c : kQcChannels)
+            if (q->Has(c))
+                channels.push_back(c);
     const QString range = QStringLiteral("Measurements %1-%2 of series %3")
                               .arg(firstNo)
                               .arg(lastNo)

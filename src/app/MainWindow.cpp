@@ -403,7 +403,7 @@ void MainWindow::RefreshViews() {
         BuildGraphs();
     if (mgraph_ && mgraph_->isVisible()) {
         mgraph_->SetTeos10(viewState_.Teos10Columns);
-        mgraph_->SetQc(GraphQc{&app_.Qc, viewState_.HideFlagged});
+        mgraph_->SetQc(ShownGraphQc());
         mgraph_->Redraw();
     }
     shortInfo_->setText(

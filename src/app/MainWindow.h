@@ -15,6 +15,7 @@
 #include "export/ExportCommands.h"
 #include "graphs/GraphState.h"
 #include "graphs/Overlay.h"
+#include "graphs/QcPoints.h"
 #include "graphs/RangeValues.h"
 #include "views/ViewState.h"
 
@@ -149,6 +150,8 @@ class MainWindow final : public QMainWindow {
     // what the exports made from the menus write and leave out.
     const std::vector<SeriesQc>* ShownQc() const;
     const std::vector<SeriesQc>* HideFlaggedBy() const;
+    // The flags the graphs and the multigraph mark, and whether they hide.
+    GraphQc ShownGraphQc() const { return GraphQc{&app_.Qc, viewState_.HideFlagged}; }
     void ReopenShown();
     // Opens `base` into the store with its headings and series 1 selected;
     // on failure no file is open.

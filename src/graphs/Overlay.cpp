@@ -148,11 +148,6 @@ void OverlayList::Remove(std::size_t i) {
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-std::size_t OverlayList::VisibleCount() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [](const OverlayEntry& e) { return !e.Hidden; }));
-}
-
 std::vector<std::string> OverlayLegendLines(const OverlayGraph& g) {
     std::vector<std::string> lines;
     for (const OverlayCurve& c : g.Curves)

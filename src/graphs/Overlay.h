@@ -78,7 +78,6 @@ class OverlayList {
     const std::vector<OverlayEntry>& Entries() const { return entries_; }
     std::size_t Size() const { return entries_.size(); }
     bool Empty() const { return entries_.empty(); }
-    std::size_t VisibleCount() const;
 
   private:
     std::size_t FreeColour() const;

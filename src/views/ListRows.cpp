@@ -250,7 +250,7 @@ bool ListRows::Next(ListRow& row) {
     if (qc_ && qc_->Any())
         for (std::size_t c = 0; c < columns_.size(); ++c)
             if (const std::vector<QcChannel>& in = QcInputsOf(columns_[c].Id); !in.empty())
-                row.Flags[c] = in.size() == 1 ? qc_->Flag(in[0], i) : qc_->Worst(in, i);
+                row.Flags[c] = qc_->Worst(in, i);
     return true;
 }
 

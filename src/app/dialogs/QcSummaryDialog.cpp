@@ -16,8 +16,7 @@ namespace vx {
 namespace {
 
 // The flag columns, in their order of meaning.
-constexpr std::array<uint8_t, 5> kColumns = {qcflag::Pass, qcflag::NotEvaluated, qcflag::Suspect,
-                                             qcflag::Fail, qcflag::Missing};
+constexpr const std::array<uint8_t, 5>& kColumns = kQcFlagValues;
 
 QString TestCaption(QcTest t) {
     switch (t) {
