@@ -9,6 +9,7 @@
 #include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "opendata/NetcdfExport.h"
+#include "processing/QcFile.h"
 
 namespace vx::cli {
 namespace {
@@ -23,7 +24,8 @@ const char* ProgramVersion() {
 
 std::vector<std::string> SetFiles(const std::string& base) {
     std::vector<std::string> out;
-    for (const char* ext : {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI", ".CST", ".QCF"})
+    for (const char* ext :
+         {".VX8", ".OX2", ".OP2", ".GP2", ".RF2", ".INI", kCastFileExt, kQcFileExt})
         if (const std::string path = SetFilePath(base, ext); FileExists(path))
             out.push_back(path);
     return out;

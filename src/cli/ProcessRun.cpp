@@ -150,18 +150,18 @@ std::string WithOdvProvenance(std::string text, const std::string& provenance) {
 
 }  // namespace
 
-std::vector<std::string> OutputNames(const Recipe& r, const std::string& name) {
-    std::vector<std::string> out;
+std::vector<PlannedOutput> PlannedOutputs(const Recipe& r, const std::string& name) {
+    std::vector<PlannedOutput> out;
     if (r.Outputs.List)
-        out.push_back(name + ".txt");
+        out.push_back({OutputKind::List, name + ".txt"});
     if (r.Outputs.Tables)
-        out.push_back(name + "_tables.txt");
+        out.push_back({OutputKind::Tables, name + "_tables.txt"});
     if (r.Outputs.Netcdf)
-        out.push_back(name + ".nc");
+        out.push_back({OutputKind::Netcdf, name + ".nc"});
     if (r.Outputs.Odv)
-        out.push_back(name + "_odv.txt");
+        out.push_back({OutputKind::Odv, name + "_odv.txt"});
     if (r.Outputs.Svp)
-        out.push_back(SvpName(r, name));
+        out.push_back({OutputKind::Svp, SvpName(r, name)});
     return out;
 }
 
@@ -186,12 +186,12 @@ InputOutcome ProcessInput(const ProcessContext& c, const std::string& input) {
     if (files.empty())
         return fail(input + ": no such file");
     const std::string provenance = ProvenanceJson(c.RecipeSha256, files, r, c.Now);
-    const std::vector<std::string> names = OutputNames(r, result.Name);
+    const std::vector<PlannedOutput> outputs = PlannedOutputs(r, result.Name);
     const auto pathOf = [&c](const std::string& name) { return c.OutDir + "/" + name; };
     if (!c.Force) {
         bool all = true;
-        for (const std::string& name : names)
-            all = all && UpToDate(pathOf(name), provenance);
+        for (const PlannedOutput& out : outputs)
+            all = all && UpToDate(pathOf(out.Name), provenance);
         if (all) {
             result.State = InputState::Skipped;
             return result;
@@ -257,17 +257,40 @@ InputOutcome ProcessInput(const ProcessContext& c, const std::string& input) {
     if (c.Now)
         history += " --now " + IsoTime(*c.Now);
     history += " " + files.front().Name;
-    for (const std::string& name : names) {
+    for (const PlannedOutput& out : outputs) {
+        const std::string& name = out.Name;
         if (c.Stopped && c.Stopped())
             return fail("stopped before " + name);
         const std::string path = pathOf(name);
-        FileResult written;
+        // The bytes of a text output, hashed as written; NetCDF is hashed
+        // from its file.
+        std::optional<std::string> bytes;
         std::string error;
-        if (r.Outputs.List && name == result.Name + ".txt") {
-            written = WriteExportFile(path, ListBytes(*w, cat, r, flags));
-        } else if (name == result.Name + "_tables.txt") {
-            written = WriteExportFile(path, TablesBytes(*w, cat, r, settings));
-        } else if (name == result.Name + ".nc") {
+        switch (out.Kind) {
+            case OutputKind::List:
+                bytes = ListBytes(*w, cat, r, flags);
+                break;
+            case OutputKind::Tables:
+                bytes = TablesBytes(*w, cat, r, settings);
+                break;
+            case OutputKind::Odv: {
+                OdvOptions o;
+                o.Teos10 = r.Teos10;
+                o.Qc = FlagsToWrite(r, flags);
+                o.QcFlags = o.Qc != nullptr;
+                bytes = WithOdvProvenance(OdvText(*w, cat, o), provenance);
+                break;
+            }
+            case OutputKind::Svp:
+                bytes = SvpBytes(*w, cat, r, settings, FixedNow(*w, c.Now), error);
+                if (!bytes)
+                    return fail(error);
+                break;
+            case OutputKind::Netcdf:
+                break;
+        }
+        FileResult written;
+        if (out.Kind == OutputKind::Netcdf) {
             NetcdfOptions o;
             o.Teos10 = r.Teos10;
             o.Qc = FlagsToWrite(r, flags);
@@ -290,20 +313,12 @@ InputOutcome ProcessInput(const ProcessContext& c, const std::string& input) {
                 o.Attributes.push_back({"quality_control", QcWords(r, qcUsed)});
             const std::lock_guard<std::mutex> hold(netcdfLock);
             written = WriteNetcdf(*w, cat, path, o);
-        } else if (name == result.Name + "_odv.txt") {
-            OdvOptions o;
-            o.Teos10 = r.Teos10;
-            o.Qc = FlagsToWrite(r, flags);
-            o.QcFlags = o.Qc != nullptr;
-            written = WriteExportFile(path, WithOdvProvenance(OdvText(*w, cat, o), provenance));
         } else {
-            const std::optional<std::string> bytes =
-                SvpBytes(*w, cat, r, settings, FixedNow(*w, c.Now), error);
-            written = bytes ? WriteExportFile(path, *bytes) : FileResult::Fail(error);
+            written = WriteExportFile(path, *bytes);
         }
         if (!written)
             return fail(written.error);
-        const std::optional<std::string> sha = FileSha256Hex(path);
+        const std::optional<std::string> sha = bytes ? Sha256Hex(*bytes) : FileSha256Hex(path);
         if (!sha)
             return fail(ErrnoText(path));
         if (const FileResult side =

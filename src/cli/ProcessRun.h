@@ -31,7 +31,12 @@ struct InputOutcome {
 };
 
 // The outputs a recipe writes for the input NAME, in a fixed order.
-std::vector<std::string> OutputNames(const Recipe& r, const std::string& name);
+enum class OutputKind { List, Tables, Netcdf, Odv, Svp };
+struct PlannedOutput {
+    OutputKind Kind;
+    std::string Name;
+};
+std::vector<PlannedOutput> PlannedOutputs(const Recipe& r, const std::string& name);
 
 // Processes the set whose main file is `input` (NAME.VX8 in any case).
 InputOutcome ProcessInput(const ProcessContext& c, const std::string& input);

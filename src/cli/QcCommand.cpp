@@ -200,8 +200,10 @@ int RunQc(const std::vector<std::string>& args, bool, std::FILE* out, std::FILE*
             std::fprintf(err, "vx800 qc: %s: %s\n", a.File.c_str(), error.c_str());
             return 1;
         }
-        list.push_back(SeriesJson(*qc));
-        text += SeriesText(*qc);
+        if (json)
+            list.push_back(SeriesJson(*qc));
+        else
+            text += SeriesText(*qc);
     }
     if (write) {
         if (FileResult r = WriteQcFile(base, kept); !r) {

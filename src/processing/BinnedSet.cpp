@@ -101,7 +101,6 @@ bool BinEverySeries(Session& src, const CastFile& stored, const CastOptions& co,
             to.RefCount = 0;
             to.RefLinesLoaded = true;
             to.CurrentSeries = 1;
-            out.DeriveFlags();
             to.MutableFlags() = one->Store.Flags();
         }
         AppendSeries(*one, out);
@@ -121,8 +120,6 @@ bool BinEverySeries(Session& src, const CastFile& stored, const CastOptions& co,
     }
     out.Store.Loaded = out.Store.Count() > 0;
     out.Optional.CorrectedValid = false;
-    if (!levels.empty())
-        result.RowCounts.clear();
     // Every series alike: the words of the first stand for all of them.
     if (const std::size_t at = result.Processing.find(" of series "); at != std::string::npos) {
         const std::size_t end = result.Processing.find_first_not_of("0123456789", at + 11);
