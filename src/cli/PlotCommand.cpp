@@ -70,22 +70,6 @@ struct Options {
     std::vector<std::string> overlays;  // FILE:SERIES as given
 };
 
-struct OverlayArgument {
-    std::string file;
-    int series = 0;
-};
-
-// FILE:SERIES, split at the last colon (a file name may hold colons).
-std::optional<OverlayArgument> ParseOverlay(const std::string& text) {
-    const std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0)
-        return std::nullopt;
-    const std::optional<int> series = WholeNumberIn(text.substr(colon + 1), 1, 1000000);
-    if (!series)
-        return std::nullopt;
-    return OverlayArgument{text.substr(0, colon), *series};
-}
-
 std::string Help() {
     return std::string(kHelp) + kSectionPlotHelp + kHelpEnd;
 }
@@ -172,7 +156,7 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, s
             if (!hasValue)
                 return usage("--overlay needs FILE:SERIES");
             o.overlays.push_back(args[++i]);
-            if (!ParseOverlay(o.overlays.back()))
+            if (!ParseFileSeries(o.overlays.back()))
                 return usage("--overlay " + o.overlays.back() +
                              ": not FILE:SERIES with a series number from 1");
         } else if (a == "--teos10") {
@@ -214,10 +198,10 @@ int ParseArgs(const std::vector<std::string>& args, Options& o, GraphState& g, s
 // that names the argument.
 int CollectOverlay(const Options& o, const Session& like, OverlayList& list, std::FILE* err) {
     std::map<std::string, std::shared_ptr<OverlaySet>> sets;
-    std::vector<std::pair<std::string, OverlayArgument>> wanted{
-        {o.file, OverlayArgument{o.file, o.series}}};
+    std::vector<std::pair<std::string, FileSeriesArgument>> wanted{
+        {o.file, FileSeriesArgument{o.file, o.series}}};
     for (const std::string& text : o.overlays)
-        wanted.emplace_back(text, *ParseOverlay(text));
+        wanted.emplace_back(text, *ParseFileSeries(text));
     for (const auto& [text, arg] : wanted) {
         std::shared_ptr<OverlaySet>& set = sets[arg.file];
         if (!set) {

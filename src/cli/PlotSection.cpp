@@ -29,14 +29,11 @@ const char* const kSectionPlotHelp =
     "two neighbours' deepest bins (never extrapolated).\n";
 
 bool ParseSectionSeries(const std::string& text, SectionSeries& out) {
-    const std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0)
+    const std::optional<FileSeriesArgument> a = ParseFileSeries(text);
+    if (!a)
         return false;
-    int series = 0;
-    if (!ParseInteger(text.substr(colon + 1), series) || series < 1)
-        return false;
-    out.File = BaseOfFileName(text.substr(0, colon));
-    out.Series = series;
+    out.File = BaseOfFileName(a->file);
+    out.Series = a->series;
     return !out.File.empty();
 }
 

@@ -16,6 +16,16 @@ bool ParseInteger(const std::string& text, int& out) {
     return r.ec == std::errc() && r.ptr == end;
 }
 
+std::optional<FileSeriesArgument> ParseFileSeries(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return std::nullopt;
+    const std::optional<int> series = WholeNumberIn(text.substr(colon + 1), 1, 1000000);
+    if (!series)
+        return std::nullopt;
+    return FileSeriesArgument{text.substr(0, colon), *series};
+}
+
 std::optional<int> WholeNumberIn(const std::string& text, int low, int high) {
     if (text.empty() || text.size() > 9)
         return std::nullopt;

@@ -20,6 +20,14 @@ bool ParseInteger(const std::string& text, int& out);
 // number.
 std::optional<int> WholeNumberIn(const std::string& text, int low, int high);
 
+// FILE:SERIES as the plots take it, split at the last colon (a file name
+// may hold colons); SERIES a whole number from 1.
+struct FileSeriesArgument {
+    std::string file;
+    int series = 0;
+};
+std::optional<FileSeriesArgument> ParseFileSeries(const std::string& text);
+
 // The user's settings as the desktop program keeps them (the file is never
 // created or changed), or the defaults when there is no file.
 AppSettings UserAppSettings();
