@@ -16,7 +16,7 @@ std::optional<GeoPosition> SeriesStartPosition(const Session& s) {
 
 ProfilePlan PlanProfile(Session& s, const ChannelCatalogue& cat, const PlanRequest& r) {
     ProfilePlan plan;
-    plan.Full = RowsAsWritten(s, cat, r.Format, ProfilePointsOf(s, r.Format, r.Content));
+    plan.Full = RowsAsWritten(cat, r.Format, ProfilePointsOf(s, r.Format, r.Content));
     plan.Sent = plan.Full;
     // Only a profile for a receiver of limited points is thinned; the
     // sentences and the tide file go point by point.
