@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "data/SeriesLine.h"
+
 namespace vx {
 namespace {
 
@@ -178,7 +180,7 @@ SeriesFacts SeriesFactsOf(const Session& s) {
     for (int k = 1; k <= st.RefCount; ++k) {
         const RefLine& line = st.Ref(k);
         ++f.Series;
-        f.LocalClock += line.TimeZone != 0;
+        f.LocalClock += KeptLocalTime(&line);
         f.NoPosition += !KnownStartPosition(line);
     }
     return f;
