@@ -44,6 +44,13 @@ CheckLine Rows(const char* name, const std::vector<ProfilePoint>& rows,
 
 }  // namespace
 
+std::string CheckLineText(const CheckLine& line) {
+    std::string text = (line.Passed ? "passed " : "FAILED ") + line.Name;
+    if (!line.Detail.empty())
+        text += ": " + line.Detail;
+    return text;
+}
+
 bool ProfileCheckList::Passed() const {
     return std::all_of(Lines.begin(), Lines.end(), [](const CheckLine& l) { return l.Passed; });
 }
