@@ -12,4 +12,10 @@ inline bool KeptLocalTime(const RefLine* line) {
     return !line || line->TimeZone != 0;
 }
 
+// Whether a series line holds a start position: both its latitude and its
+// longitude are above the missing mark.
+inline bool HasStartPosition(const RefLine& line) {
+    return line.StartLat > -998 && line.StartLon > -998;
+}
+
 }  // namespace vx

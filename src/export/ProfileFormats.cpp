@@ -11,6 +11,7 @@
 #include "export/ProfileLimits.h"
 #include "export/SeriesClock.h"
 #include "seawater/SeriesEquations.h"
+#include "seawater/SeriesPosition.h"
 #include "text/FixedText.h"
 
 namespace vx {
@@ -106,9 +107,8 @@ SetFacts FactsOf(const Session& s, const ChannelCatalogue& cat) {
     if (const RefLine* line = CurrentSeriesLine(s)) {
         f.Interval = line->Interval;
         f.AirPressure = line->AirPressure;
-        if (line->StartLat > -998 && line->StartLon > -998)
-            f.Start = GeoPosition{line->StartLat, line->StartLon};
     }
+    f.Start = SeriesStartPosition(s);
     f.T0 = st.DateTimeOf(s.Sel.SelFirst).value_or(0.0);
     f.TLast = st.DateTimeOf(s.Sel.SelLast).value_or(0.0);
     f.Base = st.FileBase;
