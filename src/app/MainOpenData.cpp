@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "app/MainWindow.h"
+#include "app/UtcOffsetMemory.h"
 #include "app/dialogs/OpenDataExportDialog.h"
 #include "data/FileNames.h"
 #include "opendata/NetcdfExport.h"
@@ -35,15 +36,12 @@ bool MayReplace(Session& s, const std::string& file) {
 // accepted (the offset is remembered), or nothing.
 std::optional<ProfileChoices> AskChoices(QWidget* parent, AppContext& app) {
     OpenDataForm form;
-    if (const std::optional<int> offset = ParseUtcOffset(app.Values.OpenDataUtcOffset))
-        form.UtcOffset = UtcOffsetField(*offset);
+    form.UtcOffset = RememberedUtcOffset(app);
     form.QcFlags = app.Values.OpenDataQcFlags;
     OpenDataExportDialog dlg(form, SeriesFactsOf(app.S), app.S.Ui(), parent);
     if (dlg.exec() != QDialog::Accepted || !dlg.Choices())
         return std::nullopt;
-    const std::optional<int> offset = dlg.Choices()->UtcOffsetMinutes;
-    app.Values.OpenDataUtcOffset = offset ? UtcOffsetField(*offset) : std::string();
-    app.Settings->WriteString("Settings", "OpenDataUtcOffset", app.Values.OpenDataUtcOffset);
+    RememberUtcOffset(app, dlg.Choices()->UtcOffsetMinutes);
     app.Values.OpenDataQcFlags = dlg.Choices()->QcFlags;
     app.Settings->WriteBool("Settings", "OpenDataQcFlags", app.Values.OpenDataQcFlags);
     app.Settings->Flush();

@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SonarLink.h"
+#include "app/UtcOffsetMemory.h"
 #include "app/dialogs/AsvpExportDialog.h"
 #include "app/dialogs/FileCommentDialog.h"
 #include "app/dialogs/ObserverDialog.h"
@@ -13,7 +14,6 @@
 #include "export/ProfileFormats.h"
 #include "export/ProfilePlan.h"
 #include "link/AuxProfileSend.h"
-#include "opendata/ExportChoices.h"
 
 namespace vx {
 
@@ -43,8 +43,8 @@ void MainWindow::CmdExportProfile() {
     link.Address = QString::fromStdString(aux.IPaddress());
     FileCommentDialog chooser(app_.Values.SonarBlockFormat, s.Sel.UpCast, link, this);
     // One clock, one offset: the one the open-data exports remember.
-    if (const std::optional<int> offset = ParseUtcOffset(app_.Values.OpenDataUtcOffset))
-        chooser.SetUtcOffset(QString::fromStdString(UtcOffsetField(*offset)));
+    if (const std::string offset = RememberedUtcOffset(app_); !offset.empty())
+        chooser.SetUtcOffset(QString::fromStdString(offset));
     std::optional<GeoPosition> gps;
     if (sonar_ && sonar_->LastFix())
         gps = GeoPosition{sonar_->LastFix()->Lat(), sonar_->LastFix()->Lon()};
@@ -65,8 +65,7 @@ void MainWindow::CmdExportProfile() {
     app_.Values.SonarBlockFormat = format;
     app_.Settings->WriteInteger("Settings", "SonarBlockFormat", format);
     const std::optional<int> offset = chooser.UtcOffsetMinutes();
-    app_.Values.OpenDataUtcOffset = offset ? UtcOffsetField(*offset) : std::string();
-    app_.Settings->WriteString("Settings", "OpenDataUtcOffset", app_.Values.OpenDataUtcOffset);
+    RememberUtcOffset(app_, offset);
     app_.Settings->Flush();
 
     std::string file;

@@ -273,8 +273,7 @@ int RunSvp(const std::vector<std::string>& args, bool verbose, std::FILE* out, s
         std::fprintf(out, "%s\n", ThinSummary(plan).c_str());
     if (o.checkOnly) {
         for (const CheckLine& line : plan.Checks.Lines)
-            std::fprintf(out, "%s %s%s%s\n", line.Passed ? "passed" : "FAILED", line.Name.c_str(),
-                         line.Detail.empty() ? "" : ": ", line.Detail.c_str());
+            std::fprintf(out, "%s\n", CheckLineText(line).c_str());
         return plan.Checks.Passed() ? 0 : 1;
     }
     if (!plan.Checks.Passed()) {

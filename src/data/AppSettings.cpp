@@ -437,6 +437,8 @@ void WriteAllSettings(const AppSettings& s, SettingsStore& store) {
     store.WriteInteger(kSettings, "SonarLineFormat", s.SonarLineFormat);
     store.WriteString(kSettings, "OpenDataUtcOffset", s.OpenDataUtcOffset);
     store.WriteBool(kSettings, "OpenDataQcFlags", s.OpenDataQcFlags);
+    store.WriteBool(kSettings, "Teos10Columns", s.Teos10Columns);
+    store.WriteBool(kSettings, "HideFlagged", s.HideFlagged);
 
     StoreStandardDepths(s.StdDepths, store);
     StoreDepthSections(s.Sections, store);

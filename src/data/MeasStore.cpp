@@ -1,6 +1,7 @@
 #include "MeasStore.h"
 
 #include "ChannelCatalogue.h"
+#include "SeriesLine.h"
 
 #include <algorithm>
 
@@ -159,8 +160,7 @@ int MeasStore::SeriesOfRecord(int i) const {
 bool MeasStore::SeriesHasStartPos() const {
     if (!RefLinesLoaded || CurrentSeries < 1 || CurrentSeries > RefCount)
         return false;
-    const RefLine& l = refLines_[CurrentSeries];
-    return l.StartLat > -998 && l.StartLon > -998;
+    return HasStartPosition(refLines_[CurrentSeries]);
 }
 
 bool MeasStore::SeriesHasEndPos() const {
@@ -183,6 +183,8 @@ void MeasStore::DeriveFlags(bool showCalcDensity) {
     flags_.HasPositions = hasPositions;
 }
 
-std::string ModelNameOf(uint8_t modelIndex) { return std::string(ModelName(modelIndex)); }
+std::string ModelNameOf(uint8_t modelIndex) {
+    return std::string(ModelName(modelIndex));
+}
 
 }  // namespace vx

@@ -41,21 +41,22 @@ char Letter(const std::string& text) {
 
 AsvpForm AsvpFormFor(const Session& s, TDateTime now, const std::optional<GeoPosition>& fix) {
     AsvpForm f;
+    // A degree value as the form shows it: its size and its hemisphere letter.
+    const auto put = [](double v, const char* negative, const char* positive, std::string& text,
+                        std::string& letter) {
+        text = FixedText(std::fabs(v), 6);
+        letter = v < 0 ? negative : positive;
+    };
+    // The series line's latitude and longitude count each on its own.
     if (const RefLine* line = CurrentSeriesLine(s)) {
-        if (line->StartLat > -998) {
-            f.Lat = FixedText(std::fabs(line->StartLat), 6);
-            f.LatLetter = line->StartLat < 0 ? "S" : "N";
-        }
-        if (line->StartLon > -998) {
-            f.Lon = FixedText(std::fabs(line->StartLon), 6);
-            f.LonLetter = line->StartLon < 0 ? "W" : "E";
-        }
+        if (line->StartLat > -998)
+            put(line->StartLat, "S", "N", f.Lat, f.LatLetter);
+        if (line->StartLon > -998)
+            put(line->StartLon, "W", "E", f.Lon, f.LonLetter);
     }
     if (fix && f.Lat.empty() && f.Lon.empty()) {
-        f.Lat = FixedText(std::fabs(fix->Lat), 6);
-        f.LatLetter = fix->Lat < 0 ? "S" : "N";
-        f.Lon = FixedText(std::fabs(fix->Lon), 6);
-        f.LonLetter = fix->Lon < 0 ? "W" : "E";
+        put(fix->Lat, "S", "N", f.Lat, f.LatLetter);
+        put(fix->Lon, "W", "E", f.Lon, f.LonLetter);
     }
     f.ValidFrom = now;
     f.ValidTo = now + 0.5;

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "data/Windows1252.h"
+#include "seawater/SeriesPosition.h"
 #include "text/FixedText.h"
-#include "seawater/SeriesEquations.h"
 
 namespace vx {
 
@@ -62,12 +62,11 @@ bool LybinAvailable(const Session& s) {
 
 LybinHeader LybinHeaderFor(const Session& s) {
     LybinHeader h;
-    if (const RefLine* line = CurrentSeriesLine(s);
-        line && line->StartLat > -998 && line->StartLon > -998) {
-        h.LatText = AbsText(line->StartLat);
-        h.LatLetter = line->StartLat < 0 ? "S" : "N";
-        h.LonText = AbsText(line->StartLon);
-        h.LonLetter = line->StartLon < 0 ? "W" : "E";
+    if (const std::optional<GeoPosition> start = SeriesStartPosition(s)) {
+        h.LatText = AbsText(start->Lat);
+        h.LatLetter = start->Lat < 0 ? "S" : "N";
+        h.LonText = AbsText(start->Lon);
+        h.LonLetter = start->Lon < 0 ? "W" : "E";
     }
     return h;
 }
@@ -132,7 +131,7 @@ std::string LybinFileName(const std::string& chosen) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".xml") == 0 ? chosen
-                                                                              : chosen + ".xml";
+                                                                                : chosen + ".xml";
 }
 
 }  // namespace vx

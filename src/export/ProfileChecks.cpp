@@ -44,6 +44,13 @@ CheckLine Rows(const char* name, const std::vector<ProfilePoint>& rows,
 
 }  // namespace
 
+std::string CheckLineText(const CheckLine& line) {
+    std::string text = (line.Passed ? "passed " : "FAILED ") + line.Name;
+    if (!line.Detail.empty())
+        text += ": " + line.Detail;
+    return text;
+}
+
 bool ProfileCheckList::Passed() const {
     return std::all_of(Lines.begin(), Lines.end(), [](const CheckLine& l) { return l.Passed; });
 }
@@ -110,7 +117,9 @@ ProfileCheckList CheckProfile(int format, const std::vector<ProfilePoint>& rows,
             }));
     }
     const int limit = RowLimit(format, c.MaxPoints);
-    if (limit > 0) {
+    if (rows.empty()) {
+        out.Lines.push_back({"Points", false, "the profile has no row"});
+    } else if (limit > 0) {
         CheckLine points{"Points", true, {}};
         if (rows.size() > static_cast<std::size_t>(limit)) {
             points.Passed = false;
@@ -119,8 +128,6 @@ ProfileCheckList CheckProfile(int format, const std::vector<ProfilePoint>& rows,
         }
         out.Lines.push_back(points);
     }
-    if (rows.empty())
-        out.Lines.push_back({"Points", false, "the profile has no row"});
     if (l.CarriesPosition) {
         CheckLine position{"Position", true, {}};
         if (!c.HasPosition && c.PositionAsked)

@@ -32,6 +32,10 @@ struct CheckLine {
     std::string Detail;  // the first failing row and why
 };
 
+// One line as shown: "passed Name" or "FAILED Name", with ": Detail" when
+// there is one.
+std::string CheckLineText(const CheckLine& line);
+
 struct ProfileCheckList {
     std::vector<CheckLine> Lines;
     bool Passed() const;

@@ -8,8 +8,10 @@
 
 #include "data/FileNames.h"
 #include "data/FileSet.h"
+#include "export/ProfileLimits.h"
 #include "export/SeriesClock.h"
 #include "seawater/SeriesEquations.h"
+#include "seawater/SeriesPosition.h"
 #include "text/FixedText.h"
 
 namespace vx {
@@ -105,9 +107,8 @@ SetFacts FactsOf(const Session& s, const ChannelCatalogue& cat) {
     if (const RefLine* line = CurrentSeriesLine(s)) {
         f.Interval = line->Interval;
         f.AirPressure = line->AirPressure;
-        if (line->StartLat > -998 && line->StartLon > -998)
-            f.Start = GeoPosition{line->StartLat, line->StartLon};
     }
+    f.Start = SeriesStartPosition(s);
     f.T0 = st.DateTimeOf(s.Sel.SelFirst).value_or(0.0);
     f.TLast = st.DateTimeOf(s.Sel.SelLast).value_or(0.0);
     f.Base = st.FileBase;
@@ -431,20 +432,11 @@ std::string SetFileName(const Session& s) {
 
 namespace {
 
-// The decimals of the depth column of a format of one cast.
-int WrittenDepthDecimals(int format, const SetFacts& f) {
-    switch (format) {
-        case profile::Dct:
-        case profile::S01Block:
-            return 2;
-        case profile::Asvp:
-        case profile::AsvpSis:
-            return 1;
-        case profile::Pro:
-            return 4;
-        default:
-            return f.DepthDecimals;
-    }
+// The decimals of the depth column of a format of one cast, as its receiver
+// compares depths: the receiver table's figure, else the catalogue's.
+int WrittenDepthDecimals(int format, int catalogueDecimals) {
+    const int fixed = ReceiverLimitsOf(format).DepthDecimals;
+    return fixed >= 0 ? fixed : catalogueDecimals;
 }
 
 }  // namespace
@@ -462,7 +454,9 @@ std::vector<std::string> ProfileOutput(Session& s, const ChannelCatalogue& cat,
                 *t += f.ClockToUtc;
     }
     const std::vector<ProfilePoint> points =
-        WritesOneCast(o.Format) ? StrictlyDeeper(given, WrittenDepthDecimals(o.Format, f)) : given;
+        WritesOneCast(o.Format)
+            ? StrictlyDeeper(given, WrittenDepthDecimals(o.Format, f.DepthDecimals))
+            : given;
     switch (o.Format) {
         case profile::Dct:
             return Dct(s, f, o, points);
@@ -496,11 +490,11 @@ std::vector<std::string> ProfileOutput(Session& s, const ChannelCatalogue& cat,
     return out;
 }
 
-std::vector<ProfilePoint> RowsAsWritten(Session& s, const ChannelCatalogue& cat, int format,
+std::vector<ProfilePoint> RowsAsWritten(const ChannelCatalogue& cat, int format,
                                         const std::vector<ProfilePoint>& points) {
     if (!WritesOneCast(format))
         return points;
-    return StrictlyDeeper(points, WrittenDepthDecimals(format, FactsOf(s, cat)));
+    return StrictlyDeeper(points, WrittenDepthDecimals(format, cat.Depth.Decimals));
 }
 
 std::string Concatenated(const std::vector<std::string>& pieces) {

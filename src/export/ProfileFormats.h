@@ -78,7 +78,7 @@ std::vector<std::string> ProfileOutput(Session& s, const ChannelCatalogue& cat,
                                        const std::vector<ProfilePoint>& points);
 // The rows `format` writes of `points`: for a format of one cast, the
 // points whose depth, as written, is deeper than the row before.
-std::vector<ProfilePoint> RowsAsWritten(Session& s, const ChannelCatalogue& cat, int format,
+std::vector<ProfilePoint> RowsAsWritten(const ChannelCatalogue& cat, int format,
                                         const std::vector<ProfilePoint>& points);
 std::string Concatenated(const std::vector<std::string>& pieces);
 

@@ -2,21 +2,13 @@
 
 #include "export/ProfileLimits.h"
 #include "export/SeriesClock.h"
-#include "seawater/SeriesEquations.h"
 #include "text/FixedText.h"
 
 namespace vx {
 
-std::optional<GeoPosition> SeriesStartPosition(const Session& s) {
-    if (const RefLine* line = CurrentSeriesLine(s);
-        line && line->StartLat > -998 && line->StartLon > -998)
-        return GeoPosition{line->StartLat, line->StartLon};
-    return std::nullopt;
-}
-
 ProfilePlan PlanProfile(Session& s, const ChannelCatalogue& cat, const PlanRequest& r) {
     ProfilePlan plan;
-    plan.Full = RowsAsWritten(s, cat, r.Format, ProfilePointsOf(s, r.Format, r.Content));
+    plan.Full = RowsAsWritten(cat, r.Format, ProfilePointsOf(s, r.Format, r.Content));
     plan.Sent = plan.Full;
     // Only a profile for a receiver of limited points is thinned; the
     // sentences and the tide file go point by point.

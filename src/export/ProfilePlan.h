@@ -11,6 +11,7 @@
 #include "export/ProfileChecks.h"
 #include "export/ProfileFormats.h"
 #include "export/ProfileThin.h"
+#include "seawater/SeriesPosition.h"
 
 namespace vx {
 
@@ -43,9 +44,6 @@ ProfilePlan PlanProfile(Session& s, const ChannelCatalogue& cat, const PlanReque
 
 // "N of M points kept, largest deviation D m/s".
 std::string ThinSummary(const ProfilePlan& plan);
-
-// The series' start position, when it has one.
-std::optional<GeoPosition> SeriesStartPosition(const Session& s);
 
 // `o` with the plan's position where the format carries one and the series
 // has none: the ASVP header (unless the user gave one) and the datagrams.

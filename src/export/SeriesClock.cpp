@@ -1,12 +1,12 @@
 #include "export/SeriesClock.h"
 
+#include "data/SeriesLine.h"
 #include "seawater/SeriesEquations.h"
 
 namespace vx {
 
 bool ClockKeptLocalTime(const Session& s) {
-    const RefLine* line = CurrentSeriesLine(s);
-    return !line || line->TimeZone != 0;
+    return KeptLocalTime(CurrentSeriesLine(s));
 }
 
 int AppliedUtcOffset(const Session& s, int givenMinutes) {

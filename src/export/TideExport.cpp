@@ -6,6 +6,7 @@
 
 #include "data/FileIo.h"
 #include "data/FileNames.h"
+#include "data/SeriesLine.h"
 #include "data/Windows1252.h"
 #include "seawater/SelectedSeriesScope.h"
 #include "seawater/SeriesEquations.h"
@@ -129,7 +130,8 @@ std::string TideText(Session& s, const std::string& outputPath, const TideHeader
     const int last = std::min(s.Sel.TurnIndex, s.Sel.SelLast);
     const int count = st.Count() > 0 ? std::max(last - first + 1, 0) : 0;
     const int series = s.Sel.SelSeries;
-    const bool local = series >= 1 && series <= st.RefCount ? st.Ref(series).TimeZone != 0 : true;
+    const bool local =
+        KeptLocalTime(series >= 1 && series <= st.RefCount ? &st.Ref(series) : nullptr);
 
     std::string out = "* File: " + ToWindows1252(outputPath) + kCrLf;
     out += "* Created on ";

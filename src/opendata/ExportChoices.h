@@ -43,10 +43,6 @@ struct ProfileChoices {
     const std::vector<SeriesQc>* Qc = nullptr;
 };
 
-// "+2", "-3.5", "+05:30", "0": hours east of Greenwich, from -14 to +14, a
-// whole number of minutes; "," may stand for the decimal point.
-std::optional<int> ParseUtcOffset(std::string_view text);
-
 // Decimal degrees, negative south (or west), or with the letter N/S (E/W)
 // after the number; "," may stand for the decimal point. None when the text
 // is not a latitude from -90 to 90 (a longitude from -180 to 180).
@@ -57,8 +53,6 @@ std::optional<GivenPosition> ParsePositionPair(std::string_view text);
 
 // The open-data export dialog without its widgets.
 inline constexpr const char* kOpenDataCaption = "Open data export";
-inline constexpr const char* kInvalidUtcOffset =
-    "The offset from UTC is hours from -14 to +14, such as +2 or -03:30.";
 inline constexpr const char* kInvalidPositionLat =
     "The latitude is degrees from -90 to 90 (south negative), such as 60.39 or 33.9 S.";
 inline constexpr const char* kInvalidPositionLon =

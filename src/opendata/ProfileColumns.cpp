@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/SeriesLine.h"
 #include "processing/QcFile.h"
 #include "seawater/SelectionOps.h"
 #include "seawater/SeriesEquations.h"
@@ -341,9 +342,7 @@ Profiles CollectProfiles(Session& s, const ChannelCatalogue& cat, const ProfileC
     for (const Range& r : ranges) {
         st.CurrentSeries = r.series;
         const RefLine* line = r.series >= 1 ? &st.Ref(r.series) : nullptr;
-        // Marker 0 is GMT; any other value (-999 when nothing was said) is
-        // local time, as is a file without series lines.
-        const bool local = !line || line->TimeZone != 0;
+        const bool local = KeptLocalTime(line);
         const double shift =
             local && choices.UtcOffsetMinutes ? *choices.UtcOffsetMinutes * 60.0 : 0;
         p.ClockLocal.push_back(local);

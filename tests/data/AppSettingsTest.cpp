@@ -166,6 +166,7 @@ AppSettings EverythingChanged() {
     s.SonarDestId = 8;
     s.SaveGps = s.OnlySelected = s.ShowCalcdensity = s.MultiPassShown = true;
     s.Average = s.Density = false;
+    s.Teos10Columns = s.HideFlagged = true;
     s.MultiPassMaxDepth = 250;
     s.MultiPassAvgMinutes = 15;
     s.Gps = true;

@@ -208,6 +208,20 @@ TEST(ProfileCheckTest, EachFaultNamesItsRow) {
     EXPECT_TRUE(CheckProfile(profile::Usr, {Row(1, 1500), Row(2, 1501)}, c).Passed());
 }
 
+// An empty profile has one Points line, the failed one, whether or not the
+// receiver has a point limit.
+TEST(ProfileCheckTest, AnEmptyProfileFailsPointsOnce) {
+    CheckSettings c;
+    c.HasPosition = c.HasTime = true;
+    for (const int format : {profile::AsvpSis, profile::Dct, profile::S01Block, profile::Tide}) {
+        const ProfileCheckList checks = CheckProfile(format, {}, c);
+        const auto points = std::count_if(checks.Lines.begin(), checks.Lines.end(),
+                                          [](const CheckLine& l) { return l.Name == "Points"; });
+        EXPECT_EQ(points, 1) << format;
+        EXPECT_EQ(checks.Failures(), "Points: the profile has no row\n") << format;
+    }
+}
+
 // The ASVP header line and its rows, read by splitting at blanks.
 struct Asvp {
     std::vector<std::string> header;

@@ -15,7 +15,7 @@
 
 #include "app/dialogs/ProfilePreview.h"
 #include "export/ProfileFormats.h"
-#include "opendata/ExportChoices.h"
+#include "text/UtcOffsetText.h"
 
 namespace vx {
 

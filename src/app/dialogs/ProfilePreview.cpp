@@ -82,11 +82,7 @@ void ProfilePreview::Show(const ProfilePlan& plan, int rowLimit) {
                             : tr("Not thinned"));
     checks_->clear();
     for (const CheckLine& line : plan.Checks.Lines) {
-        QString text =
-            (line.Passed ? tr("passed ") : tr("FAILED ")) + QString::fromStdString(line.Name);
-        if (!line.Detail.empty())
-            text += QStringLiteral(": ") + QString::fromStdString(line.Detail);
-        auto* item = new QListWidgetItem(text, checks_);
+        auto* item = new QListWidgetItem(QString::fromStdString(CheckLineText(line)), checks_);
         if (!line.Passed)
             item->setForeground(Qt::red);
     }
