@@ -22,6 +22,7 @@
 #include "processing/BinnedSet.h"
 #include "processing/QcBatch.h"
 #include "seawater/SelectionOps.h"
+#include "seawater/SeriesPosition.h"
 #include "seawater/SeriesEquations.h"
 #include "seawater/StandardTables.h"
 
@@ -119,10 +120,9 @@ std::optional<std::string> SvpBytes(Session& s, const ChannelCatalogue& cat, con
     p.Averages = a.Average;
     p.Sentence.LocalNow = now;
     p.Sentence.UtcNow = now;
-    if (const RefLine* line = CurrentSeriesLine(s);
-        line && line->StartLat > -998 && line->StartLon > -998) {
-        p.Asvp.Lat = line->StartLat;
-        p.Asvp.Lon = line->StartLon;
+    if (const std::optional<GeoPosition> at = SeriesStartPosition(s)) {
+        p.Asvp.Lat = at->Lat;
+        p.Asvp.Lon = at->Lon;
     }
     const std::vector<ProfilePoint> points = ProfilePointsOf(s, p.Format, ProfileContent::Cast);
     return Concatenated(ProfileOutput(s, cat, p, points));
