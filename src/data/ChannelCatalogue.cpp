@@ -503,4 +503,17 @@ FileResult ApplyOptionalChannelParameters(ChannelCatalogue& cat, Session& s,
     return {};
 }
 
+FileResult OpenSetWithHeadings(Session& s, ChannelCatalogue& cat, const std::string& base) {
+    s.Store.FileBase = base;
+    const std::string name = SetFilePath(base, ".VX8");
+    if (!FileExists(name))
+        return FileResult::Fail(name + ": no such file");
+    FileResult r = OpenFileSet(s);
+    if (r && !s.Store.Loaded)
+        r = FileResult::Fail(name + ": the file holds no measurements");
+    if (r)
+        LoadOptionalHeadings(cat, s, base);
+    return r;
+}
+
 }  // namespace vx

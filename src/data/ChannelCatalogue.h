@@ -135,6 +135,11 @@ std::string DepthAxisTitle(int depthType);
 // the working entries again. Run after every open.
 void LoadOptionalHeadings(ChannelCatalogue& cat, Session& s, const std::string& base);
 
+// Opens the set `base` in `s` (another set than the open one, for reading),
+// with its optional channels' headings in `cat`. Fails naming NAME.VX8 when
+// there is no such file or it holds no measurements.
+FileResult OpenSetWithHeadings(Session& s, ChannelCatalogue& cat, const std::string& base);
+
 // The columns of lists, plain-text exports and tables, in order.
 enum class ColumnId {
     Series,

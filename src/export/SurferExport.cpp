@@ -37,16 +37,9 @@ bool ReadInt(const std::string& text, int& v) {
 }
 
 FileResult OpenStationFile(Session& s, ChannelCatalogue& cat, const std::string& file) {
-    s.Store.FileBase = file;
-    if (!FileExists(SetFilePath(file, ".VX8")))
-        return FileResult::Fail(SetFilePath(file, ".VX8") + ": no such file");
-    FileResult r = OpenFileSet(s);
-    if (r && !s.Store.Loaded)
-        r = FileResult::Fail(SetFilePath(file, ".VX8") + ": the file holds no measurements");
-    if (r) {
-        LoadOptionalHeadings(cat, s, file);
+    const FileResult r = OpenSetWithHeadings(s, cat, file);
+    if (r)
         RecomputeProfileDepths(s);
-    }
     return r;
 }
 

@@ -32,27 +32,11 @@ constexpr ChannelName kNames[] = {
     {SectionChannel::Optional1, "opt1"},     {SectionChannel::Optional2, "opt2"},
 };
 
-std::string Lower(const std::string& text) {
-    std::string out;
-    for (const char c : text)
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // A session like `like` with the set `file` open.
 FileResult OpenSet(const Session& like, Session& s, ChannelCatalogue& cat,
                    const std::string& file) {
     s.Settings = like.Settings;
-    s.Store.FileBase = file;
-    const std::string name = SetFilePath(file, ".VX8");
-    if (!FileExists(name))
-        return FileResult::Fail(name + ": no such file");
-    FileResult r = OpenFileSet(s);
-    if (r && !s.Store.Loaded)
-        r = FileResult::Fail(name + ": the file holds no measurements");
-    if (r)
-        LoadOptionalHeadings(cat, s, file);
-    return r;
+    return OpenSetWithHeadings(s, cat, file);
 }
 
 std::string Titled(const ChannelInfo& info) {
@@ -123,9 +107,8 @@ std::string StartText(const Session& s, int series) {
 }  // namespace
 
 std::optional<SectionChannel> SectionChannelNamed(const std::string& name) {
-    const std::string lower = Lower(name);
     for (const ChannelName& n : kNames)
-        if (lower == n.Name)
+        if (SameNameIgnoringCase(name, n.Name))
             return n.Channel;
     return std::nullopt;
 }

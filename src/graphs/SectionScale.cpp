@@ -1,5 +1,7 @@
 #include "graphs/SectionScale.h"
 
+#include "data/FileNames.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -77,11 +79,8 @@ std::vector<double> NiceLevels(double low, double high, int count) {
 }
 
 std::optional<ColourMap> ColourMapNamed(const std::string& name) {
-    std::string lower;
-    for (const char c : name)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const ColourMap m : {ColourMap::Viridis, ColourMap::Grey, ColourMap::BlueRed})
-        if (lower == ColourMapName(m))
+        if (SameNameIgnoringCase(name, ColourMapName(m)))
             return m;
     return std::nullopt;
 }
