@@ -1,19 +1,14 @@
 // Pictures of the graph page: the clipboard and picture files. The charts
 // draw as vectors for them, so that SVG and PDF hold lines and text.
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
-#include <QFileInfo>
-#include <QImage>
 #include <QLayout>
 #include <QMimeData>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 
-#include "charts/GraphPage.h"
 #include "charts/ChartPlot.h"
+#include "charts/GraphPage.h"
+#include "charts/PictureFile.h"
 #include "views/PageClipboard.h"
 
 namespace vx {
@@ -41,48 +36,14 @@ void GraphPage::CopyToClipboard() {
 }
 
 bool GraphPage::RenderTo(const QString& path, QString* error) {
-    const QString where = QStringLiteral("Cannot write the graph to %1: ").arg(path);
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") &&
-        suffix != QLatin1String("pdf"))
-        return Fail(error, where + QStringLiteral("unknown picture type (use .png, .svg or .pdf)"));
-    if (width() <= 0 || height() <= 0)
-        return Fail(error, where + QStringLiteral("the page has no size"));
-
+    if (PictureTypeKnown(path) && (width() <= 0 || height() <= 0))
+        return Fail(error,
+                    QStringLiteral("Cannot write the graph to %1: the page has no size").arg(path));
     PrepareForPainting();
     const VectorPainting vectors{upper_, lower_};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (suffix == QLatin1String("png")) {
-        QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(palette().color(QPalette::Window));
-        render(&image);
-        if (!image.save(&buffer, "PNG"))
-            return Fail(error, where + QStringLiteral("the image could not be encoded"));
-    } else if (suffix == QLatin1String("svg")) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(size());
-        generator.setViewBox(rect());
-        generator.setTitle(windowTitle());
-        QPainter painter(&generator);
-        render(&painter);
-    } else {
-        // One point per pixel: the page keeps its proportions and size.
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageSize(QPageSize(QSizeF(size()), QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        render(&painter);
-    }
-    buffer.close();
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(error, where + file.errorString());
-    return true;
+    return WritePicture(
+        path, size(), QStringLiteral("graph"), windowTitle(), palette().color(QPalette::Window),
+        [this](QPainter& p) { render(&p); }, error);
 }
 
 }  // namespace vx

@@ -1,16 +1,12 @@
 #include "charts/SectionChart.h"
 
-#include <QBuffer>
-#include <QFileInfo>
-#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfWriter>
-#include <QSaveFile>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+
+#include "charts/PictureFile.h"
 
 namespace vx {
 namespace {
@@ -192,12 +188,6 @@ void PaintColourBar(QPainter& p, const Frame& f, const QRectF& bar, double scale
     }
 }
 
-bool Fail(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-    return false;
-}
-
 }  // namespace
 
 void PaintSection(QPainter& p, const QRectF& area, const SectionPlan& plan, double scale) {
@@ -226,49 +216,14 @@ void PaintSection(QPainter& p, const QRectF& area, const SectionPlan& plan, doub
 
 bool RenderSection(const SectionPlan& plan, const QSize& size, const QString& path,
                    QString* error) {
-    const QString where = QStringLiteral("Cannot write the section to %1: ").arg(path);
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") &&
-        suffix != QLatin1String("pdf"))
-        return Fail(error, where + QStringLiteral("unknown picture type (use .png, .svg or .pdf)"));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const QRectF area(QPointF(0, 0), QSizeF(size));
-    if (suffix == QLatin1String("png")) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        {
-            QPainter p(&image);
+    return WritePicture(
+        path, size, QStringLiteral("section"), Text(plan.Title), Qt::white,
+        [&](QPainter& p) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::TextAntialiasing);
-            PaintSection(p, area, plan);
-        }
-        if (!image.save(&buffer, "PNG"))
-            return Fail(error, where + QStringLiteral("the image could not be encoded"));
-    } else if (suffix == QLatin1String("svg")) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(size);
-        generator.setViewBox(QRect(QPoint(0, 0), size));
-        generator.setTitle(Text(plan.Title));
-        QPainter p(&generator);
-        PaintSection(p, area, plan);
-    } else {
-        // One point per pixel, as the graph pictures are.
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setTitle(Text(plan.Title));
-        QPainter p(&writer);
-        PaintSection(p, area, plan);
-    }
-    buffer.close();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(error, where + file.errorString());
-    return true;
+            PaintSection(p, QRectF(QPointF(0, 0), QSizeF(size)), plan);
+        },
+        error);
 }
 
 SectionChart::SectionChart(QWidget* parent) : QWidget(parent) {

@@ -1,11 +1,11 @@
 #include "graphs/SectionScale.h"
 
-#include "data/FileNames.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+
+#include "data/FileNames.h"
 
 namespace vx {
 namespace {
