@@ -47,10 +47,8 @@ CurveFlagMarks FlagMarksOf(const SetQc& qc, std::vector<int> records) {
         const std::vector<QcChannel>& inputs = QcInputsOf(QuantityOfCurve(CurveAt(k)));
         for (std::size_t p = 0; p < m.Records.size(); ++p) {
             const uint8_t flag = qc.Worst(inputs, m.Records[p]);
-            if (flag == qcflag::Suspect || flag == qcflag::Fail) {
+            if (flag == qcflag::Suspect || flag == qcflag::Fail)
                 m.Points[k].push_back(static_cast<int>(p));
-                m.Flags[k].push_back(flag);
-            }
         }
     }
     return m;

@@ -13,7 +13,6 @@ namespace vx {
 
 struct CurveFlagMarks {
     std::array<std::vector<int>, kCurveCount> Points;
-    std::array<std::vector<uint8_t>, kCurveCount> Flags;
     // The record index of every loaded point.
     std::vector<int> Records;
 };
