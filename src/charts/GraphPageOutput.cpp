@@ -12,16 +12,6 @@
 #include "views/PageClipboard.h"
 
 namespace vx {
-namespace {
-
-bool Fail(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-    return false;
-}
-
-}  // namespace
-
 void GraphPage::PrepareForPainting() {
     if (!isVisible() && layout())
         layout()->activate();
@@ -36,9 +26,11 @@ void GraphPage::CopyToClipboard() {
 }
 
 bool GraphPage::RenderTo(const QString& path, QString* error) {
-    if (PictureTypeKnown(path) && (width() <= 0 || height() <= 0))
-        return Fail(error,
-                    QStringLiteral("Cannot write the graph to %1: the page has no size").arg(path));
+    if (PictureTypeKnown(path) && (width() <= 0 || height() <= 0)) {
+        if (error)
+            *error = QStringLiteral("Cannot write the graph to %1: the page has no size").arg(path);
+        return false;
+    }
     PrepareForPainting();
     const VectorPainting vectors{upper_, lower_};
     return WritePicture(
